@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "app/TrackingState.h"
+#include "platform/Dialogs.h"
+
+class QAction;
+class QLabel;
+class QScrollBar;
+
+namespace mobirel {
+
+class Screen;
+class FrameView;
+class LineShape;
+class ImportWiring;
+class PickingWiring;
+class AnalyseWiring;
+class ExportWiring;
+
+namespace video {
+class AviLibrary;
+class OpenFileDialog;
+}  // namespace video
+namespace exporting {
+class ProgramLauncher;
+}  // namespace exporting
+
+// Seams and folders the main window works with. Every null or empty member falls back
+// to the real thing; tests hand in their own so that nothing blocks or leaves traces.
+struct Form1Options {
+  // Folder of the frame images, ending with '/'. Empty: "Images" beside the executable,
+  // or in the per-user cache folder when that one cannot be written.
+  QString imagesFolder;
+  // Folder of the kept workbooks. Empty: "Resultats" beside the images folder, or in the
+  // user's documents folder.
+  QString resultsFolder;
+  Dialogs* dialogs = nullptr;
+  video::AviLibrary* aviLibrary = nullptr;
+  video::OpenFileDialog* fileDialog = nullptr;
+  exporting::ProgramLauncher* launcher = nullptr;
+  // Ends the program at once when the window is closed; the default exits the process.
+  std::function<void()> endProgram;
+};
+
+// The main window: shows the current frame unscaled from the top-left of its client
+// area, carries the four menu commands and the frame scroll bar, and owns the
+// TrackingState for the whole run. Closing it in any way ends the program at once.
+// Each command's work lives in its wiring object; the window only routes to them.
+class Form1 : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit Form1(Form1Options options = {});
+  ~Form1() override;
+
+  TrackingState& state() { return state_; }
+  const Form1Options& options() const { return options_; }
+  Dialogs& dialogs();
+
+  // ImagesFolder with its trailing '/', and the FrameImage path of frame n in it.
+  QString ImagesFolder() const;
+  QString FrameImagePath(int n) const;
+
+  QScrollBar* HScroll1() const;
+  QLabel* Label1() const;
+  LineShape* Line1() const;
+  FrameView* frameView() const;
+  QAction* ChoixAviAction() const;
+  QAction* ScaleAction() const;
+  QAction* ChoixPointAction() const;
+  QAction* AnalyseAction() const;
+
+  // Reads and marks what this window shows, in screen coordinates.
+  Screen& screen();
+
+  // Loads the FrameImage of the scroll bar's value; false when it is missing or
+  // unreadable, the window then showing its background.
+  bool ShowCurrentFrame();
+  // Shows frame n the same way without moving the scroll bar.
+  bool ShowFrame(int n);
+
+  // True when a video is loaded; otherwise shows "Veuillez d'abord charger un fichier
+  // vidéo." and changes nothing.
+  bool PassVideoGuard();
+
+  void ChoixAvi();
+  void scale();
+  void ChoixPoint();
+  void Analyse();
+  void ExcelFile();
+
+  ImportWiring& importWiring() { return *import_; }
+  PickingWiring& pickingWiring() { return *picking_; }
+  AnalyseWiring& analyseWiring() { return *analyse_; }
+  ExportWiring& exportWiring() { return *export_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  class Impl;
+  friend class Impl;
+
+  Form1Options options_;
+  TrackingState state_;
+  std::unique_ptr<Impl> impl_;
+  std::unique_ptr<ImportWiring> import_;
+  std::unique_ptr<PickingWiring> picking_;
+  std::unique_ptr<AnalyseWiring> analyse_;
+  std::unique_ptr<ExportWiring> export_;
+};
+
+}  // namespace mobirel
