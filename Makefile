@@ -7,7 +7,7 @@ ifeq ($(CI),true)
   CMAKE_FLAGS += -DMOBIREL_WERROR=ON
 endif
 
-.PHONY: all build deps configure run test format format-check clean
+.PHONY: all build deps configure run test sanitize-test install package bench format format-check clean
 
 all: build
 
@@ -29,6 +29,24 @@ run: deps
 test: deps
 	@$(MAKE) --no-print-directory build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 600
+
+# The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
+sanitize-test: deps
+	cmake -S . -B $(BUILD)-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMOBIREL_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD)-sanitize -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --test-dir $(BUILD)-sanitize --output-on-failure -j $(JOBS) --timeout 900
+
+# Installs into CMAKE_INSTALL_PREFIX (/usr/local unless configured otherwise); honours DESTDIR.
+install: build
+	cmake --install $(BUILD)
+
+package: build
+	cd $(BUILD) && cpack -G DEB
+
+bench: deps
+	@$(MAKE) --no-print-directory build
+	bench/run $(BUILD)
 
 format:
 	cmake --build $(BUILD) --target format
