@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "app/TrackingState.h"
+#include "export/CellValue.h"
+
+namespace mobirel::exporting {
+
+// The fixed French texts of the results.
+inline const QString kTitleText = QStringLiteral("Données issues de du logiciel Mobirel");
+inline const QString kFrameRateNoteText =
+    QStringLiteral("Fréquence d'image non accessible pour cette vidéo (est forcée à 20Hz)");
+// Row 2 of the sheet, columns A to I.
+inline const std::array<QString, 9> kHeaderTexts = {QStringLiteral("Temps(s)"),
+                                                    QStringLiteral("Position x(pixels)"),
+                                                    QStringLiteral("Position y (pixels)"),
+                                                    QStringLiteral("Position x(m)"),
+                                                    QStringLiteral("Position y (m)"),
+                                                    QStringLiteral("Vx(m/s)"),
+                                                    QStringLiteral("Vy (m/s)"),
+                                                    QStringLiteral("Ax(m/s²)"),
+                                                    QStringLiteral("Ay (m/s²)")};
+
+// What the export reads besides the tracking state: the distance box of the scale dialog
+// as it stands, the last distance confirmed with "Ok", and the locale the box is written in.
+struct ExportInputs {
+  QString distanceText = QStringLiteral("1");
+  double confirmedDistance = 1.0;
+  QLocale locale;
+};
+
+// One data row: Trajectory entry i on sheet row i + 2. The velocity and acceleration
+// members are empty where the sheet has no formula; otherwise they hold what the
+// spreadsheet computes from the row's formula.
+struct KinematicsRow {
+  int sheetRow = 0;
+  double time = 0.0;
+  std::int16_t x = 0;
+  std::int16_t y = 0;
+  double xMetres = 0.0;
+  double yMetres = 0.0;
+  std::optional<SheetNumber> vx;
+  std::optional<SheetNumber> vy;
+  std::optional<SheetNumber> ax;
+  std::optional<SheetNumber> ay;
+};
+
+// Everything the results show, computed once and written by every output.
+struct Kinematics {
+  bool frameRateNote = false;
+  double frameRate = 1.0;
+  double pixelsPerMetre = 1.0;
+  std::vector<KinematicsRow> rows;
+};
+
+// Distance between the scale points P1 and P2 in screen pixels.
+[[nodiscard]] double ScaleLength(const TrackingState& state);
+
+// The distance in metres: the box's text read in the locale when it is a finite non-zero
+// number, else the last confirmed distance when that one is, else 1.
+[[nodiscard]] double DistanceInMetres(const ExportInputs& inputs);
+
+// ScaleLength / distance; exactly 1 when that quotient is 0.
+[[nodiscard]] double PixelsPerMetre(double scaleLength, double distanceInMetres);
+
+// The rate the times are computed with: a rate of 0 counts as 1.
+[[nodiscard]] double UsableFrameRate(double frameRate);
+
+// The formula of a central difference over the rows above and below `row`, of the values
+// in `column` against the times in column A: "=(D5-D3)/(A5-A3)" for D and row 4.
+[[nodiscard]] QString CentralDifferenceFormula(char column, int row);
+
+// The results of the last analysis. Times count video frames from the first tracked one
+// (TrajectoryFrames), so frames without a find leave a gap in time; when the recorded
+// frame numbers do not increase strictly, times count rows instead.
+[[nodiscard]] Kinematics ComputeKinematics(const TrackingState& state, const ExportInputs& inputs);
+
+}  // namespace mobirel::exporting
