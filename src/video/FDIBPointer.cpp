@@ -1,0 +1,96 @@
+#include "video/FDIBPointer.h"
+
+#include <QFile>
+#include <algorithm>
+#include <cstring>
+
+namespace mobirel::video {
+
+namespace {
+
+std::uint32_t ReadU32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+std::uint16_t ReadU16(const std::uint8_t* p) {
+  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+BitmapInfoHeader DecodeInfoHeader(const std::uint8_t* p) {
+  BitmapInfoHeader h;
+  h.biSize = ReadU32(p);
+  h.biWidth = static_cast<std::int32_t>(ReadU32(p + 4));
+  h.biHeight = static_cast<std::int32_t>(ReadU32(p + 8));
+  h.biPlanes = ReadU16(p + 12);
+  h.biBitCount = ReadU16(p + 14);
+  h.biCompression = ReadU32(p + 16);
+  h.biSizeImage = ReadU32(p + 20);
+  h.biXPelsPerMeter = static_cast<std::int32_t>(ReadU32(p + 24));
+  h.biYPelsPerMeter = static_cast<std::int32_t>(ReadU32(p + 28));
+  h.biClrUsed = ReadU32(p + 32);
+  h.biClrImportant = ReadU32(p + 36);
+  return h;
+}
+
+void PutU16(std::uint8_t* p, std::uint16_t v) {
+  p[0] = static_cast<std::uint8_t>(v);
+  p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+void PutU32(std::uint8_t* p, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i)
+    p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+}  // namespace
+
+bool FDIBPointer::CreateFromPackedDIBPointer(std::span<const std::uint8_t> pDIB) {
+  if (pDIB.size() < kInfoHeaderSize)
+    return false;
+  InfoHeader = DecodeInfoHeader(pDIB.data());
+  if (static_cast<std::int16_t>(InfoHeader.biBitCount) < 16)
+    return false;
+  const auto imageSize = static_cast<std::int32_t>(InfoHeader.biSizeImage);
+  if (imageSize < 1)
+    return false;
+  // The pixel bytes start straight after the 40-byte header, whatever biSize says.
+  if (static_cast<std::uint64_t>(imageSize) > pDIB.size() - kInfoHeaderSize)
+    return false;
+  PixelBytes.assign(pDIB.begin() + kInfoHeaderSize, pDIB.begin() + kInfoHeaderSize + imageSize);
+  std::copy_n(pDIB.begin(), kInfoHeaderSize, InfoHeaderBytes.begin());
+  FileHeader.bfType = 0x4D42;
+  FileHeader.bfSize = static_cast<std::uint32_t>(kFileHeaderSize + kInfoHeaderSize) +
+                      static_cast<std::uint32_t>(imageSize);
+  FileHeader.bfReserved1 = 0;
+  FileHeader.bfReserved2 = 0;
+  FileHeader.bfOffBits = static_cast<std::uint32_t>(kFileHeaderSize + kInfoHeaderSize);
+  HoldsFrame = true;
+  return true;
+}
+
+bool FDIBPointer::WriteToFile(const QString& filename) const {
+  if (!HoldsFrame)
+    return false;
+  std::array<std::uint8_t, kFileHeaderSize + kInfoHeaderSize> head{};
+  PutU16(head.data(), FileHeader.bfType);
+  PutU32(head.data() + 2, FileHeader.bfSize);
+  PutU16(head.data() + 6, FileHeader.bfReserved1);
+  PutU16(head.data() + 8, FileHeader.bfReserved2);
+  PutU32(head.data() + 10, FileHeader.bfOffBits);
+  std::copy(InfoHeaderBytes.begin(), InfoHeaderBytes.end(), head.begin() + kFileHeaderSize);
+
+  QFile file(filename);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    return false;
+  const auto headSize = static_cast<qint64>(head.size());
+  const auto pixelSize = static_cast<qint64>(PixelBytes.size());
+  bool complete =
+      file.write(reinterpret_cast<const char*>(head.data()), headSize) == headSize &&
+      file.write(reinterpret_cast<const char*>(PixelBytes.data()), pixelSize) == pixelSize;
+  complete = file.flush() && complete;
+  file.close();
+  return complete && file.error() == QFileDevice::NoError;
+}
+
+}  // namespace mobirel::video

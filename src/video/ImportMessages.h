@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+namespace mobirel::video {
+
+// What "Choix Avi" sets on its chooser.
+inline const QString kChooserTitle = QStringLiteral("Selectionnez un fichier AVI...");
+inline const QString kAviFilter = QStringLiteral("Videos AVI |*.avi");
+
+// The import's messages; the first and the third are followed by a line with the path.
+inline const QString kFileErrorMessage = QStringLiteral("Le fichier a provoquer une erreur:");
+inline const QString kNoDecoderMessage =
+    QStringLiteral("Aucun decompresseur video trouvé pour ce fichier AVI!");
+inline const QString kWriteErrorMessage = QStringLiteral("Impossible d'écrire le fichier image :");
+inline const QString kTooManyFramesMessage =
+    QStringLiteral("La vidéo dépasse 32767 images : la suite n'a pas été importée.");
+
+// The progress dialog of the frame loop.
+inline const QString kProgressLabel = QStringLiteral("Extraction des images…");
+inline const QString kProgressCancel = QStringLiteral("Annuler");
+
+}  // namespace mobirel::video
