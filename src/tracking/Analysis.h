@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "tracking/FrameTracker.h"
+
+namespace mobirel::tracking {
+
+// What the analysis needs from the program around it.
+struct AnalysisHooks {
+  // Shows frame n where the screen reads it; false when its picture is missing or
+  // unreadable (the frame is then not searched and counts as a frame without a find).
+  std::function<bool(int n)> showFrame;
+  EventPump pump;
+  // Told when frame n is about to be analysed; may be empty.
+  std::function<void(int n)> frameStarted;
+};
+
+enum class AnalysisEnd {
+  Completed,  // every frame of the range was analysed
+  Stopped,    // the pump asked to stop
+  Full,       // Trajectory was full at a find
+};
+
+struct AnalysisOutcome {
+  AnalysisEnd end = AnalysisEnd::Completed;
+  // The frame being analysed when the analysis stopped or ran out of room.
+  int lastFrame = -1;
+};
+
+// Follows the reference colour through frames first to last (none when first > last):
+// resets TrajectoryCount and MatchCount, then shows and analyses each frame in turn.
+// The range is fixed by the caller before the start; nothing during the run changes it.
+[[nodiscard]] AnalysisOutcome RunAnalysis(Screen& screen, TrackingState& state,
+                                          const ReferenceColour& reference, std::int16_t first,
+                                          std::int16_t last, const AnalysisHooks& hooks);
+
+}  // namespace mobirel::tracking

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "app/TrackingState.h"
+#include "platform/Screen.h"
+#include "tracking/ColourModel.h"
+
+namespace mobirel::tracking {
+
+// The ring search examines radii 0 to kMaxSearchRadius around the search centre.
+inline constexpr int kMaxSearchRadius = 100;
+// The window around the first find spans this many pixels on each side.
+inline constexpr int kCentroidHalfWidth = 20;
+inline constexpr int kWindowSide = 2 * kCentroidHalfWidth + 1;
+inline constexpr int kWindowPoints = kWindowSide * kWindowSide;
+// Red 255, green 5, blue 0: painted on every matching pixel of the window.
+inline constexpr PixelValue kMarkColour = 0x000005FFu;
+
+// Points examined at radius r (8r + 6), and by a whole search without a find.
+[[nodiscard]] constexpr int RingPoints(int radius) {
+  return 8 * radius + 6;
+}
+inline constexpr int kRingSearchPoints =
+    8 * (kMaxSearchRadius * (kMaxSearchRadius + 1) / 2) + 6 * (kMaxSearchRadius + 1);
+static_assert(kRingSearchPoints == 41006);
+
+// Delivers the pending window events between two steps of the analysis, so that the
+// windows stay live. Returns false when the analysis must stop at once (the user
+// cancelled it or the program is ending).
+using EventPump = std::function<bool()>;
+
+// A screen position as the search walks it: 32 bits, since the rings reach beyond the
+// 16-bit range of the search centre near its limits.
+struct ScreenPoint {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  friend bool operator==(const ScreenPoint&, const ScreenPoint&) = default;
+};
+
+enum class SearchEnd { Found, NotFound, Stopped };
+
+struct SearchOutcome {
+  SearchEnd end = SearchEnd::NotFound;
+  ScreenPoint find;
+};
+
+// True when the pixel at (x, y) has the reference colour of this moment.
+[[nodiscard]] inline bool Examine(Screen& screen, ScreenDC dc, std::int32_t x, std::int32_t y,
+                                  const ReferenceColour& reference) {
+  return MatchesReference(SplitChannels(screen.GetPixel(dc, x, y)), reference);
+}
+
+// Looks for the first pixel of the reference colour in square rings around
+// (TrackX, TrackY), radius 0 to kMaxSearchRadius, four passes per radius: a column down,
+// a row right, a column up, a row left, each starting from where the previous pass left
+// the scan point (so the rings are offset and some points are never looked at). The
+// centre is re-read from `state` at the start of every radius, and `reference` for every
+// point, since events delivered between radii may change them. Events are pumped after
+// every radius without a find.
+[[nodiscard]] SearchOutcome RingSearch(Screen& screen, ScreenDC dc, const TrackingState& state,
+                                       const ReferenceColour& reference, const EventPump& pump);
+
+// Collects the pixels of the reference colour in the 41 x 41 window centred on `find`,
+// row by row: paints each in kMarkColour and appends it to MatchPoints (MatchCount grows
+// from its current value). Events are pumped after every window pixel. False when the
+// pump asked to stop; the points collected so far are then left in place.
+[[nodiscard]] bool WindowScan(Screen& screen, ScreenDC dc, ScreenPoint find,
+                              const ReferenceColour& reference, TrackingState& state,
+                              const EventPump& pump);
+
+// Mean of MatchPoints entries 1 to MatchCount, each coordinate rounded halves to even;
+// empty when there is no entry.
+[[nodiscard]] std::optional<PixelPoint> Centroid(const TrackingState& state);
+
+enum class FrameEnd {
+  Found,     // a position was appended to Trajectory and became the search centre
+  NotFound,  // nothing changed but the screen's marks
+  Stopped,   // the pump asked to stop; nothing was appended
+  Full,      // a position was found but Trajectory has no room left for it
+};
+
+// Tracks the point in the frame that the screen shows now, whose number is `frame`:
+// takes a context, searches, scans, appends the centroid to Trajectory (with its frame
+// number in TrajectoryFrames) and moves TrackX/TrackY there. MatchCount is 0 afterwards
+// and the context is given back on every path.
+[[nodiscard]] FrameEnd AnalyseFrame(Screen& screen, TrackingState& state,
+                                    const ReferenceColour& reference, const EventPump& pump,
+                                    std::int16_t frame);
+
+}  // namespace mobirel::tracking
