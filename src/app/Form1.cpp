@@ -2,20 +2,93 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QImage>
 #include <QLabel>
+#include <QMenuBar>
 #include <QScrollBar>
 #include <cstdlib>
 
 #include "app/AnalyseWiring.h"
 #include "app/ExportWiring.h"
+#include "app/ImagesFolder.h"
 #include "app/ImportWiring.h"
 #include "app/PickingWiring.h"
+#include "platform/FrameView.h"
+#include "platform/QtDialogs.h"
+#include "platform/WindowScreen.h"
 
 namespace mobirel {
 
-class Form1::Impl {};
+namespace {
+
+// Twips to pixels: 15 twips are one pixel.
+constexpr int Px(int twips) {
+  return twips / 15;
+}
+
+constexpr double kPointsPerPixel = 0.75;
+
+const QString kNoVideoMessage = QStringLiteral("Veuillez d'abord charger un fichier vidéo.");
+
+}  // namespace
+
+class Form1::Impl {
+ public:
+  FrameView* view = nullptr;
+  QScrollBar* scroll = nullptr;
+  QLabel* label = nullptr;
+  QAction* choixAvi = nullptr;
+  QAction* echelle = nullptr;
+  QAction* choixPoint = nullptr;
+  QAction* analyse = nullptr;
+  QString imagesFolder;
+  std::unique_ptr<QtDialogs> qtDialogs;
+  std::unique_ptr<WindowScreen> screen;
+};
 
 Form1::Form1(Form1Options options) : options_(std::move(options)), impl_(std::make_unique<Impl>()) {
+  Impl& ui = *impl_;
+  setWindowTitle(kProgramTitle);
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+
+  ui.view = new FrameView(this);
+  setCentralWidget(ui.view);
+
+  ui.scroll = new QScrollBar(Qt::Horizontal, ui.view);
+  ui.scroll->setGeometry(0, 0, Px(855), Px(255));
+  ui.scroll->setRange(0, 0);
+  ui.scroll->setSingleStep(1);
+  ui.scroll->setPageStep(1);
+  ui.scroll->setTracking(false);
+
+  ui.label = new QLabel(QStringLiteral("Début du clip"), ui.view);
+  ui.label->setGeometry(Px(960), 0, Px(975), Px(255));
+  ui.label->setAutoFillBackground(false);
+
+  QMenuBar* menu = menuBar();
+  ui.choixAvi = menu->addAction(QStringLiteral("Choix Avi"));
+  ui.echelle = menu->addAction(QStringLiteral("Echelle"));
+  ui.choixPoint = menu->addAction(QStringLiteral("Choix point"));
+  ui.analyse = menu->addAction(QStringLiteral("Analyse"));
+  connect(ui.choixAvi, &QAction::triggered, this, [this] { ChoixAvi(); });
+  connect(ui.echelle, &QAction::triggered, this, [this] { scale(); });
+  connect(ui.choixPoint, &QAction::triggered, this, [this] { ChoixPoint(); });
+  connect(ui.analyse, &QAction::triggered, this, [this] { Analyse(); });
+
+  connect(ui.scroll, &QScrollBar::valueChanged, this, [this] { ScrollBarChanged(); });
+  connect(ui.scroll, &QScrollBar::rangeChanged, this, [this] { UpdateScrollBarEnabled(); });
+  ui.view->SetPressHandler(
+      [this](QPointF pixels) { pickingWiring().OnFormPress(pixels * kPointsPerPixel); });
+
+  // The restored client area measures 6525 x 4530 twips.
+  resize(Px(6525), Px(4530) + menu->sizeHint().height());
+
+  ui.imagesFolder = options_.imagesFolder.isEmpty() ? DefaultImagesFolder()
+                                                    : WithTrailingSlash(options_.imagesFolder);
+  ui.screen = std::make_unique<WindowScreen>(*this, *ui.view);
+  UpdateScrollBarEnabled();
+
   import_ = std::make_unique<ImportWiring>(*this);
   picking_ = std::make_unique<PickingWiring>(*this);
   analyse_ = std::make_unique<AnalyseWiring>(*this);
@@ -24,13 +97,123 @@ Form1::Form1(Form1Options options) : options_(std::move(options)), impl_(std::ma
 
 Form1::~Form1() = default;
 
+Dialogs& Form1::dialogs() {
+  if (options_.dialogs != nullptr)
+    return *options_.dialogs;
+  if (!impl_->qtDialogs)
+    impl_->qtDialogs = std::make_unique<QtDialogs>(this);
+  return *impl_->qtDialogs;
+}
+
+QString Form1::ImagesFolder() const {
+  return impl_->imagesFolder;
+}
+
+QString Form1::FrameImagePath(int n) const {
+  return impl_->imagesFolder + QString::number(n) + QStringLiteral(".bmp");
+}
+
+QString Form1::ResultsFolder() const {
+  return options_.resultsFolder.isEmpty() ? DefaultResultsFolder(impl_->imagesFolder)
+                                          : WithTrailingSlash(options_.resultsFolder);
+}
+
+QScrollBar* Form1::HScroll1() const {
+  return impl_->scroll;
+}
+
+QLabel* Form1::Label1() const {
+  return impl_->label;
+}
+
+LineShape* Form1::Line1() const {
+  return &impl_->view->Line();
+}
+
+FrameView* Form1::frameView() const {
+  return impl_->view;
+}
+
+QAction* Form1::ChoixAviAction() const {
+  return impl_->choixAvi;
+}
+
+QAction* Form1::ScaleAction() const {
+  return impl_->echelle;
+}
+
+QAction* Form1::ChoixPointAction() const {
+  return impl_->choixPoint;
+}
+
+QAction* Form1::AnalyseAction() const {
+  return impl_->analyse;
+}
+
+Screen& Form1::screen() {
+  return *impl_->screen;
+}
+
+bool Form1::ShowCurrentFrame() {
+  return ShowFrame(impl_->scroll->value());
+}
+
+bool Form1::ShowFrame(int n) {
+  QImage picture;
+  // A missing or unreadable image leaves the window showing its background.
+  if (!picture.load(FrameImagePath(n), "BMP")) {
+    impl_->view->SetPicture(QImage());
+    return false;
+  }
+  impl_->view->SetPicture(std::move(picture));
+  return true;
+}
+
+void Form1::UpdateScrollBarEnabled() {
+  impl_->scroll->setEnabled(state_.FrameCount > 0);
+}
+
+void Form1::ScrollBarChanged() {
+  if (state_.VideoLoaded)
+    ShowCurrentFrame();
+}
+
+bool Form1::PassVideoGuard() {
+  if (state_.VideoLoaded)
+    return true;
+  dialogs().Message(kNoVideoMessage, MessageIcon::None);
+  return false;
+}
+
+void Form1::ChoixAvi() {
+  importWiring().ChoixAvi();
+  UpdateScrollBarEnabled();
+}
+
+void Form1::scale() {
+  if (PassVideoGuard())
+    pickingWiring().scale();
+}
+
+void Form1::ChoixPoint() {
+  if (PassVideoGuard())
+    pickingWiring().ChoixPoint();
+}
+
+void Form1::Analyse() {
+  analyseWiring().Analyse();
+}
+
+void Form1::ExcelFile() {
+  exportWiring().ExcelFile();
+}
+
 void Form1::closeEvent(QCloseEvent* event) {
   event->accept();
-  if (options_.endProgram) {
+  if (options_.endProgram)
     options_.endProgram();
-  } else {
+  else
     std::_Exit(0);
-  }
 }
 
 }  // namespace mobirel

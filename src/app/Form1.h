@@ -65,6 +65,8 @@ class Form1 : public QMainWindow {
   // ImagesFolder with its trailing '/', and the FrameImage path of frame n in it.
   QString ImagesFolder() const;
   QString FrameImagePath(int n) const;
+  // Folder of the kept workbooks: the option when given, else DefaultResultsFolder.
+  QString ResultsFolder() const;
 
   QScrollBar* HScroll1() const;
   QLabel* Label1() const;
@@ -83,6 +85,9 @@ class Form1 : public QMainWindow {
   bool ShowCurrentFrame();
   // Shows frame n the same way without moving the scroll bar.
   bool ShowFrame(int n);
+  // The scroll bar offers frames only while there are frames: FrameCount > 0. Runs by
+  // itself after "Choix Avi" and whenever the scroll bar's range changes.
+  void UpdateScrollBarEnabled();
 
   // True when a video is loaded; otherwise shows "Veuillez d'abord charger un fichier
   // vidéo." and changes nothing.
@@ -103,6 +108,8 @@ class Form1 : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  void ScrollBarChanged();
+
   class Impl;
   friend class Impl;
 

@@ -1,0 +1,47 @@
+#include "app/ImagesFolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+namespace mobirel {
+
+bool FolderUsable(const QString& folder) {
+  if (folder.isEmpty() || !QDir().mkpath(folder))
+    return false;
+  QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".mobirel-XXXXXX")));
+  return probe.open() && probe.write("0", 1) == 1;
+}
+
+QString WithTrailingSlash(QString folder) {
+  while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+    folder.chop(1);
+  if (!folder.endsWith(QLatin1Char('/')))
+    folder += QLatin1Char('/');
+  return folder;
+}
+
+QString ChooseFolder(const QString& preferred, const QString& fallback, const FolderCheck& usable) {
+  return usable(preferred) ? WithTrailingSlash(preferred) : WithTrailingSlash(fallback);
+}
+
+QString DefaultImagesFolder(const FolderCheck& usable) {
+  const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/Images/");
+  const QString cache =
+      QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/Images/");
+  return ChooseFolder(beside, cache, usable);
+}
+
+QString DefaultResultsFolder(const QString& imagesFolder, const FolderCheck& usable) {
+  QString parent = WithTrailingSlash(imagesFolder);
+  parent.chop(1);
+  const int cut = parent.lastIndexOf(QLatin1Char('/'));
+  parent = cut >= 0 ? parent.left(cut + 1) : QString();
+  const QString beside = parent + QStringLiteral("Resultats/");
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+                            QStringLiteral("/Mobirel/Resultats/");
+  return ChooseFolder(beside, documents, usable);
+}
+
+}  // namespace mobirel

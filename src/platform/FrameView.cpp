@@ -1,0 +1,246 @@
+#include "platform/FrameView.h"
+
+#include <QAbstractSlider>
+#include <QChildEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <algorithm>
+
+namespace mobirel {
+
+namespace {
+
+constexpr int kMarkRepaintMs = 16;
+
+PixelValue ToPixelValue(QRgb rgb) {
+  return static_cast<PixelValue>(qRed(rgb)) | (static_cast<PixelValue>(qGreen(rgb)) << 8) |
+         (static_cast<PixelValue>(qBlue(rgb)) << 16);
+}
+
+QRgb FromPixelValue(PixelValue value) {
+  return qRgb(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
+              static_cast<int>((value >> 16) & 0xFF));
+}
+
+// A premultiplied pixel laid over an opaque one.
+QRgb Over(QRgb top, QRgb below) {
+  const int alpha = qAlpha(top);
+  if (alpha == 255)
+    return top | 0xFF000000u;
+  if (alpha == 0)
+    return below;
+  const auto mix = [alpha](int t, int b) {
+    return std::min(255, t + (b * (255 - alpha) + 127) / 255);
+  };
+  return qRgb(mix(qRed(top), qRed(below)), mix(qGreen(top), qGreen(below)),
+              mix(qBlue(top), qBlue(below)));
+}
+
+QRgb PixelOf(const QImage& image, int x, int y) {
+  return reinterpret_cast<const QRgb*>(image.constScanLine(y))[x];
+}
+
+}  // namespace
+
+FrameView::FrameView(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  markTimer_.setSingleShot(true);
+  markTimer_.setInterval(kMarkRepaintMs);
+  connect(&markTimer_, &QTimer::timeout, this, &FrameView::FlushMarks);
+  line_.SetChangeHandler([this] { LineChanged(); });
+  LineChanged();
+}
+
+FrameView::~FrameView() {
+  line_.SetChangeHandler({});
+  for (Snapshot& snapshot : snapshots_) {
+    if (snapshot.control)
+      snapshot.control->removeEventFilter(this);
+  }
+}
+
+QColor FrameView::Background() const {
+  return palette().color(QPalette::Active, QPalette::Highlight);
+}
+
+void FrameView::SetPicture(QImage picture) {
+  if (!picture.isNull() && picture.format() != QImage::Format_RGB32)
+    picture.convertTo(QImage::Format_RGB32);
+  picture_ = std::move(picture);
+  backgroundMarks_.clear();
+  pendingMarks_ = QRect();
+  markTimer_.stop();
+  // The background marks may lie anywhere, so the whole view is painted again.
+  update();
+}
+
+PixelValue FrameView::ShownPixel(int x, int y) {
+  if (!rect().contains(x, y))
+    return kUnreadablePixel;
+  QRgb shown = UnderControls(x, y);
+  for (Snapshot& snapshot : snapshots_) {
+    QWidget* control = snapshot.control;
+    if (control == nullptr || control->isHidden())
+      continue;
+    const QRect area = control->geometry();
+    if (!area.contains(x, y))
+      continue;
+    if (snapshot.stale)
+      TakeSnapshot(snapshot);
+    const int u = x - area.x();
+    const int v = y - area.y();
+    if (u < snapshot.image.width() && v < snapshot.image.height())
+      shown = Over(PixelOf(snapshot.image, u, v), shown);
+  }
+  return ToPixelValue(shown);
+}
+
+QRgb FrameView::UnderControls(int x, int y) const {
+  QRgb shown;
+  if (x < picture_.width() && y < picture_.height()) {
+    shown = PixelOf(picture_, x, y);
+  } else {
+    const auto mark = backgroundMarks_.find(MarkKey(x, y));
+    shown = mark != backgroundMarks_.end() ? mark->second : Background().rgb();
+  }
+  if (line_.Visible()) {
+    const int u = x - lineOrigin_.x();
+    const int v = y - lineOrigin_.y();
+    if (u >= 0 && v >= 0 && u < lineImage_.width() && v < lineImage_.height())
+      shown = Over(PixelOf(lineImage_, u, v), shown);
+  }
+  return shown;
+}
+
+void FrameView::Mark(int x, int y, PixelValue colour) {
+  if (!rect().contains(x, y))
+    return;
+  const QRgb rgb = FromPixelValue(colour);
+  if (x < picture_.width() && y < picture_.height())
+    reinterpret_cast<QRgb*>(picture_.scanLine(y))[x] = rgb;
+  else
+    backgroundMarks_[MarkKey(x, y)] = rgb;
+  pendingMarks_ |= QRect(x, y, 1, 1);
+  if (!markTimer_.isActive())
+    markTimer_.start();
+}
+
+void FrameView::FlushMarks() {
+  if (!pendingMarks_.isEmpty())
+    update(pendingMarks_);
+  pendingMarks_ = QRect();
+}
+
+void FrameView::MarkControlsStale() {
+  for (Snapshot& snapshot : snapshots_)
+    snapshot.stale = true;
+}
+
+void FrameView::TakeSnapshot(Snapshot& snapshot) {
+  snapshotting_ = true;
+  QImage image = snapshot.control->grab().toImage();
+  snapshotting_ = false;
+  if (image.devicePixelRatio() != 1.0)
+    image = image.scaled(snapshot.control->size());
+  image.convertTo(QImage::Format_ARGB32_Premultiplied);
+  snapshot.image = std::move(image);
+  snapshot.stale = false;
+}
+
+void FrameView::LineChanged() {
+  const QRect before =
+      line_.Visible() || !lineImage_.isNull() ? QRect(lineOrigin_, lineImage_.size()) : QRect();
+  const QPointF end1 = line_.End1Pixels();
+  const QPointF end2 = line_.End2Pixels();
+  const QRect area = QRectF(end1, end2).normalized().adjusted(-4, -4, 4, 4).toAlignedRect();
+  QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  {
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(LineShape::Colour(), LineShape::kWidthPixels, Qt::SolidLine, Qt::RoundCap));
+    painter.translate(-area.topLeft());
+    painter.drawLine(end1, end2);
+  }
+  lineImage_ = std::move(image);
+  lineOrigin_ = area.topLeft();
+  update(before | area);
+}
+
+void FrameView::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  const QRect area = event->rect();
+  painter.fillRect(area, Background());
+  const QRect pictured = area & picture_.rect();
+  if (!pictured.isEmpty())
+    painter.drawImage(pictured.topLeft(), picture_, pictured);
+  for (const auto& [key, rgb] : backgroundMarks_) {
+    const QPoint at(static_cast<int>(static_cast<std::uint32_t>(key)),
+                    static_cast<int>(static_cast<std::uint32_t>(key >> 32)));
+    if (area.contains(at))
+      painter.fillRect(QRect(at, QSize(1, 1)), QColor(rgb));
+  }
+  if (line_.Visible())
+    painter.drawImage(lineOrigin_, lineImage_);
+}
+
+void FrameView::mousePressEvent(QMouseEvent* event) {
+  // Presses that a control passed on (a label ignores them) are not presses on the frame.
+  if (childAt(event->position().toPoint()) != nullptr) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+  if (press_)
+    press_(event->position());
+}
+
+void FrameView::mouseDoubleClickEvent(QMouseEvent* event) {
+  // The second press of a double click is not a new press on the frame.
+  event->accept();
+}
+
+void FrameView::childEvent(QChildEvent* event) {
+  QWidget::childEvent(event);
+  if (event->added() && event->child()->isWidgetType()) {
+    auto* control = static_cast<QWidget*>(event->child());
+    control->installEventFilter(this);
+    snapshots_.push_back({control, {}, true});
+    if (auto* slider = qobject_cast<QAbstractSlider*>(control)) {
+      connect(slider, &QAbstractSlider::valueChanged, this, &FrameView::MarkControlsStale);
+      connect(slider, &QAbstractSlider::rangeChanged, this, &FrameView::MarkControlsStale);
+    }
+  } else if (event->removed()) {
+    std::erase_if(snapshots_, [&](const Snapshot& s) {
+      return s.control == nullptr || s.control == event->child();
+    });
+  }
+}
+
+bool FrameView::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::Paint:
+      if (snapshotting_)
+        break;
+      [[fallthrough]];
+    case QEvent::Resize:
+    case QEvent::Move:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::EnabledChange:
+    case QEvent::StyleChange:
+    case QEvent::PaletteChange:
+    case QEvent::FontChange:
+      for (Snapshot& snapshot : snapshots_) {
+        if (snapshot.control == watched)
+          snapshot.stale = true;
+      }
+      break;
+    default:
+      break;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace mobirel
