@@ -1,0 +1,26 @@
+#pragma once
+
+#include "app/TrackingState.h"
+#include "platform/Screen.h"
+
+namespace mobirel::picking {
+
+// Which scale point the next press sets (the selected option of the scale dialog).
+enum class ScaleTarget { P1 = 1, P2 = 2 };
+
+enum class PressResult {
+  Nothing,     // neither capture was on
+  ScalePoint,  // the selected scale point took the cursor position
+  StartPoint,  // the start point took the cursor position; the picker must stop
+  Refused,     // the cursor lay outside the 16-bit range: nothing was changed
+};
+
+// A press of any button on the main window. Scale capture goes first: while it is on,
+// the press sets the selected scale point and ends colour picking (without stopping the
+// picker). Otherwise, while picking is armed, it sets the start point. Positions are the
+// cursor's, in screen pixels; a position that does not fit the 16-bit fields is refused
+// as a whole and leaves the state untouched.
+[[nodiscard]] PressResult CaptureFormPress(TrackingState& state, Screen& screen,
+                                           bool scaleCapturing, ScaleTarget target);
+
+}  // namespace mobirel::picking

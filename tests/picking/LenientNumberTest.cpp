@@ -1,0 +1,89 @@
+#include "picking/LenientNumber.h"
+
+#include <gtest/gtest.h>
+
+#include <QLocale>
+#include <vector>
+
+#include "picking/DistanceConfirmation.h"
+
+namespace mobirel::picking {
+namespace {
+
+struct LenientCase {
+  const char* text;
+  std::optional<double> value;
+};
+
+TEST(ReadLenientNumber, ReadsTheLeadingNumberAndIgnoresBlanks) {
+  const std::vector<LenientCase> cases = {
+      {"0.25", 0.25},
+      {"1.5 m", 1.5},
+      {"1 000", 1000.0},
+      {" - 2", -2.0},
+      {"+3", 3.0},
+      {"\t1\n2", 12.0},
+      {"1E3", 1000.0},
+      {"2d-1", 0.2},
+      {"2D+1", 20.0},
+      {"1e", 1.0},
+      {"1e+", 1.0},
+      {"1ex", 1.0},
+      {"1.2.3", 1.2},
+      {".5", 0.5},
+      {"5.", 5.0},
+      {"abc", 0.0},
+      {"", 0.0},
+      {".", 0.0},
+      {"-", 0.0},
+      {"--2", 0.0},
+      {"E5", 0.0},
+      {"1,5", 1.0},
+      {"1e-400", 0.0},
+      {"1e400", std::nullopt},
+      {"-1e400", std::nullopt},
+      {"1e99999999999999999999", std::nullopt},
+      {"0.0000001e400", std::nullopt},
+      {"1000000e-400", 0.0},
+  };
+  for (const LenientCase& c : cases)
+    EXPECT_EQ(ReadLenientNumber(QString::fromUtf8(c.text)), c.value) << c.text;
+}
+
+struct ConfirmCase {
+  const char* typed;
+  std::optional<double> distance;
+  const char* frenchText;  // the box once read; errors reset it to "1" afterwards
+  const char* englishText;
+};
+
+TEST(ConfirmDistance, AcceptsNonZeroNumbersAndWritesThemInTheLocale) {
+  const std::vector<ConfirmCase> cases = {
+      {"0,25", 0.25, "0,25", "0.25"},
+      {"0.25", 0.25, "0,25", "0.25"},
+      {"1,5 m", 1.5, "1,5", "1.5"},
+      {"1 000", 1000.0, "1000", "1000"},
+      {"-2", -2.0, "-2", "-2"},
+      {"1E3", 1000.0, "1000", "1000"},
+      {"2d-1", 0.2, "0,2", "0.2"},
+      {"1.5e20", 1.5e20, "1,5E+20", "1.5E+20"},
+      {"0,1234567890123456789", 0.123456789012346, "0,123456789012346", "0.123456789012346"},
+      {"abc", std::nullopt, "0", "0"},
+      {"0", std::nullopt, "0", "0"},
+      {"", std::nullopt, "0", "0"},
+      {"1e400", std::nullopt, "1e400", "1e400"},
+  };
+  const QLocale french(QLocale::French, QLocale::France);
+  const QLocale english(QLocale::English, QLocale::UnitedStates);
+  for (const ConfirmCase& c : cases) {
+    const DistanceConfirmation inFrench = ConfirmDistance(QString::fromUtf8(c.typed), french);
+    const DistanceConfirmation inEnglish = ConfirmDistance(QString::fromUtf8(c.typed), english);
+    EXPECT_EQ(inFrench.distance, c.distance) << c.typed;
+    EXPECT_EQ(inEnglish.distance, c.distance) << c.typed;
+    EXPECT_EQ(inFrench.text, QString::fromUtf8(c.frenchText)) << c.typed;
+    EXPECT_EQ(inEnglish.text, QString::fromUtf8(c.englishText)) << c.typed;
+  }
+}
+
+}  // namespace
+}  // namespace mobirel::picking
