@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+
+#include "video/AviLibrary.h"
+#include "video/OpenFileDialog.h"
+
+class QFileDialog;
+
+namespace mobirel::video {
+
+// What the chooser's preview shows of a video file.
+struct VideoSummary {
+  QImage firstFrame;  // null when the first frame cannot be decoded
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::int32_t frameCount = 0;
+  double frameRate = 0.0;
+};
+
+// Reads the summary of path's first video stream; empty when the file cannot be opened or
+// holds no usable video stream.
+[[nodiscard]] std::optional<VideoSummary> ReadVideoSummary(AviLibrary& library,
+                                                           const QString& path);
+
+// A packed 24-bit bottom-up bitmap as an image; null when the bytes do not hold the whole
+// image its header describes.
+[[nodiscard]] QImage PackedFrameToImage(std::span<const std::uint8_t> packed);
+
+// The Qt name filter of a pair: its description then its patterns in parentheses, each
+// pattern listed as given and in lower and upper case, since cameras write ".AVI".
+[[nodiscard]] QString QtNameFilter(const FilterPair& pair);
+
+// The preview's text for a summary, in French.
+[[nodiscard]] QString SummaryText(const VideoSummary& summary);
+
+// Qt's own (non-native) open-file dialog, with a side pane that previews the selected
+// video: its first frame, its size, frame count and frame rate.
+class QtOpenFileDialog final : public OpenFileDialog {
+ public:
+  explicit QtOpenFileDialog(AviLibrary& library) : library_(library) {}
+
+  std::optional<OpenFileAnswer> GetOpenFileNamePreview(const OpenFileRequest& request) override;
+
+  // The dialog set up for a request, not yet shown.
+  [[nodiscard]] std::unique_ptr<QFileDialog> CreateDialog(const OpenFileRequest& request);
+
+ private:
+  AviLibrary& library_;
+};
+
+}  // namespace mobirel::video
