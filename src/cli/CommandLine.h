@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "app/TrackingState.h"
+
+namespace mobirel::cli {
+
+enum class Command { Analyse, Info, Help, Version };
+
+struct ColourBytes {
+  int red = 0;
+  int green = 0;
+  int blue = 0;
+  friend bool operator==(const ColourBytes&, const ColourBytes&) = default;
+};
+
+// The two scale points in frame pixels and their real distance in metres.
+struct ScaleSpec {
+  PixelPoint p1;
+  PixelPoint p2;
+  double distance = 1.0;
+  friend bool operator==(const ScaleSpec&, const ScaleSpec&) = default;
+};
+
+// What one run of the batch tool is asked to do. For Analyse exactly one of colour and
+// colourAt is set; for Info only the video is.
+struct Invocation {
+  Command command = Command::Help;
+  std::string video;
+  std::optional<ColourBytes> colour;
+  std::optional<PixelPoint> colourAt;
+  PixelPoint start;
+  std::optional<std::int32_t> firstFrame;
+  std::optional<ScaleSpec> scale;
+  std::optional<std::string> output;
+};
+
+// Why the arguments were refused, in French, without the usage text.
+struct UsageError {
+  std::string message;
+};
+
+// Reads the arguments after the program's name. Options take their value as the next
+// argument or after '=' ("--start 10,20" or "--start=10,20"); "--" ends the options.
+// "--help" and "--version" win over everything else.
+[[nodiscard]] std::variant<Invocation, UsageError> ParseArguments(
+    std::span<const std::string> arguments);
+
+[[nodiscard]] std::string UsageText();
+[[nodiscard]] std::string VersionText();
+
+// A number as the command line writes it: decimal, a dot as separator, whatever the
+// locale. Empty when the text is not entirely such a number or is not finite.
+[[nodiscard]] std::optional<double> ParseDecimal(std::string_view text);
+
+}  // namespace mobirel::cli

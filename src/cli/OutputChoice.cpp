@@ -1,0 +1,33 @@
+#include "cli/OutputChoice.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace mobirel::cli {
+namespace {
+
+bool EndsWithNoCase(const std::string& text, const std::string& suffix) {
+  if (text.size() < suffix.size())
+    return false;
+  return std::equal(suffix.rbegin(), suffix.rend(), text.rbegin(), [](char a, char b) {
+    return a == std::tolower(static_cast<unsigned char>(b));
+  });
+}
+
+}  // namespace
+
+std::variant<OutputChoice, UsageError> ChooseOutput(const std::optional<std::string>& output) {
+  if (!output || *output == "-")
+    return OutputChoice{};
+  // The name must have a stem: ".csv" alone is as likely a slip as a wish.
+  const std::size_t slash = output->find_last_of('/');
+  const std::string name = slash == std::string::npos ? *output : output->substr(slash + 1);
+  if (name.size() > 5 && EndsWithNoCase(name, ".xlsx"))
+    return OutputChoice{OutputFormat::Xlsx, *output};
+  if (name.size() > 4 && EndsWithNoCase(name, ".csv"))
+    return OutputChoice{OutputFormat::Csv, *output};
+  return UsageError{"Fichier de sortie « " + *output +
+                    " » : son nom doit finir par .xlsx (classeur) ou .csv (tableau CSV)."};
+}
+
+}  // namespace mobirel::cli

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "cli/CommandLine.h"
+
+namespace mobirel::cli {
+
+enum class OutputFormat { Csv, Xlsx };
+
+// Where the results go: a file of the given format, or CSV on standard output when no
+// path is set.
+struct OutputChoice {
+  OutputFormat format = OutputFormat::Csv;
+  std::optional<std::string> path;
+  friend bool operator==(const OutputChoice&, const OutputChoice&) = default;
+};
+
+// By the file name's extension, in any letter case: ".xlsx" a workbook, ".csv" a CSV
+// file; no file (or "-") standard output. Any other name is refused rather than guessed.
+[[nodiscard]] std::variant<OutputChoice, UsageError> ChooseOutput(
+    const std::optional<std::string>& output);
+
+}  // namespace mobirel::cli

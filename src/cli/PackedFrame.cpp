@@ -1,0 +1,35 @@
+#include "cli/PackedFrame.h"
+
+#include <cstring>
+
+#include "video/AviLibrary.h"
+
+namespace mobirel::cli {
+
+bool PackedFrameToPixels(std::span<const std::uint8_t> packed, std::int32_t width,
+                         std::int32_t height, std::vector<PixelValue>& pixels) {
+  video::BitmapInfoHeader header;
+  if (width <= 0 || height <= 0 || packed.size() < sizeof header)
+    return false;
+  std::memcpy(&header, packed.data(), sizeof header);
+  if (header.biSize != sizeof header || header.biWidth != width || header.biHeight != height ||
+      header.biBitCount != 24 || header.biCompression != 0)
+    return false;
+  const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
+  const std::size_t rows = static_cast<std::size_t>(height);
+  if ((packed.size() - sizeof header) / stride < rows)
+    return false;
+
+  pixels.resize(static_cast<std::size_t>(width) * rows);
+  const std::uint8_t* bits = packed.data() + sizeof header;
+  for (std::size_t v = 0; v < rows; ++v) {
+    const std::uint8_t* source = bits + (rows - 1 - v) * stride;
+    PixelValue* target = pixels.data() + v * static_cast<std::size_t>(width);
+    for (std::int32_t u = 0; u < width; ++u, source += 3)
+      target[u] = static_cast<PixelValue>(source[0]) << 16 |
+                  static_cast<PixelValue>(source[1]) << 8 | source[2];
+  }
+  return true;
+}
+
+}  // namespace mobirel::cli

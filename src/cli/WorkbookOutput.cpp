@@ -1,0 +1,50 @@
+#include "cli/WorkbookOutput.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <system_error>
+
+#include "export/ExcelFile.h"
+#include "export/ProgramLauncher.h"
+#include "export/XlsxSpreadsheet.h"
+
+namespace mobirel::cli {
+namespace {
+
+// The batch tool keeps the workbook where asked and starts no spreadsheet program.
+class NoLauncher final : public exporting::ProgramLauncher {
+ public:
+  QString FindExecutable(const QString&) override { return {}; }
+  bool StartDetached(const QString&, const QStringList&) override { return false; }
+};
+
+}  // namespace
+
+bool WriteWorkbookFile(TrackingState& state, const exporting::ExportInputs& inputs,
+                       const std::string& path) {
+  const QFileInfo target(QString::fromStdString(path));
+  const QDir folder = target.absoluteDir();
+  if (!folder.exists())
+    return false;
+  QTemporaryDir staging(folder.filePath(QStringLiteral(".mobirel-analyse-XXXXXX")));
+  if (!staging.isValid())
+    return false;
+
+  NoLauncher launcher;
+  exporting::XlsxApplicationFactory factory(staging.path(), launcher);
+  const exporting::ExportResult result = exporting::ExcelFile(state, inputs, factory);
+  const bool kept = result.status == exporting::ExportStatus::Shown ||
+                    result.status == exporting::ExportStatus::NotOpened;
+  if (!kept || result.file.isEmpty())
+    return false;
+
+  // A rename within one folder replaces the old file in one step.
+  std::error_code error;
+  std::filesystem::rename(result.file.toStdString(), target.absoluteFilePath().toStdString(),
+                          error);
+  return !error;
+}
+
+}  // namespace mobirel::cli

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+#include "app/TrackingState.h"
+#include "export/Kinematics.h"
+
+namespace mobirel::cli {
+
+// Writes the program's results workbook for `state` to `path`, replacing a file of that
+// name, and opens it nowhere. The workbook is made in a private folder beside `path`
+// and moved into place only once complete, so a failure never leaves half a workbook
+// under the asked name. False when it could not be written there.
+[[nodiscard]] bool WriteWorkbookFile(TrackingState& state, const exporting::ExportInputs& inputs,
+                                     const std::string& path);
+
+}  // namespace mobirel::cli

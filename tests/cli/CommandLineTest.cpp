@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "cli/CommandLine.h"
+#include "cli/OutputChoice.h"
+
+namespace mobirel::cli {
+namespace {
+
+std::variant<Invocation, UsageError> Parse(std::vector<std::string> arguments) {
+  return ParseArguments(arguments);
+}
+
+// One row per accepted command line; every field of the expected invocation is given.
+struct AcceptedCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  Command command;
+  std::string video;
+  std::optional<ColourBytes> colour;
+  std::optional<PixelPoint> colourAt;
+  PixelPoint start;
+  std::optional<std::int32_t> firstFrame;
+  std::optional<ScaleSpec> scale;
+  std::optional<std::string> output;
+};
+
+class AcceptedArguments : public ::testing::TestWithParam<AcceptedCase> {};
+
+TEST_P(AcceptedArguments, GiveTheInvocation) {
+  const AcceptedCase& want = GetParam();
+  const auto parsed = Parse(want.arguments);
+  ASSERT_TRUE(std::holds_alternative<Invocation>(parsed)) << std::get<UsageError>(parsed).message;
+  const Invocation& got = std::get<Invocation>(parsed);
+  EXPECT_EQ(got.command, want.command);
+  EXPECT_EQ(got.video, want.video);
+  EXPECT_EQ(got.colour, want.colour);
+  EXPECT_EQ(got.colourAt, want.colourAt);
+  EXPECT_EQ(got.start, want.start);
+  EXPECT_EQ(got.firstFrame, want.firstFrame);
+  EXPECT_EQ(got.scale, want.scale);
+  EXPECT_EQ(got.output, want.output);
+}
+
+constexpr auto kNone = std::nullopt;
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, AcceptedArguments,
+    ::testing::Values(AcceptedCase{"Colour",
+                                   {"v.avi", "--colour", "230,80,40", "--start", "12,-3"},
+                                   Command::Analyse,
+                                   "v.avi",
+                                   ColourBytes{230, 80, 40},
+                                   kNone,
+                                   {12, -3},
+                                   kNone,
+                                   kNone,
+                                   kNone},
+                      AcceptedCase{"AllOptionsEqualsFormVideoLast",
+                                   {"--colour-at=5,6", "--start=1,2", "--first-frame=7",
+                                    "--scale=10,400,210,400,1.5", "--output=r.xlsx", "v.avi"},
+                                   Command::Analyse,
+                                   "v.avi",
+                                   kNone,
+                                   PixelPoint{5, 6},
+                                   {1, 2},
+                                   7,
+                                   ScaleSpec{{10, 400}, {210, 400}, 1.5},
+                                   "r.xlsx"},
+                      AcceptedCase{"NegativeDistanceAndExponent",
+                                   {"v.avi", "--colour", "1,2,3", "--start", "0,0", "--scale",
+                                    "0,0,3,4,-2.5e-1"},
+                                   Command::Analyse,
+                                   "v.avi",
+                                   ColourBytes{1, 2, 3},
+                                   kNone,
+                                   {0, 0},
+                                   kNone,
+                                   ScaleSpec{{0, 0}, {3, 4}, -0.25},
+                                   kNone},
+                      AcceptedCase{"VideoAfterDoubleDash",
+                                   {"--colour", "1,2,3", "--start", "0,0", "--", "-odd name.avi"},
+                                   Command::Analyse,
+                                   "-odd name.avi",
+                                   ColourBytes{1, 2, 3},
+                                   kNone,
+                                   {0, 0},
+                                   kNone,
+                                   kNone,
+                                   kNone},
+                      AcceptedCase{"Info",
+                                   {"v.avi", "--info"},
+                                   Command::Info,
+                                   "v.avi",
+                                   kNone,
+                                   kNone,
+                                   {0, 0},
+                                   kNone,
+                                   kNone,
+                                   kNone},
+                      AcceptedCase{"HelpWinsOverErrors",
+                                   {"--bogus", "--help"},
+                                   Command::Help,
+                                   "",
+                                   kNone,
+                                   kNone,
+                                   {0, 0},
+                                   kNone,
+                                   kNone,
+                                   kNone},
+                      AcceptedCase{"Version",
+                                   {"x", "y", "--version"},
+                                   Command::Version,
+                                   "",
+                                   kNone,
+                                   kNone,
+                                   {0, 0},
+                                   kNone,
+                                   kNone,
+                                   kNone}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+struct RefusedCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  const char* messagePart;
+};
+
+class RefusedArguments : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedArguments, SayWhyInFrench) {
+  const auto parsed = Parse(GetParam().arguments);
+  ASSERT_TRUE(std::holds_alternative<UsageError>(parsed));
+  EXPECT_NE(std::get<UsageError>(parsed).message.find(GetParam().messagePart), std::string::npos)
+      << std::get<UsageError>(parsed).message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, RefusedArguments,
+    ::testing::Values(
+        RefusedCase{"Nothing", {}, "Il manque la vidéo"},
+        RefusedCase{"NoColour", {"v.avi", "--start", "1,2"}, "Il manque la couleur"},
+        RefusedCase{"BothColours",
+                    {"v.avi", "--colour", "1,2,3", "--colour-at", "1,2", "--start", "1,2"},
+                    "pas les deux"},
+        RefusedCase{"NoStart", {"v.avi", "--colour", "1,2,3"}, "point de départ"},
+        RefusedCase{"ColourByteTooLarge", {"v.avi", "--colour", "256,0,0"}, "Couleur invalide"},
+        RefusedCase{"ColourTwoParts", {"v.avi", "--colour", "1,2"}, "Couleur invalide"},
+        RefusedCase{"ColourTrailingText", {"v.avi", "--colour", "1,2,3x"}, "Couleur invalide"},
+        RefusedCase{"StartBeyond16Bits", {"v.avi", "--start", "40000,0"}, "Point invalide"},
+        RefusedCase{"StartEmptyPart", {"v.avi", "--start", ",5"}, "Point invalide"},
+        RefusedCase{"NegativeFirstFrame", {"v.avi", "--first-frame", "-1"}, "Numéro d'image"},
+        RefusedCase{"ZeroDistance", {"v.avi", "--scale", "0,0,1,1,0"}, "Échelle invalide"},
+        RefusedCase{"CommaDistance", {"v.avi", "--scale", "0,0,1,1,1,5"}, "Échelle invalide"},
+        RefusedCase{"InfiniteDistance", {"v.avi", "--scale", "0,0,1,1,inf"}, "Échelle invalide"},
+        RefusedCase{"MissingValue", {"v.avi", "--start"}, "Il manque la valeur"},
+        RefusedCase{"Unknown", {"v.avi", "--color", "1,2,3"}, "Option inconnue"},
+        RefusedCase{"Twice", {"v.avi", "--start", "1,1", "--start", "2,2"}, "deux fois"},
+        RefusedCase{"TwoVideos", {"a.avi", "b.avi", "--info"}, "Une seule vidéo"},
+        RefusedCase{"InfoWithOthers", {"v.avi", "--info", "--start", "1,1"}, "--info"},
+        RefusedCase{"InfoWithValue", {"v.avi", "--info=yes"}, "--info"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(ParseDecimal, ReadsDotDecimalsOnly) {
+  EXPECT_EQ(ParseDecimal("1.5"), 1.5);
+  EXPECT_EQ(ParseDecimal("+2"), 2.0);
+  EXPECT_EQ(ParseDecimal("-0.125"), -0.125);
+  for (const char* bad : {"", "+", "+-1", "1,5", " 1", "1 ", "nan", "1e400", "0x10"})
+    EXPECT_FALSE(ParseDecimal(bad).has_value()) << bad;
+}
+
+struct OutputCase {
+  const char* name;
+  std::optional<std::string> output;
+  std::optional<OutputChoice> expected;  // empty: refused
+};
+
+class OutputChoices : public ::testing::TestWithParam<OutputCase> {};
+
+TEST_P(OutputChoices, FollowTheExtension) {
+  const auto chosen = ChooseOutput(GetParam().output);
+  if (!GetParam().expected) {
+    EXPECT_TRUE(std::holds_alternative<UsageError>(chosen));
+    return;
+  }
+  ASSERT_TRUE(std::holds_alternative<OutputChoice>(chosen));
+  EXPECT_EQ(std::get<OutputChoice>(chosen), *GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, OutputChoices,
+    ::testing::Values(
+        OutputCase{"None", std::nullopt, OutputChoice{}}, OutputCase{"Dash", "-", OutputChoice{}},
+        OutputCase{"Csv", "a/r.csv", OutputChoice{OutputFormat::Csv, "a/r.csv"}},
+        OutputCase{"XlsxUpperCase", "R.XLSX", OutputChoice{OutputFormat::Xlsx, "R.XLSX"}},
+        OutputCase{"CsvMixedCase", "r.Csv", OutputChoice{OutputFormat::Csv, "r.Csv"}},
+        OutputCase{"OldWorkbook", "r.xls", kNone}, OutputCase{"NoExtension", "r", kNone},
+        OutputCase{"ExtensionOnly", "dir/.xlsx", kNone},
+        OutputCase{"OtherLastExtension", "r.xlsx.txt", kNone}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(UsageText, NamesEveryOption) {
+  const std::string usage = UsageText();
+  for (const char* option :
+       {"--colour R,G,B", "--colour-at X,Y", "--start X,Y", "--first-frame N",
+        "--scale X1,Y1,X2,Y2,DISTANCE", "--output", "--info", "--help", "--version"})
+    EXPECT_NE(usage.find(option), std::string::npos) << option;
+}
+
+}  // namespace
+}  // namespace mobirel::cli
