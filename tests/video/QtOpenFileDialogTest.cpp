@@ -1,0 +1,125 @@
+#include "video/QtOpenFileDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModel>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QListView>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "video/FakeAviLibrary.h"
+
+namespace mobirel::video {
+namespace {
+
+using testing::FakeAviLibrary;
+
+TEST(QtNameFilterTest, ListsThePatternInBothCases) {
+  EXPECT_EQ(QtNameFilter({QStringLiteral("Videos AVI "), QStringLiteral("*.avi")}),
+            QStringLiteral("Videos AVI (*.avi *.AVI)"));
+  EXPECT_EQ(QtNameFilter({QStringLiteral("Tout"), QStringLiteral("*")}), QStringLiteral("Tout(*)"));
+}
+
+TEST(PackedFrameToImageTest, RowsComeBottomUpInBlueGreenRedOrder) {
+  // 2 x 2, rows of 6 bytes padded to 8: the first row in memory is the bottom one.
+  std::vector<std::uint8_t> packed = testing::MakePackedFrame(2, 2, 24, 16, 0);
+  const std::uint8_t pixels[16] = {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0};
+  std::copy(std::begin(pixels), std::end(pixels), packed.begin() + 40);
+  const QImage image = PackedFrameToImage(packed);
+  ASSERT_EQ(image.size(), QSize(2, 2));
+  EXPECT_EQ(image.pixel(0, 1), qRgb(3, 2, 1));
+  EXPECT_EQ(image.pixel(1, 1), qRgb(6, 5, 4));
+  EXPECT_EQ(image.pixel(0, 0), qRgb(9, 8, 7));
+  EXPECT_EQ(image.pixel(1, 0), qRgb(12, 11, 10));
+
+  packed.pop_back();
+  EXPECT_TRUE(PackedFrameToImage(packed).isNull()) << "a truncated frame is not read";
+}
+
+TEST(ReadVideoSummaryTest, GivesSizeCountRateAndFirstFrame) {
+  FakeAviLibrary library;
+  library.video.start = 1;
+  library.video.length = 7;
+  library.video.info.dwRate = 30000;
+  library.video.info.dwScale = 1001;
+  library.video.info.rcFrame = {0, 0, 4, 3};
+  const std::optional<VideoSummary> summary = ReadVideoSummary(library, QStringLiteral("v.avi"));
+  ASSERT_TRUE(summary);
+  EXPECT_EQ(summary->width, 4);
+  EXPECT_EQ(summary->height, 3);
+  EXPECT_EQ(summary->frameCount, 7);
+  EXPECT_NEAR(summary->frameRate, 29.97, 0.001);
+  ASSERT_EQ(summary->firstFrame.size(), QSize(4, 3));
+  EXPECT_EQ(qBlue(summary->firstFrame.pixel(0, 0)), FakeAviLibrary::FillOf(1));
+
+  library.video.openResult = 1;
+  EXPECT_FALSE(ReadVideoSummary(library, QStringLiteral("v.avi")));
+}
+
+class QtOpenFileDialogTest : public ::testing::Test {
+ protected:
+  void Touch(const QString& name) {
+    QFile file(dir_.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  OpenFileRequest Request() const {
+    OpenFileRequest request;
+    request.title = QStringLiteral("Selectionnez un fichier AVI...");
+    request.filters = {{QStringLiteral("Videos AVI "), QStringLiteral("*.avi")}};
+    request.initialDir = dir_.path();
+    request.flags = kFlagFileMustExist | kFlagHideReadOnly;
+    return request;
+  }
+  QTemporaryDir dir_;
+  FakeAviLibrary library_;
+  QtOpenFileDialog chooser_{library_};
+};
+
+TEST_F(QtOpenFileDialogTest, ListsAviFilesWhateverTheirLetterCase) {
+  for (const char* name : {"a.avi", "B.AVI", "c.Avi", "d.txt", "e.avi.txt"})
+    Touch(QString::fromLatin1(name));
+  const std::unique_ptr<QFileDialog> dialog = chooser_.CreateDialog(Request());
+  EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Selectionnez un fichier AVI..."));
+  EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+  dialog->show();
+  auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
+  ASSERT_NE(list, nullptr);
+  const QSet<QString> expected{"a.avi", "B.AVI", "c.Avi"};
+  QSet<QString> shown;
+  // The folder is read in the background; wait (bounded) until the listing settles.
+  const auto listingIsExpected = [&] {
+    shown.clear();
+    const QModelIndex root = list->rootIndex();
+    for (int row = 0; row < list->model()->rowCount(root); ++row)
+      shown.insert(list->model()->index(row, 0, root).data().toString());
+    return shown == expected;
+  };
+  EXPECT_TRUE(QTest::qWaitFor(listingIsExpected, 5000));
+  EXPECT_EQ(shown, expected);
+}
+
+TEST_F(QtOpenFileDialogTest, PreviewFollowsTheSelection) {
+  Touch(QStringLiteral("v.avi"));
+  library_.video.length = 12;
+  const std::unique_ptr<QFileDialog> dialog = chooser_.CreateDialog(Request());
+  auto* text = dialog->findChild<QLabel*>(QStringLiteral("previewText"));
+  auto* picture = dialog->findChild<QLabel*>(QStringLiteral("previewPicture"));
+  ASSERT_NE(text, nullptr);
+  ASSERT_NE(picture, nullptr);
+  emit dialog->currentChanged(dir_.filePath(QStringLiteral("v.avi")));
+  EXPECT_EQ(text->text(), QStringLiteral("2 × 2 pixels\n12 images\n25 images/s"));
+  EXPECT_FALSE(picture->pixmap().isNull());
+
+  library_.video.openResult = 1;
+  emit dialog->currentChanged(dir_.filePath(QStringLiteral("v.avi")));
+  EXPECT_EQ(text->text(), QStringLiteral("Pas d'aperçu pour ce fichier."));
+  emit dialog->currentChanged(dir_.path());
+  EXPECT_TRUE(text->text().isEmpty()) << "a folder has no preview";
+}
+
+}  // namespace
+}  // namespace mobirel::video
