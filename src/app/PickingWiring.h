@@ -1,34 +1,69 @@
 #pragma once
 
 #include <QPointF>
+#include <QPointer>
 #include <QString>
 
+#include "picking/ColourPicker.h"
 #include "tracking/ColourModel.h"
 
 namespace mobirel {
 
 class Form1;
+class Screen;
+
+namespace picking {
+class Echelle;
+class SelecPoint;
+}  // namespace picking
 
 // The colour picker, the start-point and scale presses and the scale dialog of the
 // main window. The guard has already passed when ChoixPoint and scale are called.
+// Both windows are made on first use, kept when hidden, and owned by the main window.
 class PickingWiring {
  public:
   explicit PickingWiring(Form1& form);
   ~PickingWiring();
+  PickingWiring(const PickingWiring&) = delete;
+  PickingWiring& operator=(const PickingWiring&) = delete;
+
   void ChoixPoint();
   void scale();
   // A press of any button on the frame; position in the main window's points.
   void OnFormPress(QPointF pointsPosition);
-  // Live storage: the tracker reads it for every point it examines.
+  // Live storage: the tracker reads it for every point it examines. Its address stays
+  // the same for the wiring's whole life.
   const ReferenceColour& referenceColour() const;
-  // The text of the scale dialog's distance box, and the last distance confirmed with
-  // "Ok" (1 when none was).
+  // The text of the scale dialog's distance box ("1" while there is no dialog), and the
+  // last distance confirmed with "Ok" (1 when none was, or once the dialog was closed).
   QString distanceText() const;
   double confirmedDistance() const;
+  // "1" while scale points are captured, "0" otherwise.
+  QString scaleMode() const;
+
+  // The screen the picker samples and the presses take the cursor from: the main
+  // window's unless another is handed in here before the first command (tests hand in a
+  // screen held in memory).
+  void UseScreen(Screen& screen) { screen_ = &screen; }
+
+  // The windows, null until first used; for tests and the main window's own needs.
+  picking::SelecPoint* selecPoint() const;
+  picking::Echelle* echelle() const;
+  const picking::ColourPicker& picker() const { return picker_; }
 
  private:
+  picking::SelecPoint& EnsureSelecPoint();
+  picking::Echelle& EnsureEchelle();
+  void ConfirmDistance();
+  void EchelleClosed();
+  Screen& ActiveScreen();
+
   Form1& form_;
-  ReferenceColour reference_;
+  picking::ColourPicker picker_;
+  QPointer<picking::SelecPoint> selecPoint_;
+  QPointer<picking::Echelle> echelle_;
+  double confirmedDistance_ = 1.0;
+  Screen* screen_ = nullptr;
 };
 
 }  // namespace mobirel

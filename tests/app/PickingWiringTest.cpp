@@ -1,0 +1,233 @@
+#include "app/PickingWiring.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+#include <vector>
+
+#include "app/Form1.h"
+#include "picking/Echelle.h"
+#include "picking/SelecPoint.h"
+#include "platform/FrameView.h"
+#include "platform/LineShape.h"
+#include "platform/MemoryScreen.h"
+#include "platform/RecordingDialogs.h"
+
+namespace mobirel {
+namespace {
+
+constexpr PixelValue kMarker = 0x00208040u;  // red 64, green 128, blue 32
+
+// A main window with a video loaded, whose picking reads a screen held in memory: the
+// marker colour at (50, 60), grey elsewhere, the cursor on the marker.
+class PickingFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder_.isValid());
+    options_.imagesFolder = folder_.path();
+    options_.dialogs = &dialogs_;
+    options_.endProgram = [] {};
+    form_ = std::make_unique<Form1>(options_);
+    form_->state().VideoLoaded = true;
+    screen_.Fill(0x00808080u);
+    screen_.Put(50, 60, kMarker);
+    screen_.SetCursor(50, 60);
+    wiring().UseScreen(screen_);
+    form_->show();
+  }
+  void TearDown() override { QLocale::setDefault(QLocale::c()); }
+
+  PickingWiring& wiring() { return form_->pickingWiring(); }
+  TrackingState& state() { return form_->state(); }
+  picking::SelecPoint& picker() { return *wiring().selecPoint(); }
+  picking::Echelle& echelle() { return *wiring().echelle(); }
+  LineShape& line() { return *form_->Line1(); }
+
+  // A press on the frame with the cursor at (x, y) of the screen, at (px, py) of the
+  // client area.
+  void PressAt(std::int32_t x, std::int32_t y, QPoint client = {100, 120},
+               Qt::MouseButton button = Qt::LeftButton) {
+    screen_.SetCursor(x, y);
+    QTest::mouseClick(form_->frameView(), button, {}, client);
+  }
+
+  void Confirm(const QString& typed) {
+    echelle().Text1()->clear();
+    QTest::keyClicks(echelle().Text1(), typed);
+    QTest::mouseClick(echelle().Command1(), Qt::LeftButton);
+  }
+
+  QTemporaryDir folder_;
+  RecordingDialogs dialogs_;
+  Form1Options options_;
+  MemoryScreen screen_{200, 200};
+  std::unique_ptr<Form1> form_;
+};
+
+TEST_F(PickingFixture, ChoixPointSamplesUntilTheStartPress) {
+  const ReferenceColour* live = &wiring().referenceColour();
+  form_->ChoixPoint();
+  ASSERT_NE(wiring().selecPoint(), nullptr);
+  EXPECT_TRUE(state().PickingPoint);
+  EXPECT_TRUE(picker().isVisible());
+  EXPECT_EQ(picker().parentWidget(), form_.get());
+  EXPECT_EQ(picker().windowType(), Qt::Tool);
+  EXPECT_TRUE(picker().Timer1()->isActive());
+  EXPECT_EQ(picker().Timer1()->interval(), 100);
+  EXPECT_EQ(picker().Label4()->text(), "0");  // unchanged until the first tick
+
+  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+  picker().Tick();
+  EXPECT_EQ(picker().Label4()->text(), "0,25");
+  EXPECT_EQ(wiring().referenceColour(), (ReferenceColour{0.25, 0.5, 0.125f}));
+
+  PressAt(70, 80, {100, 120}, Qt::RightButton);  // any button fixes the start point
+  EXPECT_FALSE(state().PickingPoint);
+  EXPECT_EQ(state().TrackX, 70);
+  EXPECT_EQ(state().TrackY, 80);
+  EXPECT_FALSE(picker().isVisible());
+  EXPECT_FALSE(picker().Timer1()->isActive());
+  EXPECT_EQ(wiring().referenceColour(), (ReferenceColour{0.25, 0.5, 0.125f}));
+
+  // Shown again with the kept values, and the same storage the tracker reads.
+  form_->ChoixPoint();
+  EXPECT_EQ(picker().Label4()->text(), "0,25");
+  EXPECT_EQ(&wiring().referenceColour(), live);
+}
+
+TEST_F(PickingFixture, ClosedPickerForgetsItsColourButStillTakesTheStartPoint) {
+  form_->ChoixPoint();
+  picker().Tick();
+  picking::SelecPoint* window = wiring().selecPoint();
+  ASSERT_TRUE(picker().close());
+  EXPECT_EQ(wiring().referenceColour(), ReferenceColour{});
+  EXPECT_TRUE(state().PickingPoint);
+
+  PressAt(11, 12);
+  EXPECT_EQ(state().TrackX, 11);
+  EXPECT_EQ(state().TrackY, 12);
+  EXPECT_FALSE(state().PickingPoint);
+  EXPECT_EQ(wiring().selecPoint(), window);
+  EXPECT_FALSE(picker().isVisible());
+  EXPECT_EQ(wiring().referenceColour(), ReferenceColour{});
+}
+
+TEST_F(PickingFixture, ScalePressesSetTheSelectedPointAndTheLine) {
+  form_->scale();
+  ASSERT_NE(wiring().echelle(), nullptr);
+  EXPECT_TRUE(echelle().isVisible());
+  EXPECT_EQ(echelle().parentWidget(), form_.get());
+  EXPECT_TRUE(line().Visible());
+  EXPECT_EQ(wiring().scaleMode(), "1");
+
+  PressAt(10, 20, {40, 80});
+  PressAt(30, 40, {80, 120});
+  EXPECT_EQ(state().ScalePoints[1], (PixelPoint{30, 40}));
+  EXPECT_EQ(state().ScalePoints[2], PixelPoint{});
+  EXPECT_DOUBLE_EQ(line().X1(), 60.0);
+  EXPECT_DOUBLE_EQ(line().Y1(), 90.0);
+
+  QTest::mouseClick(echelle().Option2(), Qt::LeftButton);
+  PressAt(90, 100, {160, 200}, Qt::MiddleButton);
+  EXPECT_EQ(state().ScalePoints[2], (PixelPoint{90, 100}));
+  EXPECT_EQ(state().ScalePoints[1], (PixelPoint{30, 40}));
+  EXPECT_DOUBLE_EQ(line().X2(), 120.0);
+  EXPECT_DOUBLE_EQ(line().Y2(), 150.0);
+  EXPECT_TRUE(echelle().isVisible());
+}
+
+TEST_F(PickingFixture, ScaleCaptureGoesBeforeTheStartPointAndLeavesThePickerSampling) {
+  form_->ChoixPoint();
+  form_->scale();
+  const std::int16_t trackX = state().TrackX;
+  PressAt(30, 40);
+  EXPECT_EQ(state().ScalePoints[1], (PixelPoint{30, 40}));
+  EXPECT_EQ(state().TrackX, trackX);
+  EXPECT_FALSE(state().PickingPoint);
+  EXPECT_TRUE(picker().isVisible());
+  EXPECT_TRUE(picker().Timer1()->isActive());
+}
+
+TEST_F(PickingFixture, PressBeyondSixteenBitsChangesNothing) {
+  form_->ChoixPoint();
+  PressAt(40000, 5);
+  EXPECT_TRUE(state().PickingPoint);
+  EXPECT_EQ(state().TrackX, 0);
+  EXPECT_TRUE(picker().isVisible());
+  form_->scale();
+  const double x1 = line().X1();
+  PressAt(5, -40000, {30, 30});
+  EXPECT_EQ(state().ScalePoints[1], PixelPoint{});
+  EXPECT_DOUBLE_EQ(line().X1(), x1);
+}
+
+struct OkCase {
+  const char* typed;
+  const char* locale;
+  const char* shown;  // the box afterwards
+  bool accepted;
+  double distance;  // confirmed when accepted
+};
+
+TEST_F(PickingFixture, OkReadsTheDistanceOrComplains) {
+  const std::vector<OkCase> cases = {
+      {"0,25", "fr_FR", "0,25", true, 0.25}, {"0,25", "en_US", "0.25", true, 0.25},
+      {"1,5 m", "fr_FR", "1,5", true, 1.5},  {"1 000", "en_US", "1000", true, 1000.0},
+      {"-2", "fr_FR", "-2", true, -2.0},     {"1E3", "en_US", "1000", true, 1000.0},
+      {"2d-1", "fr_FR", "0,2", true, 0.2},   {"abc", "fr_FR", "1", false, 0.0},
+      {"0", "en_US", "1", false, 0.0},       {"", "fr_FR", "1", false, 0.0},
+      {"1e400", "en_US", "1", false, 0.0},
+  };
+  for (const OkCase& c : cases) {
+    QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+    dialogs_.shown.clear();
+    form_->scale();
+    const double before = wiring().confirmedDistance();
+    Confirm(QString::fromUtf8(c.typed));
+    EXPECT_EQ(wiring().distanceText(), QString::fromUtf8(c.shown)) << c.typed << " " << c.locale;
+    EXPECT_EQ(echelle().isVisible(), !c.accepted) << c.typed;
+    EXPECT_EQ(wiring().scaleMode(), c.accepted ? "0" : "1") << c.typed;
+    EXPECT_EQ(line().Visible(), !c.accepted) << c.typed;
+    EXPECT_DOUBLE_EQ(wiring().confirmedDistance(), c.accepted ? c.distance : before) << c.typed;
+    if (c.accepted) {
+      EXPECT_TRUE(dialogs_.shown.empty()) << c.typed;
+    } else {
+      ASSERT_EQ(dialogs_.shown.size(), 1u) << c.typed;
+      EXPECT_EQ(dialogs_.shown[0].text, "Attention saisie erronée pour la distance.");
+      EXPECT_EQ(dialogs_.shown[0].icon, MessageIcon::Critical);
+    }
+  }
+}
+
+TEST_F(PickingFixture, CloseBoxEndsCaptureAndDiscardsTheDialogValues) {
+  form_->scale();
+  Confirm("3");
+  EXPECT_DOUBLE_EQ(wiring().confirmedDistance(), 3.0);
+  form_->scale();
+  QTest::mouseClick(echelle().Option2(), Qt::LeftButton);
+  echelle().Text1()->clear();
+  QTest::keyClicks(echelle().Text1(), "0.5");
+  ASSERT_TRUE(echelle().close());
+  EXPECT_FALSE(line().Visible());
+  EXPECT_EQ(wiring().scaleMode(), "0");
+  EXPECT_EQ(wiring().distanceText(), "1");
+  EXPECT_DOUBLE_EQ(wiring().confirmedDistance(), 1.0);
+
+  const PixelPoint p1 = state().ScalePoints[1];
+  PressAt(30, 40);  // capture is off: the press sets nothing
+  EXPECT_EQ(state().ScalePoints[1], p1);
+
+  form_->scale();
+  EXPECT_TRUE(echelle().Option1()->isChecked());
+  EXPECT_EQ(echelle().Text1()->text(), "1");
+}
+
+}  // namespace
+}  // namespace mobirel
