@@ -138,12 +138,17 @@ void FrameView::MarkControlsStale() {
 }
 
 void FrameView::TakeSnapshot(Snapshot& snapshot) {
+  QWidget& control = *snapshot.control;
+  // Rendered the way the control shows over the view: a control that fills no background
+  // lets the picture through where it draws nothing.
+  QImage image(control.size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QWidget::RenderFlags flags = QWidget::DrawChildren;
+  if (control.autoFillBackground())
+    flags |= QWidget::DrawWindowBackground;
   snapshotting_ = true;
-  QImage image = snapshot.control->grab().toImage();
+  control.render(&image, QPoint(), QRegion(), flags);
   snapshotting_ = false;
-  if (image.devicePixelRatio() != 1.0)
-    image = image.scaled(snapshot.control->size());
-  image.convertTo(QImage::Format_ARGB32_Premultiplied);
   snapshot.image = std::move(image);
   snapshot.stale = false;
 }

@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QImage>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "app/Form1.h"
+#include "app/fMain.h"
+#include "platform/FrameView.h"
+#include "platform/LineShape.h"
+#include "platform/RecordingDialogs.h"
+#include "platform/Screen.h"
+
+namespace mobirel {
+namespace {
+
+constexpr int kFrames = 15;
+constexpr int kFrameWidth = 200;
+constexpr int kFrameHeight = 90;
+
+// Frame n carries red n, green u and blue v at pixel (u, v), so every pixel tells which
+// frame it comes from and where in the frame it lies.
+QRgb FramePixel(int n, int u, int v) {
+  return qRgb(n, u, v);
+}
+
+PixelValue AsScreenValue(QRgb rgb) {
+  return static_cast<PixelValue>(qRed(rgb)) | (static_cast<PixelValue>(qGreen(rgb)) << 8) |
+         (static_cast<PixelValue>(qBlue(rgb)) << 16);
+}
+
+bool WriteFrame(const QString& folder, int n, int width = kFrameWidth, int height = kFrameHeight) {
+  QImage image(width, height, QImage::Format_RGB32);
+  for (int v = 0; v < height; ++v) {
+    for (int u = 0; u < width; ++u)
+      image.setPixel(u, v, FramePixel(n, u, v));
+  }
+  return image.save(folder + QString::number(n) + QStringLiteral(".bmp"), "BMP");
+}
+
+class MainWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder_.isValid());
+    options_.imagesFolder = folder_.path();
+    options_.dialogs = &dialogs_;
+    options_.endProgram = [this] { ++ended_; };
+    start_ = std::make_unique<fMain>(options_);
+    start_->Load();
+    form_ = start_->form();
+    ASSERT_NE(form_, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form_, 5000));
+  }
+
+  QString Folder() const { return form_->ImagesFolder(); }
+
+  // Reads through the screen layer the pixel shown at (u, v) of the client area.
+  PixelValue ShownAt(int u, int v) {
+    Screen& screen = form_->screen();
+    const QPoint origin = form_->frameView()->mapToGlobal(QPoint(0, 0));
+    const ScreenDC dc = screen.GetWindowDC(0);
+    const PixelValue value = screen.GetPixel(dc, origin.x() + u, origin.y() + v);
+    screen.ReleaseDC(0, dc);
+    return value;
+  }
+
+  PixelValue Background() const { return AsScreenValue(form_->frameView()->Background().rgb()); }
+
+  // What the import leaves behind: frames written, the range set, the video loaded.
+  void LoadVideo() {
+    for (int n = 0; n < kFrames; ++n)
+      ASSERT_TRUE(WriteFrame(Folder(), n));
+    form_->state().FrameCount = kFrames;
+    form_->HScroll1()->setMaximum(kFrames - 1);
+    form_->HScroll1()->setValue(0);
+    form_->state().VideoLoaded = true;
+  }
+
+  QTemporaryDir folder_;
+  Form1Options options_;
+  RecordingDialogs dialogs_;
+  int ended_ = 0;
+  std::unique_ptr<fMain> start_;
+  Form1* form_ = nullptr;
+};
+
+TEST_F(MainWindow, StartsMaximisedWithItsBackgroundAndNothingLoaded) {
+  EXPECT_FALSE(start_->isVisible());
+  EXPECT_EQ(start_->windowTitle(), QStringLiteral("Mobirel"));
+  EXPECT_EQ(form_->windowTitle(), QStringLiteral("Mobirel"));
+  EXPECT_TRUE(form_->windowState().testFlag(Qt::WindowMaximized));
+  const Qt::WindowFlags flags = form_->windowFlags();
+  EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+
+  EXPECT_FALSE(form_->Line1()->Visible());
+  EXPECT_EQ(form_->HScroll1()->value(), 0);
+  EXPECT_FALSE(form_->HScroll1()->isEnabled());
+  EXPECT_FALSE(form_->frameView()->HasPicture());
+  EXPECT_EQ(ShownAt(200, 100), Background());
+
+  const TrackingState& state = form_->state();
+  EXPECT_FALSE(state.VideoLoaded);
+  EXPECT_EQ(state.FrameCount, 0);
+  EXPECT_EQ(state.FrameRate, 0.0);
+  EXPECT_EQ(state.RawFrameRate, 0.0);
+  EXPECT_EQ(state.ScalePoints[1], PixelPoint{});
+  EXPECT_EQ(state.ScalePoints[2], PixelPoint{});
+  EXPECT_TRUE(dialogs_.shown.empty());
+}
+
+TEST_F(MainWindow, ControlsLieWhereTheWindowPutsThem) {
+  EXPECT_EQ(form_->HScroll1()->geometry(), QRect(0, 0, 57, 17));
+  EXPECT_EQ(form_->HScroll1()->parentWidget(), form_->frameView());
+  EXPECT_EQ(form_->Label1()->geometry(), QRect(64, 0, 65, 17));
+  EXPECT_EQ(form_->Label1()->text(), QStringLiteral("Début du clip"));
+  EXPECT_EQ(form_->Line1()->End1Pixels(), QPointF(176, 104));
+  EXPECT_EQ(form_->Line1()->End2Pixels(), QPointF(176, 232));
+}
+
+TEST_F(MainWindow, MenuBarCarriesTheFourCommandsInOrder) {
+  const QList<QAction*> actions = form_->menuBar()->actions();
+  ASSERT_EQ(actions.size(), 4);
+  const QStringList expected = {"Choix Avi", "Echelle", "Choix point", "Analyse"};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(actions[i]->text(), expected[i]);
+    EXPECT_EQ(actions[i]->menu(), nullptr);
+  }
+  EXPECT_EQ(actions[0], form_->ChoixAviAction());
+  EXPECT_EQ(actions[1], form_->ScaleAction());
+  EXPECT_EQ(actions[2], form_->ChoixPointAction());
+  EXPECT_EQ(actions[3], form_->AnalyseAction());
+}
+
+TEST_F(MainWindow, CommandsNeedingAVideoAnswerWithTheMessageAndChangeNothing) {
+  struct Case {
+    const char* name;
+    QAction* (Form1::*action)() const;
+  };
+  const Case cases[] = {{"Echelle", &Form1::ScaleAction},
+                        {"Choix point", &Form1::ChoixPointAction}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialogs_.shown.clear();
+    (form_->*c.action)()->trigger();
+    ASSERT_EQ(dialogs_.shown.size(), 1u);
+    EXPECT_EQ(dialogs_.shown[0].text, QStringLiteral("Veuillez d'abord charger un fichier vidéo."));
+    EXPECT_EQ(dialogs_.shown[0].icon, MessageIcon::None);
+    EXPECT_FALSE(form_->state().VideoLoaded);
+    EXPECT_FALSE(form_->state().PickingPoint);
+    EXPECT_EQ(form_->state().FrameCount, 0);
+    EXPECT_FALSE(form_->Line1()->Visible());
+    EXPECT_FALSE(form_->frameView()->HasPicture());
+  }
+  EXPECT_FALSE(form_->PassVideoGuard());
+  form_->state().VideoLoaded = true;
+  dialogs_.shown.clear();
+  EXPECT_TRUE(form_->PassVideoGuard());
+  EXPECT_TRUE(dialogs_.shown.empty());
+}
+
+TEST_F(MainWindow, ScrollBarShowsTheChosenFrameUnscaledFromTheTopLeft) {
+  LoadVideo();
+  EXPECT_TRUE(form_->HScroll1()->isEnabled());
+  EXPECT_EQ(form_->HScroll1()->singleStep(), 1);
+  EXPECT_EQ(form_->HScroll1()->pageStep(), 1);
+  EXPECT_FALSE(form_->HScroll1()->hasTracking());
+
+  form_->HScroll1()->setValue(12);
+  struct Point {
+    int u, v;
+  };
+  // Below and beside the controls, the picture's corners included.
+  for (const Point p :
+       {Point{0, 20}, Point{70, 40}, Point{kFrameWidth - 1, kFrameHeight - 1}, Point{140, 5}}) {
+    SCOPED_TRACE(testing::Message() << p.u << "," << p.v);
+    EXPECT_EQ(ShownAt(p.u, p.v), AsScreenValue(FramePixel(12, p.u, p.v)));
+  }
+  EXPECT_EQ(ShownAt(kFrameWidth, 30), Background());
+  EXPECT_EQ(ShownAt(10, kFrameHeight), Background());
+  EXPECT_EQ(form_->HScroll1()->value(), 12);
+}
+
+TEST_F(MainWindow, ArrowClickMovesOneFrame) {
+  LoadVideo();
+  form_->HScroll1()->setValue(3);
+  // The right arrow lies at the scroll bar's right end.
+  QTest::mouseClick(form_->HScroll1(), Qt::LeftButton, {}, QPoint(54, 8));
+  EXPECT_EQ(form_->HScroll1()->value(), 4);
+  EXPECT_EQ(ShownAt(70, 40), AsScreenValue(FramePixel(4, 70, 40)));
+}
+
+TEST_F(MainWindow, SettingTheSameValueReloadsNothing) {
+  LoadVideo();
+  form_->HScroll1()->setValue(12);
+  // A changed file and a mark both survive setting the value the scroll bar already has.
+  ASSERT_TRUE(WriteFrame(Folder(), 12, 10, 10));
+  Screen& screen = form_->screen();
+  const QPoint origin = form_->frameView()->mapToGlobal(QPoint(0, 0));
+  const ScreenDC dc = screen.GetWindowDC(0);
+  screen.SetPixel(dc, origin.x() + 30, origin.y() + 30, 0x000000FFu);
+  screen.ReleaseDC(0, dc);
+  form_->HScroll1()->setValue(12);
+  EXPECT_EQ(ShownAt(30, 30), 0x000000FFu);
+  EXPECT_EQ(ShownAt(70, 40), AsScreenValue(FramePixel(12, 70, 40)));
+  // A real change loads the new file and wipes the mark.
+  form_->HScroll1()->setValue(11);
+  form_->HScroll1()->setValue(12);
+  EXPECT_EQ(ShownAt(30, 30), Background());
+}
+
+TEST_F(MainWindow, MissingFrameImageShowsTheBackgroundWithoutMessage) {
+  LoadVideo();
+  form_->HScroll1()->setValue(5);
+  ASSERT_TRUE(QFile::remove(form_->FrameImagePath(6)));
+  form_->HScroll1()->setValue(6);
+  EXPECT_FALSE(form_->frameView()->HasPicture());
+  EXPECT_EQ(ShownAt(70, 40), Background());
+  EXPECT_TRUE(dialogs_.shown.empty());
+  EXPECT_FALSE(form_->ShowFrame(6));
+  EXPECT_TRUE(form_->ShowFrame(7));
+  EXPECT_EQ(form_->HScroll1()->value(), 6);
+  EXPECT_EQ(ShownAt(70, 40), AsScreenValue(FramePixel(7, 70, 40)));
+}
+
+TEST_F(MainWindow, ScrollBarChangeShowsNothingBeforeAVideo) {
+  for (int n = 0; n < kFrames; ++n)
+    ASSERT_TRUE(WriteFrame(Folder(), n));
+  form_->HScroll1()->setMaximum(kFrames - 1);
+  form_->HScroll1()->setValue(4);
+  EXPECT_FALSE(form_->frameView()->HasPicture());
+  EXPECT_EQ(ShownAt(70, 40), Background());
+}
+
+TEST_F(MainWindow, ScrollBarOffersNothingWithoutFrames) {
+  LoadVideo();
+  // An import that produced no frame.
+  form_->state().FrameCount = 0;
+  form_->HScroll1()->setMaximum(-1);
+  EXPECT_FALSE(form_->HScroll1()->isEnabled());
+}
+
+TEST_F(MainWindow, FrameImagesAreNamedByPlainFrameNumber) {
+  EXPECT_TRUE(Folder().endsWith('/'));
+  EXPECT_EQ(form_->FrameImagePath(0), Folder() + "0.bmp");
+  EXPECT_EQ(form_->FrameImagePath(10), Folder() + "10.bmp");
+}
+
+TEST_F(MainWindow, ClosingEndsTheProgramWithoutAQuestion) {
+  form_->close();
+  EXPECT_EQ(ended_, 1);
+  EXPECT_TRUE(dialogs_.shown.empty());
+}
+
+}  // namespace
+}  // namespace mobirel
