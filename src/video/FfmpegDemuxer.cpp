@@ -1,0 +1,113 @@
+#include "video/FfmpegDemuxer.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace mobirel::video {
+namespace {
+constexpr int kIoBufferBytes = 64 * 1024;
+}
+
+FfmpegDemuxer::~FfmpegDemuxer() = default;
+
+int FfmpegDemuxer::ReadMemory(void* opaque, std::uint8_t* buffer, int size) {
+  auto& cursor = *static_cast<MemoryCursor*>(opaque);
+  const auto total = std::int64_t(cursor.bytes->size());
+  if (size <= 0 || cursor.position >= total)
+    return AVERROR_EOF;
+  const int count = int(std::min<std::int64_t>(size, total - cursor.position));
+  std::memcpy(buffer, cursor.bytes->data() + cursor.position, std::size_t(count));
+  cursor.position += count;
+  return count;
+}
+
+std::int64_t FfmpegDemuxer::SeekMemory(void* opaque, std::int64_t offset, int whence) {
+  auto& cursor = *static_cast<MemoryCursor*>(opaque);
+  const auto total = std::int64_t(cursor.bytes->size());
+  std::int64_t target = 0;
+  switch (whence & ~AVSEEK_FORCE) {
+    case AVSEEK_SIZE:
+      return total;
+    case SEEK_SET:
+      target = offset;
+      break;
+    case SEEK_CUR:
+      target = cursor.position + offset;
+      break;
+    case SEEK_END:
+      target = total + offset;
+      break;
+    default:
+      return AVERROR(EINVAL);
+  }
+  if (target < 0 || target > total)
+    return AVERROR(EINVAL);
+  cursor.position = target;
+  return target;
+}
+
+int FfmpegDemuxer::Interrupted(void* opaque) {
+  const auto& demuxer = *static_cast<const FfmpegDemuxer*>(opaque);
+  return std::chrono::steady_clock::now() > demuxer.deadline_ ? 1 : 0;
+}
+
+int FfmpegDemuxer::Open(const AviSource& source, std::unique_ptr<FfmpegDemuxer>& demuxer) {
+  demuxer.reset();
+  if (source.memory == nullptr && source.path.empty())
+    return AVERROR(ENOENT);
+  std::unique_ptr<FfmpegDemuxer> opened(new FfmpegDemuxer());
+  AVFormatContext* format = avformat_alloc_context();
+  if (format == nullptr)
+    return AVERROR(ENOMEM);
+  format->interrupt_callback = AVIOInterruptCB{&FfmpegDemuxer::Interrupted, opened.get()};
+  // The path always goes through the file protocol: "file:" makes FFmpeg take the rest
+  // literally, whatever characters it holds.
+  std::string url;
+  if (source.memory != nullptr) {
+    opened->cursor_.bytes = source.memory;
+    auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferBytes));
+    if (buffer == nullptr) {
+      avformat_free_context(format);
+      return AVERROR(ENOMEM);
+    }
+    opened->io_.reset(avio_alloc_context(buffer, kIoBufferBytes, 0, &opened->cursor_,
+                                         &FfmpegDemuxer::ReadMemory, nullptr,
+                                         &FfmpegDemuxer::SeekMemory));
+    if (opened->io_ == nullptr) {
+      av_free(buffer);
+      avformat_free_context(format);
+      return AVERROR(ENOMEM);
+    }
+    format->pb = opened->io_.get();
+    format->flags |= AVFMT_FLAG_CUSTOM_IO;
+  } else {
+    url = "file:" + source.path;
+  }
+
+  AVDictionary* rawOptions = nullptr;
+  av_dict_set(&rawOptions, "protocol_whitelist", "file", 0);
+  av_dict_set(&rawOptions, "format_whitelist", "avi", 0);
+  DictionaryPtr options(rawOptions);
+  opened->deadline_ = std::chrono::steady_clock::now() + kOpenTimeLimit;
+  rawOptions = options.release();
+  const int result =
+      avformat_open_input(&format, url.c_str(), av_find_input_format("avi"), &rawOptions);
+  options.reset(rawOptions);
+  opened->deadline_ = std::chrono::steady_clock::time_point::max();
+  if (result < 0)
+    return result;  // FFmpeg has freed the context; the custom I/O goes with opened.
+  opened->format_.reset(format);
+  demuxer = std::move(opened);
+  return 0;
+}
+
+std::int64_t FfmpegDemuxer::Size() const {
+  if (cursor_.bytes != nullptr)
+    return std::int64_t(cursor_.bytes->size());
+  if (format_ == nullptr || format_->pb == nullptr)
+    return -1;
+  const std::int64_t size = avio_size(format_->pb);
+  return size < 0 ? -1 : size;
+}
+
+}  // namespace mobirel::video

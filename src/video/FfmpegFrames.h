@@ -1,0 +1,86 @@
+#pragma once
+
+// Delivers the pictures of one AVI video stream by position, as packed 24-bit bitmaps.
+//
+// Positions are the stream's timestamps (AVI: the chunk index counted from the stream's
+// start). Decoded pictures come out in display order; each takes the smallest timestamp
+// among the packets handed to the decoder and not yet matched, which numbers B-frame
+// streams in display order. A position without a picture of its own (a zero-length
+// chunk) shows the previous picture again. Only the current picture and the next one are
+// kept, so memory does not grow with the video's length.
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <queue>
+#include <span>
+#include <vector>
+
+#include "video/AviLibrary.h"
+#include "video/FfmpegDemuxer.h"
+#include "video/FfmpegHandles.h"
+
+namespace mobirel::video {
+
+// Largest picture delivered, in pixels per side and in total.
+inline constexpr std::int32_t kMaxFrameSide = 16384;
+inline constexpr std::int64_t kMaxFramePixels = std::int64_t(8192) * 8192;
+
+class FfmpegFrames final : public AviFrames {
+ public:
+  // Null when the requested format is not a 24-bit uncompressed bitmap of a sane size,
+  // or when no decoder for the stream exists or it cannot be opened.
+  [[nodiscard]] static std::unique_ptr<FfmpegFrames> Open(const AviSource& source, int streamIndex,
+                                                          std::int64_t start, std::int64_t length,
+                                                          const BitmapInfoHeader& requested);
+
+  [[nodiscard]] std::span<const std::uint8_t> GetFrame(std::int32_t n) override;
+
+ private:
+  FfmpegFrames(const AviSource& source, int streamIndex, std::int64_t start, std::int64_t length,
+               const BitmapInfoHeader& requested);
+
+  // Opens the demuxer and a fresh decoder and forgets every picture: the way back to the
+  // start of the stream.
+  [[nodiscard]] bool Restart();
+  // Decodes the next picture into next_ with its position; false at the end or on failure.
+  [[nodiscard]] bool PullPicture();
+  [[nodiscard]] bool ChunkExists(std::int64_t position) const;
+  [[nodiscard]] bool WasFailed(std::int64_t position);
+  [[nodiscard]] bool Convert(const AVFrame& picture);
+
+  AviSource source_;
+  int streamIndex_ = 0;
+  std::int64_t start_ = 0;
+  std::int64_t length_ = 0;
+  BitmapInfoHeader requested_;
+  int width_ = 0;
+  int height_ = 0;
+  std::size_t stride_ = 0;
+
+  std::unique_ptr<FfmpegDemuxer> demuxer_;
+  CodecContextPtr decoder_;
+  PacketPtr packet_;
+  FramePtr next_;
+  FramePtr converted_;
+  SwsContextPtr scaler_;
+  int scalerColorspace_ = -1;
+  int scalerRange_ = -1;
+  std::vector<std::uint8_t> bitmap_;
+
+  bool healthy_ = false;
+  bool demuxEnded_ = false;
+  bool drainSent_ = false;
+  bool hasNext_ = false;
+  std::int64_t nextPosition_ = 0;
+  bool hasHeld_ = false;
+  std::int64_t heldPosition_ = 0;
+  std::int64_t lastChunk_ = -1;
+  std::int64_t indexedEnd_ = 0;
+  // Timestamps of packets handed to the decoder whose pictures have not come out yet.
+  std::priority_queue<std::int64_t, std::vector<std::int64_t>, std::greater<>> pending_;
+  // Timestamps whose picture the decoder rejected, ahead of the last position asked.
+  std::deque<std::int64_t> failed_;
+};
+
+}  // namespace mobirel::video

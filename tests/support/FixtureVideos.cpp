@@ -1,0 +1,277 @@
+#include "support/FixtureVideos.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+#include <QtEndian>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace mobirel::testing {
+namespace {
+
+constexpr int kFfmpegTimeLimitMs = 60000;
+
+bool IsDropped(const FixtureSpec& spec, int k) {
+  return std::find(spec.dropFrames.begin(), spec.dropFrames.end(), k) != spec.dropFrames.end();
+}
+
+QString SelectKeptFrames(const FixtureSpec& spec) {
+  QStringList terms;
+  for (int k : spec.dropFrames)
+    terms << QStringLiteral("eq(n\\,%1)").arg(k);
+  return QStringLiteral("select='not(%1)'").arg(terms.join(QLatin1Char('+')));
+}
+
+QStringList CodecArguments(const FixtureSpec& spec) {
+  QStringList args{QStringLiteral("-c:v"), spec.codec};
+  if (spec.codec == QLatin1String("rawvideo"))
+    args << QStringLiteral("-pix_fmt") << QStringLiteral("bgr24");
+  else if (spec.codec == QLatin1String("mjpeg"))
+    args << QStringLiteral("-pix_fmt") << QStringLiteral("yuvj420p") << QStringLiteral("-q:v")
+         << QStringLiteral("2");
+  else if (spec.codec == QLatin1String("mpeg4"))
+    args << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p") << QStringLiteral("-q:v")
+         << QStringLiteral("2") << QStringLiteral("-bf") << QString::number(spec.bframes ? 2 : 0);
+  else if (spec.codec == QLatin1String("ffv1"))
+    args << QStringLiteral("-pix_fmt") << QStringLiteral("bgr0");
+  return args;
+}
+
+QStringList FfmpegArguments(const FixtureSpec& spec, const QString& path) {
+  const QString seconds = QString::number(double(spec.frames) / spec.fps, 'f', 3);
+  const QStringList audioInput{QStringLiteral("-f"), QStringLiteral("lavfi"),
+                               QStringLiteral("-t"), seconds,
+                               QStringLiteral("-i"), QStringLiteral("anullsrc=r=8000:cl=mono")};
+  const QStringList audioCodec{QStringLiteral("-c:a"), QStringLiteral("pcm_s16le")};
+  QStringList args{QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"),
+                   QStringLiteral("-y")};
+  if (spec.audioOnly)
+    return args + audioInput + audioCodec + QStringList{path};
+
+  args << QStringLiteral("-f") << QStringLiteral("rawvideo") << QStringLiteral("-pix_fmt")
+       << QStringLiteral("bgr24") << QStringLiteral("-s")
+       << QStringLiteral("%1x%2").arg(spec.width).arg(spec.height) << QStringLiteral("-framerate")
+       << QString::number(spec.fps) << QStringLiteral("-i") << QStringLiteral("pipe:0");
+  if (spec.audioFirst)
+    args << audioInput;
+
+  QString graph = QStringLiteral("[0:v]");
+  graph += spec.dropFrames.empty() ? QStringLiteral("null") : SelectKeptFrames(spec);
+  if (spec.twoVideoStreams)
+    graph += QStringLiteral(",split[v0][w];[w]negate[v1]");
+  else
+    graph += QStringLiteral("[v0]");
+  args << QStringLiteral("-filter_complex") << graph;
+  if (spec.audioFirst)
+    args << QStringLiteral("-map") << QStringLiteral("1:a");
+  args << QStringLiteral("-map") << QStringLiteral("[v0]");
+  if (spec.twoVideoStreams)
+    args << QStringLiteral("-map") << QStringLiteral("[v1]");
+  if (!spec.dropFrames.empty())
+    args << QStringLiteral("-fps_mode") << QStringLiteral("passthrough");
+  args << CodecArguments(spec);
+  if (spec.audioFirst)
+    args << audioCodec;
+  return args << path;
+}
+
+QByteArray RawBgrFrame(const FixtureSpec& spec, int k) {
+  const QImage image = FixtureFrame(spec, k).convertToFormat(QImage::Format_BGR888);
+  QByteArray raw;
+  const qsizetype rowBytes = qsizetype(spec.width) * 3;
+  raw.reserve(rowBytes * spec.height);
+  for (int y = 0; y < spec.height; ++y)
+    raw.append(reinterpret_cast<const char*>(image.constScanLine(y)), rowBytes);
+  return raw;
+}
+
+// Offset of the first 'strh' chunk whose stream type is 'vids', or -1.
+qint64 FindVideoStreamHeader(const QByteArray& head) {
+  for (qsizetype at = head.indexOf("strh"); at >= 0; at = head.indexOf("strh", at + 4)) {
+    if (at + 64 <= head.size() && head.mid(at + 8, 4) == "vids")
+      return at;
+  }
+  return -1;
+}
+
+// Writes bytes at an offset relative to the first video 'strh' chunk (after its 8-byte
+// chunk header), or relative to the 'strf' chunk after it when inFormat is set.
+bool PatchVideoHeader(const QString& path, bool inFormat, qint64 offset, const QByteArray& bytes) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadWrite))
+    return false;
+  const QByteArray head = file.read(1 << 20);
+  qint64 at = FindVideoStreamHeader(head);
+  if (at < 0)
+    return false;
+  if (inFormat) {
+    const quint32 strhSize = qFromLittleEndian<quint32>(head.constData() + at + 4);
+    at += 8 + strhSize + (strhSize & 1);
+    if (at + 8 + 40 > head.size() || head.mid(at, 4) != "strf")
+      return false;
+  }
+  return file.seek(at + 8 + offset) && file.write(bytes) == bytes.size();
+}
+
+QByteArray LittleEndian32(std::uint32_t value) {
+  QByteArray bytes(4, '\0');
+  qToLittleEndian(value, bytes.data());
+  return bytes;
+}
+
+}  // namespace
+
+QImage FixtureFrame(const FixtureSpec& spec, int k) {
+  if (spec.frame)
+    return spec.frame(k).convertToFormat(QImage::Format_RGB888);
+  QImage image(spec.width, spec.height, QImage::Format_RGB888);
+  for (int y = 0; y < spec.height; ++y) {
+    uchar* row = image.scanLine(y);
+    for (int x = 0; x < spec.width; ++x) {
+      row[3 * x] = uchar(x * 255 / std::max(1, spec.width - 1));
+      row[3 * x + 1] = uchar(y * 255 / std::max(1, spec.height - 1));
+      row[3 * x + 2] = 64;
+    }
+  }
+  const int side = std::max(4, std::min(spec.width, spec.height) / 3);
+  const int left = (k * 7) % std::max(1, spec.width - side);
+  const int top = (k * 5) % std::max(1, spec.height - side);
+  for (int y = top; y < std::min(spec.height, top + side); ++y) {
+    uchar* row = image.scanLine(y);
+    for (int x = left; x < std::min(spec.width, left + side); ++x) {
+      row[3 * x] = 255;
+      row[3 * x + 1] = 0;
+      row[3 * x + 2] = 255;
+    }
+  }
+  return image;
+}
+
+QImage ExpectedFrame(const FixtureSpec& spec, int k) {
+  while (k > 0 && IsDropped(spec, k))
+    --k;
+  return FixtureFrame(spec, k);
+}
+
+std::optional<QString> MakeAvi(const QString& folder, const QString& name,
+                               const FixtureSpec& spec) {
+  const QString path = QDir(folder).filePath(name);
+  QProcess ffmpeg;
+  ffmpeg.setProcessChannelMode(QProcess::SeparateChannels);
+  ffmpeg.setStandardOutputFile(QProcess::nullDevice());
+  ffmpeg.start(QStringLiteral("ffmpeg"), FfmpegArguments(spec, path));
+  QDeadlineTimer deadline(kFfmpegTimeLimitMs);
+  bool fed = ffmpeg.waitForStarted(kFfmpegTimeLimitMs);
+  for (int k = 0; fed && !spec.audioOnly && k < spec.frames; ++k) {
+    ffmpeg.write(RawBgrFrame(spec, k));
+    while (fed && ffmpeg.bytesToWrite() > 0)
+      fed = !deadline.hasExpired() &&
+            ffmpeg.waitForBytesWritten(int(std::max<qint64>(1, deadline.remainingTime())));
+  }
+  ffmpeg.closeWriteChannel();
+  const bool finished = ffmpeg.waitForFinished(int(std::max<qint64>(1, deadline.remainingTime())));
+  if (!finished) {
+    ffmpeg.kill();
+    ffmpeg.waitForFinished(5000);
+  }
+  const QByteArray complaint = ffmpeg.readAllStandardError();
+  if (!fed || !finished || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0 ||
+      !QFile::exists(path)) {
+    std::fprintf(stderr, "ffmpeg failed to make %s: %s\n", qPrintable(name), complaint.constData());
+    return std::nullopt;
+  }
+  return path;
+}
+
+bool PatchStreamHeader(const QString& path, StreamHeaderField field, std::uint32_t value) {
+  qint64 offset = 20;
+  switch (field) {
+    case StreamHeaderField::Scale:
+      offset = 20;
+      break;
+    case StreamHeaderField::Rate:
+      offset = 24;
+      break;
+    case StreamHeaderField::Start:
+      offset = 28;
+      break;
+    case StreamHeaderField::Length:
+      offset = 32;
+      break;
+  }
+  return PatchVideoHeader(path, false, offset, LittleEndian32(value));
+}
+
+bool PatchFrameRect(const QString& path, std::int16_t left, std::int16_t top, std::int16_t right,
+                    std::int16_t bottom) {
+  QByteArray bytes(8, '\0');
+  qToLittleEndian(left, bytes.data());
+  qToLittleEndian(top, bytes.data() + 2);
+  qToLittleEndian(right, bytes.data() + 4);
+  qToLittleEndian(bottom, bytes.data() + 6);
+  return PatchVideoHeader(path, false, 48, bytes);
+}
+
+bool PatchFormatHeight(const QString& path, std::int32_t height) {
+  return PatchVideoHeader(path, true, 8, LittleEndian32(std::uint32_t(height)));
+}
+
+bool PatchFourcc(const QString& path, const char (&fourcc)[5]) {
+  const QByteArray bytes(fourcc, 4);
+  return PatchVideoHeader(path, false, 4, bytes) && PatchVideoHeader(path, true, 16, bytes);
+}
+
+bool Truncate(const QString& path, qint64 bytes) {
+  return QFile::resize(path, bytes);
+}
+
+QImage PackedBitmapToImage(std::span<const std::uint8_t> bitmap) {
+  if (bitmap.size() < 40)
+    return {};
+  const auto field32 = [&](std::size_t at) {
+    return qFromLittleEndian<qint32>(bitmap.data() + at);
+  };
+  const qint32 width = field32(4);
+  const qint32 height = field32(8);
+  const quint16 bitCount = qFromLittleEndian<quint16>(bitmap.data() + 14);
+  if (field32(0) != 40 || bitCount != 24 || width <= 0 || height == 0 || width > 1 << 15 ||
+      height > 1 << 15 || height < -(1 << 15))
+    return {};
+  const int rows = std::abs(height);
+  const std::size_t stride = (std::size_t(width) * 3 + 3) & ~std::size_t(3);
+  if (bitmap.size() < 40 + stride * std::size_t(rows))
+    return {};
+  QImage image(width, rows, QImage::Format_RGB888);
+  for (int y = 0; y < rows; ++y) {
+    const std::uint8_t* source =
+        bitmap.data() + 40 + stride * std::size_t(height > 0 ? rows - 1 - y : y);
+    uchar* row = image.scanLine(y);
+    for (int x = 0; x < width; ++x) {
+      row[3 * x] = source[3 * x + 2];
+      row[3 * x + 1] = source[3 * x + 1];
+      row[3 * x + 2] = source[3 * x];
+    }
+  }
+  return image;
+}
+
+double MeanAbsDiff(const QImage& a, const QImage& b) {
+  if (a.size() != b.size() || a.isNull())
+    return 1e9;
+  const QImage left = a.convertToFormat(QImage::Format_RGB888);
+  const QImage right = b.convertToFormat(QImage::Format_RGB888);
+  double total = 0;
+  for (int y = 0; y < left.height(); ++y) {
+    const uchar* p = left.constScanLine(y);
+    const uchar* q = right.constScanLine(y);
+    for (int i = 0; i < left.width() * 3; ++i)
+      total += std::abs(int(p[i]) - int(q[i]));
+  }
+  return total / (double(left.width()) * left.height() * 3);
+}
+
+}  // namespace mobirel::testing

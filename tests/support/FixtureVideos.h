@@ -1,0 +1,73 @@
+#pragma once
+
+// Test videos made at test time with the ffmpeg command line, from pictures the test can
+// predict, plus helpers that alter a made file's headers the way other writers do.
+
+#include <QImage>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace mobirel::testing {
+
+struct FixtureSpec {
+  // ffmpeg encoder name: "rawvideo" (bgr24), "mjpeg", "mpeg4", "ffv1" or any other.
+  QString codec = QStringLiteral("rawvideo");
+  int width = 64;
+  int height = 48;
+  int frames = 6;
+  int fps = 25;
+  // MPEG-4 only: allow two B-frames between references.
+  bool bframes = false;
+  // An audio stream is written before the video stream (the video becomes stream 1).
+  bool audioFirst = false;
+  // Only an audio stream, no video at all.
+  bool audioOnly = false;
+  // A second video stream follows the first; its pictures are the first's, negated.
+  bool twoVideoStreams = false;
+  // Positions written as zero-length chunks (repeat of the previous picture). Position 0
+  // cannot be dropped, nor trailing positions (the muxer writes a gap only before a frame).
+  std::vector<int> dropFrames;
+  // Custom painter of source picture k; the built-in pattern when empty.
+  std::function<QImage(int)> frame;
+};
+
+// Source picture k (Format_RGB888): the custom painter's, or a gradient with a magenta
+// square whose position changes with k.
+[[nodiscard]] QImage FixtureFrame(const FixtureSpec& spec, int k);
+
+// What position k of the made file must show: the source picture of k, or for a dropped
+// position the last source picture written before it.
+[[nodiscard]] QImage ExpectedFrame(const FixtureSpec& spec, int k);
+
+// Writes folder/name and returns its path; nullopt (with ffmpeg's complaint printed on
+// stderr) when ffmpeg fails or does not finish within a minute.
+[[nodiscard]] std::optional<QString> MakeAvi(const QString& folder, const QString& name,
+                                             const FixtureSpec& spec);
+
+enum class StreamHeaderField { Scale, Rate, Start, Length };
+
+// The following edit the first video stream's headers in place ('strh' whose type is
+// 'vids' and the 'strf' after it); false when the file has none or cannot be written.
+[[nodiscard]] bool PatchStreamHeader(const QString& path, StreamHeaderField field,
+                                     std::uint32_t value);
+[[nodiscard]] bool PatchFrameRect(const QString& path, std::int16_t left, std::int16_t top,
+                                  std::int16_t right, std::int16_t bottom);
+// biHeight of the stream format; negating it turns stored bottom-up rows into top-down ones.
+[[nodiscard]] bool PatchFormatHeight(const QString& path, std::int32_t height);
+// Both the stream header's handler and the format's compression, e.g. "XXXX".
+[[nodiscard]] bool PatchFourcc(const QString& path, const char (&fourcc)[5]);
+[[nodiscard]] bool Truncate(const QString& path, qint64 bytes);
+
+// A packed 24-bit bitmap (40-byte header, rows padded to 4 bytes, bottom-up when biHeight
+// is positive) as a Format_RGB888 image; null image when the bytes are not such a bitmap.
+[[nodiscard]] QImage PackedBitmapToImage(std::span<const std::uint8_t> bitmap);
+
+// Mean absolute difference per channel between two pictures of the same size; a large
+// value when the sizes differ.
+[[nodiscard]] double MeanAbsDiff(const QImage& a, const QImage& b);
+
+}  // namespace mobirel::testing
