@@ -1,20 +1,46 @@
 #pragma once
 
+#include <QString>
+#include <memory>
+
+#include "tracking/ColourModel.h"
+
 namespace mobirel {
 
 class Form1;
 
-// Runs "Analyse" for the main window.
+// Runs "Analyse" for the main window: follows the picked colour from the scroll bar's
+// frame to the last one, then hands the positions to the workbook. While it runs, the
+// windows stay live; "Analyse" and "Choix Avi" are refused, Échap stops the analysis
+// (the workbook then holds what was found so far) and closing the window ends it
+// without a workbook.
 class AnalyseWiring {
  public:
   explicit AnalyseWiring(Form1& form);
   ~AnalyseWiring();
   void Analyse();
   bool Running() const { return running_; }
+  // Stops the analysis in progress at its next event round, keeping what it found.
+  void RequestStop();
+  // The colour to follow, read live for every point; null (the default) follows the
+  // colour picker's. Benchmarks and tests set one without a picker.
+  void SetReferenceSource(const ReferenceColour* source) { referenceSource_ = source; }
+
+  // The window title shown while frame `position` of `total` is being analysed.
+  [[nodiscard]] static QString ProgressTitle(int position, int total);
+  // The message shown when the trajectory is full at a find in frame `frame`.
+  [[nodiscard]] static QString CapacityMessage(int frame);
 
  private:
+  class Interrupts;
+  void Run();
+
   Form1& form_;
+  std::unique_ptr<Interrupts> interrupts_;
+  const ReferenceColour* referenceSource_ = nullptr;
   bool running_ = false;
+  bool stopRequested_ = false;
+  bool closing_ = false;
 };
 
 }  // namespace mobirel

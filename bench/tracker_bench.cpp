@@ -1,0 +1,140 @@
+// Frames analysed per second by "Analyse" in the real main window, on 640 x 480 frames:
+// once with a disc found in every frame, once with no match at all (every frame searched
+// out to the last radius). Run under an X server (see bench/tracker-speed).
+#include <QApplication>
+#include <QColor>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/AnalyseWiring.h"
+#include "app/Form1.h"
+#include "export/ProgramLauncher.h"
+#include "platform/FrameView.h"
+#include "platform/RecordingDialogs.h"
+#include "tracking/ColourModel.h"
+#include "tracking/FrameTracker.h"
+
+namespace {
+
+using namespace mobirel;
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+constexpr QRgb kDisc = qRgb(200, 50, 60);
+
+class NoLauncher final : public exporting::ProgramLauncher {
+ public:
+  QString FindExecutable(const QString& name) override { return name; }
+  bool StartDetached(const QString&, const QStringList&) override { return true; }
+};
+
+QPoint DiscCentre(int n) {
+  const double angle = 0.05 * n;
+  return {320 + static_cast<int>(std::lround(180 * std::cos(angle))),
+          240 + static_cast<int>(std::lround(110 * std::sin(angle)))};
+}
+
+void WriteFrames(const Form1& form, int frames) {
+  for (int n = 0; n < frames; ++n) {
+    QImage picture(kWidth, kHeight, QImage::Format_RGB888);
+    picture.fill(qRgb(90 + n % 7, 120, 140));
+    QPainter painter(&picture);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(kDisc));
+    painter.drawEllipse(DiscCentre(n), 8, 8);
+    painter.end();
+    if (!picture.save(form.FrameImagePath(n), "BMP")) {
+      std::fprintf(stderr, "cannot write frame %d\n", n);
+      std::exit(1);
+    }
+  }
+}
+
+ReferenceColour ReferenceOf(QRgb rgb) {
+  const PixelValue value =
+      static_cast<PixelValue>(qRed(rgb) | (qGreen(rgb) << 8) | (qBlue(rgb) << 16));
+  const ChannelFractions f = SplitChannels(value);
+  return {f.red, f.green, static_cast<float>(f.blue)};
+}
+
+// Runs one analysis over every frame and prints its rate.
+void Measure(Form1& form, const char* label, const ReferenceColour& reference, int frames) {
+  form.analyseWiring().SetReferenceSource(&reference);
+  const QPoint start = form.frameView()->mapToGlobal(DiscCentre(0));
+  form.state().TrackX = static_cast<std::int16_t>(start.x());
+  form.state().TrackY = static_cast<std::int16_t>(start.y());
+  QElapsedTimer clock;
+  clock.start();
+  form.Analyse();
+  const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+  std::printf("%-10s %d frames in %.3f s: %.1f frames/s (%d found)\n", label, frames, seconds,
+              frames / seconds, form.state().TrajectoryCount);
+}
+
+// Where a frame's time goes: showing it, one event round, one whole ring search.
+void Breakdown(Form1& form, int frames) {
+  QElapsedTimer clock;
+  clock.start();
+  for (int n = 0; n < frames; ++n)
+    (void)form.ShowFrame(n);
+  const double showMs = static_cast<double>(clock.nsecsElapsed()) / 1e6 / frames;
+
+  constexpr int kRounds = 20000;
+  clock.restart();
+  for (int i = 0; i < kRounds; ++i)
+    QCoreApplication::processEvents();
+  const double roundUs = static_cast<double>(clock.nsecsElapsed()) / 1e3 / kRounds;
+
+  const ReferenceColour none{};
+  const tracking::EventPump carryOn = [] { return true; };
+  Screen& screen = form.screen();
+  clock.restart();
+  for (int n = 0; n < 50; ++n) {
+    const ScreenDC dc = screen.GetWindowDC(0);
+    (void)tracking::RingSearch(screen, dc, form.state(), none, carryOn);
+    screen.ReleaseDC(0, dc);
+  }
+  const double searchMs = static_cast<double>(clock.nsecsElapsed()) / 1e6 / 50;
+  std::printf("show frame %.3f ms, event round %.2f us, ring search (41006 reads) %.3f ms\n",
+              showMs, roundUs, searchMs);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  const int frames = argc > 1 ? std::atoi(argv[1]) : 300;
+  QTemporaryDir images;
+  QTemporaryDir results;
+  RecordingDialogs dialogs;
+  NoLauncher launcher;
+  Form1Options options;
+  options.imagesFolder = images.path();
+  options.resultsFolder = results.path();
+  options.dialogs = &dialogs;
+  options.launcher = &launcher;
+  options.endProgram = [] { std::exit(0); };
+  Form1 form(options);
+  WriteFrames(form, frames);
+  form.state().FrameCount = static_cast<std::int16_t>(frames);
+  form.state().VideoLoaded = true;
+  form.HScroll1()->setRange(0, frames - 1);
+  form.move(0, 0);
+  form.resize(kWidth + 40, kHeight + 80);
+  form.show();
+  if (!QTest::qWaitForWindowExposed(&form)) {
+    std::fprintf(stderr, "the window was never shown\n");
+    return 1;
+  }
+  Measure(form, "found:", ReferenceOf(kDisc), frames);
+  Measure(form, "no match:", ReferenceColour{}, frames);
+  Breakdown(form, frames);
+  return 0;
+}
