@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QScrollBar>
+#include <algorithm>
 #include <cstdlib>
 
 #include "app/AnalyseWiring.h"
@@ -63,7 +64,8 @@ Form1::Form1(Form1Options options) : options_(std::move(options)), impl_(std::ma
   ui.scroll->setTracking(false);
 
   ui.label = new QLabel(QStringLiteral("Début du clip"), ui.view);
-  ui.label->setGeometry(Px(960), 0, Px(975), Px(255));
+  // Widened when the desktop's font would cut "Début du clip" short.
+  ui.label->setGeometry(Px(960), 0, std::max(Px(975), ui.label->sizeHint().width()), Px(255));
   ui.label->setAutoFillBackground(false);
 
   QMenuBar* menu = menuBar();

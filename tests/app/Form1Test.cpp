@@ -118,7 +118,11 @@ TEST_F(MainWindow, StartsMaximisedWithItsBackgroundAndNothingLoaded) {
 TEST_F(MainWindow, ControlsLieWhereTheWindowPutsThem) {
   EXPECT_EQ(form_->HScroll1()->geometry(), QRect(0, 0, 57, 17));
   EXPECT_EQ(form_->HScroll1()->parentWidget(), form_->frameView());
-  EXPECT_EQ(form_->Label1()->geometry(), QRect(64, 0, 65, 17));
+  const QRect label = form_->Label1()->geometry();
+  EXPECT_EQ(label.topLeft(), QPoint(64, 0));
+  EXPECT_EQ(label.height(), 17);
+  EXPECT_GE(label.width(), 65);
+  EXPECT_GE(label.width(), form_->Label1()->fontMetrics().horizontalAdvance("Début du clip"));
   EXPECT_EQ(form_->Label1()->text(), QStringLiteral("Début du clip"));
   EXPECT_EQ(form_->Line1()->End1Pixels(), QPointF(176, 104));
   EXPECT_EQ(form_->Line1()->End2Pixels(), QPointF(176, 232));
