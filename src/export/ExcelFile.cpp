@@ -1,0 +1,31 @@
+#include "export/ExcelFile.h"
+
+#include "export/SheetLayout.h"
+
+namespace mobirel::exporting {
+
+ExportResult ExcelFile(TrackingState& state, const ExportInputs& inputs,
+                       SpreadsheetApplicationFactory& factory) {
+  std::unique_ptr<SpreadsheetApplication> application = factory.Create();
+  if (!application)
+    return {ExportStatus::NoApplication, {}};
+  application->SetVisible(true);
+  Workbook* workbook = application->AddWorkbook();
+  Worksheet* sheet = workbook ? workbook->FirstSheet() : nullptr;
+  if (!sheet)
+    return {ExportStatus::NotWritten, {}};
+
+  state.FrameRate = UsableFrameRate(state.FrameRate);
+  const Kinematics kinematics = ComputeKinematics(state, inputs);
+  for (const SheetCell& cell : SheetCells(kinematics)) {
+    if (!sheet->SetValue(cell.address, cell.value))
+      return {ExportStatus::NotWritten, {}};
+  }
+  if (const std::optional<ScatterChart> chart = MotionChart(kinematics)) {
+    if (!sheet->AddChart(*chart))
+      return {ExportStatus::NotWritten, {}};
+  }
+  return application->LetGo();
+}
+
+}  // namespace mobirel::exporting

@@ -1,0 +1,175 @@
+#include "export/Kinematics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/NumberText.h"
+
+namespace mobirel::exporting {
+
+namespace {
+
+bool IsUsableDistance(std::optional<double> value) {
+  return value && std::isfinite(*value) && *value != 0.0;
+}
+
+// A cell's number as a formula sees it: a value no cell can hold is an error.
+SheetNumber Operand(double value) {
+  if (!std::isfinite(value))
+    return SheetError::Number;
+  return value;
+}
+
+bool IsWholeNumber(double value) {
+  return value == std::trunc(value) && std::fabs(value) < 0x1p53;
+}
+
+// The spreadsheet takes two numbers of the same sign that differ only in their last
+// bits for equal, so that a constant velocity gives an acceleration of exactly 0.
+bool NearlyEqual(double a, double b) {
+  if (a == b)
+    return true;
+  if (a == 0.0 || b == 0.0 || std::signbit(a) != std::signbit(b))
+    return false;
+  const double difference = std::fabs(a - b);
+  if (!std::isfinite(difference))
+    return false;
+  if (IsWholeNumber(difference) && IsWholeNumber(a) && IsWholeNumber(b))
+    return false;
+  constexpr double kTolerance = 0x1p-48;
+  return difference < std::fabs(a) * kTolerance && difference < std::fabs(b) * kTolerance;
+}
+
+SheetNumber Subtract(const SheetNumber& a, const SheetNumber& b) {
+  if (const auto* error = std::get_if<SheetError>(&a))
+    return *error;
+  if (const auto* error = std::get_if<SheetError>(&b))
+    return *error;
+  const double x = std::get<double>(a);
+  const double y = std::get<double>(b);
+  return Operand(NearlyEqual(x, y) ? 0.0 : x - y);
+}
+
+SheetNumber Divide(const SheetNumber& numerator, const SheetNumber& denominator) {
+  if (const auto* error = std::get_if<SheetError>(&numerator))
+    return *error;
+  if (const auto* error = std::get_if<SheetError>(&denominator))
+    return *error;
+  const double divisor = std::get<double>(denominator);
+  if (divisor == 0.0)
+    return SheetError::DivisionByZero;
+  return Operand(std::get<double>(numerator) / divisor);
+}
+
+// What "=(V{r+1}-V{r-1})/(A{r+1}-A{r-1})" evaluates to.
+SheetNumber CentralDifference(const SheetNumber& after, const SheetNumber& before, double timeAfter,
+                              double timeBefore) {
+  return Divide(Subtract(after, before), Subtract(Operand(timeAfter), Operand(timeBefore)));
+}
+
+// The frame offsets of the first n entries from the first one, when they increase
+// strictly; the row offsets otherwise.
+std::vector<int> FrameOffsets(const TrackingState& state, int n) {
+  std::vector<int> offsets(static_cast<std::size_t>(n));
+  bool increasing = true;
+  for (int i = 1; i <= n; ++i) {
+    offsets[static_cast<std::size_t>(i - 1)] =
+        state.TrajectoryFrames[static_cast<std::size_t>(i)] - state.TrajectoryFrames[1];
+    if (i > 1 &&
+        offsets[static_cast<std::size_t>(i - 1)] <= offsets[static_cast<std::size_t>(i - 2)])
+      increasing = false;
+  }
+  if (!increasing) {
+    for (int i = 0; i < n; ++i)
+      offsets[static_cast<std::size_t>(i)] = i;
+  }
+  return offsets;
+}
+
+}  // namespace
+
+QString SheetErrorText(SheetError error) {
+  switch (error) {
+    case SheetError::DivisionByZero:
+      return QStringLiteral("#DIV/0!");
+    case SheetError::Number:
+      return QStringLiteral("#NUM!");
+  }
+  return QStringLiteral("#NUM!");
+}
+
+double ScaleLength(const TrackingState& state) {
+  // Differences of two 16-bit values always fit an int.
+  const int dx = state.ScalePoints[1].x - state.ScalePoints[2].x;
+  const int dy = state.ScalePoints[1].y - state.ScalePoints[2].y;
+  return std::pow(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy, 0.5);
+}
+
+double DistanceInMetres(const ExportInputs& inputs) {
+  const std::optional<double> typed = ReadLocaleNumber(inputs.distanceText, inputs.locale);
+  if (IsUsableDistance(typed))
+    return *typed;
+  if (IsUsableDistance(inputs.confirmedDistance))
+    return inputs.confirmedDistance;
+  return 1.0;
+}
+
+double PixelsPerMetre(double scaleLength, double distanceInMetres) {
+  const double quotient = scaleLength / distanceInMetres;
+  return quotient == 0.0 ? 1.0 : quotient;
+}
+
+double UsableFrameRate(double frameRate) {
+  return frameRate == 0.0 ? 1.0 : frameRate;
+}
+
+QString CentralDifferenceFormula(char column, int row) {
+  const QString c(QLatin1Char{column});
+  const QString after = QString::number(row + 1);
+  const QString before = QString::number(row - 1);
+  return QStringLiteral("=(") + c + after + QLatin1Char('-') + c + before + QStringLiteral(")/(A") +
+         after + QStringLiteral("-A") + before + QLatin1Char(')');
+}
+
+Kinematics ComputeKinematics(const TrackingState& state, const ExportInputs& inputs) {
+  Kinematics result;
+  result.frameRateNote = state.FrameRateForced;
+  result.frameRate = UsableFrameRate(state.FrameRate);
+  result.pixelsPerMetre = PixelsPerMetre(ScaleLength(state), DistanceInMetres(inputs));
+
+  const int n = std::clamp<int>(state.TrajectoryCount, 0, kMaxPoints);
+  const std::vector<int> offsets = FrameOffsets(state, n);
+  result.rows.resize(static_cast<std::size_t>(n));
+  for (int i = 1; i <= n; ++i) {
+    KinematicsRow& row = result.rows[static_cast<std::size_t>(i - 1)];
+    const PixelPoint point = state.Trajectory[static_cast<std::size_t>(i)];
+    row.sheetRow = i + 2;
+    row.time = offsets[static_cast<std::size_t>(i - 1)] / result.frameRate;
+    row.x = point.x;
+    row.y = point.y;
+    row.xMetres = point.x / result.pixelsPerMetre;
+    row.yMetres = point.y / result.pixelsPerMetre;
+  }
+
+  // Entry i sits at index i - 1; velocities for 1 < i < N, accelerations for 2 < i < N - 1.
+  auto& rows = result.rows;
+  for (int i = 2; i < n; ++i) {
+    const KinematicsRow& before = rows[static_cast<std::size_t>(i - 2)];
+    const KinematicsRow& after = rows[static_cast<std::size_t>(i)];
+    KinematicsRow& row = rows[static_cast<std::size_t>(i - 1)];
+    row.vx =
+        CentralDifference(Operand(after.xMetres), Operand(before.xMetres), after.time, before.time);
+    row.vy =
+        CentralDifference(Operand(after.yMetres), Operand(before.yMetres), after.time, before.time);
+  }
+  for (int i = 3; i < n - 1; ++i) {
+    const KinematicsRow& before = rows[static_cast<std::size_t>(i - 2)];
+    const KinematicsRow& after = rows[static_cast<std::size_t>(i)];
+    KinematicsRow& row = rows[static_cast<std::size_t>(i - 1)];
+    row.ax = CentralDifference(*after.vx, *before.vx, after.time, before.time);
+    row.ay = CentralDifference(*after.vy, *before.vy, after.time, before.time);
+  }
+  return result;
+}
+
+}  // namespace mobirel::exporting

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "export/CellValue.h"
+
+namespace mobirel::exporting {
+
+// A scatter chart of one or more value columns against a column of x values, over the
+// sheet rows firstRow..lastRow, its top-left corner at the cell `anchor`.
+struct ScatterChart {
+  struct Series {
+    char column = 'A';
+    int nameRow = 0;  // the row of the cell holding the series' name
+  };
+  QString title;
+  QString xAxisTitle;
+  QString yAxisTitle;
+  char xColumn = 'A';
+  std::vector<Series> series;
+  int firstRow = 0;
+  int lastRow = 0;
+  QString anchor;
+};
+
+// One sheet of a workbook.
+class Worksheet {
+ public:
+  virtual ~Worksheet() = default;
+  // Puts `value` into the cell at `address` (column letter then row number, "A1", "F12").
+  // False when the cell could not take it.
+  [[nodiscard]] virtual bool SetValue(const QString& address, const CellValue& value) = 0;
+  [[nodiscard]] virtual bool AddChart(const ScatterChart& chart) = 0;
+};
+
+class Workbook {
+ public:
+  virtual ~Workbook() = default;
+  // The workbook's first sheet, owned by the workbook; null when it has none.
+  [[nodiscard]] virtual Worksheet* FirstSheet() = 0;
+};
+
+enum class ExportStatus {
+  Shown,          // the workbook is open in the spreadsheet application
+  NoApplication,  // no spreadsheet application object could be created
+  NotWritten,     // the workbook could not be made or filled
+  NotOpened,      // the workbook is kept in `file`, but no application could show it
+};
+
+struct ExportResult {
+  ExportStatus status = ExportStatus::Shown;
+  // The file that keeps the workbook, when there is one.
+  QString file;
+};
+
+// The spreadsheet application as the export drives it.
+class SpreadsheetApplication {
+ public:
+  virtual ~SpreadsheetApplication() = default;
+  virtual void SetVisible(bool visible) = 0;
+  // A new workbook, owned by the application; null when none can be added.
+  [[nodiscard]] virtual Workbook* AddWorkbook() = 0;
+  // Lets go of the application and its workbooks, leaving them to the user: nothing is
+  // closed or quit. Says what became of the workbook.
+  [[nodiscard]] virtual ExportResult LetGo() = 0;
+};
+
+class SpreadsheetApplicationFactory {
+ public:
+  virtual ~SpreadsheetApplicationFactory() = default;
+  // A new application object, never one already running; null when none can be made.
+  [[nodiscard]] virtual std::unique_ptr<SpreadsheetApplication> Create() = 0;
+};
+
+}  // namespace mobirel::exporting

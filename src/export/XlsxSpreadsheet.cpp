@@ -1,0 +1,197 @@
+#include "export/XlsxSpreadsheet.h"
+
+#include <xlsxwriter.h>
+
+#include <QFile>
+#include <cmath>
+#include <optional>
+
+#include "export/ResultsFile.h"
+
+namespace mobirel::exporting {
+
+namespace {
+
+struct WorkbookDeleter {
+  void operator()(lxw_workbook* workbook) const { lxw_workbook_free(workbook); }
+};
+// The workbook owns its sheets and charts; they live as long as it does.
+using WorkbookHandle = std::unique_ptr<lxw_workbook, WorkbookDeleter>;
+
+struct CellPosition {
+  lxw_row_t row = 0;
+  lxw_col_t column = 0;
+};
+
+// "A1" to "Z1048576": one column letter and a row number without leading zeros.
+std::optional<CellPosition> ParseAddress(const QString& address) {
+  if (address.size() < 2 || address[0] < QLatin1Char('A') || address[0] > QLatin1Char('Z') ||
+      address[1] == QLatin1Char('0'))
+    return std::nullopt;
+  bool ok = false;
+  const QStringView digits = QStringView(address).mid(1);
+  for (const QChar c : digits) {
+    if (!c.isDigit() || c.unicode() > '9')
+      return std::nullopt;
+  }
+  const qulonglong row = digits.toULongLong(&ok);
+  if (!ok || row < 1 || row > LXW_ROW_MAX)
+    return std::nullopt;
+  return CellPosition{static_cast<lxw_row_t>(row - 1),
+                      static_cast<lxw_col_t>(address[0].unicode() - 'A')};
+}
+
+class XlsxWorksheet final : public Worksheet {
+ public:
+  XlsxWorksheet(lxw_workbook* workbook, lxw_worksheet* sheet)
+      : workbook_(workbook), sheet_(sheet) {}
+
+  bool SetValue(const QString& address, const CellValue& value) override {
+    const std::optional<CellPosition> cell = ParseAddress(address);
+    if (!cell)
+      return false;
+    return std::visit([&](const auto& content) { return Write(*cell, content); }, value) ==
+           LXW_NO_ERROR;
+  }
+
+  bool AddChart(const ScatterChart& spec) override {
+    const std::optional<CellPosition> anchor = ParseAddress(spec.anchor);
+    if (!anchor || spec.firstRow < 1 || spec.lastRow < spec.firstRow)
+      return false;
+    lxw_chart* chart = workbook_add_chart(workbook_, LXW_CHART_SCATTER);
+    if (!chart)
+      return false;
+    const QByteArray sheetName = kSheetName.toUtf8();
+    const auto first = static_cast<lxw_row_t>(spec.firstRow - 1);
+    const auto last = static_cast<lxw_row_t>(spec.lastRow - 1);
+    const auto xColumn = static_cast<lxw_col_t>(spec.xColumn - 'A');
+    for (const ScatterChart::Series& wanted : spec.series) {
+      lxw_chart_series* series = chart_add_series(chart, nullptr, nullptr);
+      if (!series)
+        return false;
+      const auto column = static_cast<lxw_col_t>(wanted.column - 'A');
+      chart_series_set_categories(series, sheetName.constData(), first, xColumn, last, xColumn);
+      chart_series_set_values(series, sheetName.constData(), first, column, last, column);
+      if (wanted.nameRow >= 1)
+        chart_series_set_name_range(series, sheetName.constData(),
+                                    static_cast<lxw_row_t>(wanted.nameRow - 1), column);
+    }
+    chart_title_set_name(chart, spec.title.toUtf8().constData());
+    chart_axis_set_name(chart->x_axis, spec.xAxisTitle.toUtf8().constData());
+    chart_axis_set_name(chart->y_axis, spec.yAxisTitle.toUtf8().constData());
+    return worksheet_insert_chart(sheet_, anchor->row, anchor->column, chart) == LXW_NO_ERROR;
+  }
+
+ private:
+  lxw_error Write(CellPosition cell, const QString& text) {
+    return worksheet_write_string(sheet_, cell.row, cell.column, text.toUtf8().constData(),
+                                  nullptr);
+  }
+  lxw_error Write(CellPosition cell, std::int16_t number) {
+    return worksheet_write_number(sheet_, cell.row, cell.column, number, nullptr);
+  }
+  lxw_error Write(CellPosition cell, double number) {
+    // No cell holds an infinity or a NaN: it shows the spreadsheet's error instead.
+    if (!std::isfinite(number))
+      return Write(cell, SheetErrorText(SheetError::Number));
+    return worksheet_write_number(sheet_, cell.row, cell.column, number, nullptr);
+  }
+  lxw_error Write(CellPosition cell, const Formula& formula) {
+    const QByteArray text = formula.text.toUtf8();
+    if (const auto* number = std::get_if<double>(&formula.result))
+      return worksheet_write_formula_num(sheet_, cell.row, cell.column, text.constData(), nullptr,
+                                         *number);
+    const QByteArray error = SheetErrorText(std::get<SheetError>(formula.result)).toUtf8();
+    return worksheet_write_formula_str(sheet_, cell.row, cell.column, text.constData(), nullptr,
+                                       error.constData());
+  }
+
+  lxw_workbook* workbook_;
+  lxw_worksheet* sheet_;
+};
+
+class XlsxWorkbook final : public Workbook {
+ public:
+  XlsxWorkbook(QString path, WorkbookHandle handle, lxw_worksheet* sheet)
+      : path_(std::move(path)), handle_(std::move(handle)), sheet_(handle_.get(), sheet) {}
+
+  // A workbook let go of before it was finished leaves no file behind.
+  ~XlsxWorkbook() override {
+    if (handle_) {
+      handle_.reset();
+      QFile::remove(path_);
+    }
+  }
+
+  Worksheet* FirstSheet() override { return &sheet_; }
+
+  const QString& path() const { return path_; }
+
+  // Writes the file; false, and no file left, when that failed.
+  [[nodiscard]] bool Close() {
+    if (workbook_close(handle_.release()) == LXW_NO_ERROR)
+      return true;
+    QFile::remove(path_);
+    return false;
+  }
+
+ private:
+  QString path_;
+  WorkbookHandle handle_;
+  XlsxWorksheet sheet_;
+};
+
+class XlsxApplication final : public SpreadsheetApplication {
+ public:
+  XlsxApplication(const QString& folder, ProgramLauncher& launcher, QDateTime now)
+      : folder_(folder), launcher_(launcher), now_(std::move(now)) {}
+
+  void SetVisible(bool visible) override { visible_ = visible; }
+
+  // One workbook per application, as the export uses it.
+  Workbook* AddWorkbook() override {
+    if (workbook_)
+      return nullptr;
+    const QString path = ReserveWorkbookFile(folder_, now_);
+    if (path.isEmpty())
+      return nullptr;
+    WorkbookHandle handle(workbook_new(QFile::encodeName(path).constData()));
+    lxw_worksheet* sheet =
+        handle ? workbook_add_worksheet(handle.get(), kSheetName.toUtf8().constData()) : nullptr;
+    if (!sheet) {
+      QFile::remove(path);
+      return nullptr;
+    }
+    workbook_ = std::make_unique<XlsxWorkbook>(path, std::move(handle), sheet);
+    return workbook_.get();
+  }
+
+  ExportResult LetGo() override {
+    if (!workbook_ || !workbook_->Close())
+      return {ExportStatus::NotWritten, {}};
+    const QString path = workbook_->path();
+    workbook_.reset();
+    if (visible_ && OpenInSpreadsheet(path, launcher_))
+      return {ExportStatus::Shown, path};
+    return {ExportStatus::NotOpened, path};
+  }
+
+ private:
+  QString folder_;
+  ProgramLauncher& launcher_;
+  QDateTime now_;
+  bool visible_ = false;
+  std::unique_ptr<XlsxWorkbook> workbook_;
+};
+
+}  // namespace
+
+XlsxApplicationFactory::XlsxApplicationFactory(QString folder, ProgramLauncher& launcher,
+                                               std::function<QDateTime()> now)
+    : folder_(std::move(folder)), launcher_(launcher), now_(std::move(now)) {}
+
+std::unique_ptr<SpreadsheetApplication> XlsxApplicationFactory::Create() {
+  return std::make_unique<XlsxApplication>(folder_, launcher_, now_());
+}
+
+}  // namespace mobirel::exporting

@@ -1,0 +1,168 @@
+// The computed results every output shares, and their CSV form.
+#include <gtest/gtest.h>
+
+#include <QLocale>
+#include <QStringList>
+#include <cmath>
+#include <limits>
+#include <sstream>
+
+#include "export/CsvWriter.h"
+#include "export/Kinematics.h"
+
+namespace mobirel::exporting {
+namespace {
+
+TrackingState FiveEntries(double frameRate) {
+  const PixelPoint points[] = {{100, 200}, {110, 198}, {121, 195}, {133, 191}, {146, 186}};
+  TrackingState state;
+  state.FrameRate = frameRate;
+  state.ScalePoints[1] = {10, 10};
+  state.ScalePoints[2] = {40, 50};
+  for (int i = 1; i <= 5; ++i) {
+    state.Trajectory[i] = points[i - 1];
+    state.TrajectoryFrames[i] = static_cast<std::int16_t>(i);
+  }
+  state.TrajectoryCount = 5;
+  return state;
+}
+
+// A computed result as text: the number to 12 significant digits, an error's text, or
+// "-" where the sheet has no formula.
+QString Shown(const std::optional<SheetNumber>& value) {
+  if (!value)
+    return "-";
+  if (const auto* error = std::get_if<SheetError>(&*value))
+    return SheetErrorText(*error);
+  return QString::number(std::get<double>(*value), 'g', 12);
+}
+
+QStringList Results(const Kinematics& kinematics) {
+  QStringList shown;
+  for (const KinematicsRow& row : kinematics.rows)
+    shown << Shown(row.vx) + ' ' + Shown(row.vy) + ' ' + Shown(row.ax) + ' ' + Shown(row.ay);
+  return shown;
+}
+
+TEST(Kinematics, ComputesWhatTheFormulasShow) {
+  struct Case {
+    const char* name;
+    double frameRate;
+    QStringList results;
+  };
+  const double infinity = std::numeric_limits<double>::infinity();
+  const Case cases[] = {
+      {"worked example",
+       25,
+       {"- - - -", "5.25 -1.25 - -", "5.75 -1.75 12.5 -12.5", "6.25 -2.25 - -", "- - - -"}},
+      // Every time is 0: Calc shows #DIV/0!, and so does every formula that reads one.
+      {"times all equal",
+       infinity,
+       {"- - - -", "#DIV/0! #DIV/0! - -", "#DIV/0! #DIV/0! #DIV/0! #DIV/0!", "#DIV/0! #DIV/0! - -",
+        "- - - -"}},
+      {"times not numbers",
+       std::numeric_limits<double>::quiet_NaN(),
+       {"- - - -", "#NUM! #NUM! - -", "#NUM! #NUM! #NUM! #NUM!", "#NUM! #NUM! - -", "- - - -"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Results(ComputeKinematics(FiveEntries(c.frameRate), {})), c.results);
+  }
+}
+
+// Velocities that differ only in their last bits subtract to 0, as in the spreadsheet.
+TEST(Kinematics, ConstantVelocityGivesNoAcceleration) {
+  TrackingState state;
+  state.FrameRate = 25;
+  state.ScalePoints[2] = {300, 0};
+  for (int i = 1; i <= 12; ++i) {
+    state.Trajectory[i] = {static_cast<std::int16_t>(100 + 7 * i), 10};
+    state.TrajectoryFrames[i] = static_cast<std::int16_t>(i);
+  }
+  state.TrajectoryCount = 12;
+  for (const KinematicsRow& row : ComputeKinematics(state, {}).rows) {
+    if (row.ax) {
+      EXPECT_EQ(std::get<double>(*row.ax), 0.0) << "row " << row.sheetRow;
+    }
+  }
+}
+
+TEST(Kinematics, KeepsToTheTrajectoryBounds) {
+  for (const int count : {-3, 0, kMaxPoints, 32767}) {
+    SCOPED_TRACE(count);
+    TrackingState state;
+    state.TrajectoryCount = static_cast<std::int16_t>(count);
+    const Kinematics kinematics = ComputeKinematics(state, {});
+    EXPECT_EQ(static_cast<int>(kinematics.rows.size()), std::clamp(count, 0, kMaxPoints));
+  }
+}
+
+TEST(Kinematics, ScaleLengthSpansTheWholeCoordinateRange) {
+  TrackingState state;
+  state.ScalePoints[1] = {32767, 32767};
+  state.ScalePoints[2] = {-32768, -32768};
+  EXPECT_DOUBLE_EQ(ScaleLength(state), 65535.0 * std::sqrt(2.0));
+}
+
+TEST(Kinematics, DistanceFallsBackOnTheLastConfirmedOne) {
+  struct Case {
+    QString text;
+    double confirmed;
+    double expected;
+  };
+  const QLocale french(QLocale::French, QLocale::France);
+  const Case cases[] = {
+      {"0,25", 3, 0.25},
+      {"-2", 3, -2},
+      {"abc", 3, 3},
+      {"0", 3, 3},
+      {"1e999", 3, 3},
+      {"", 0, 1},
+      {"x", std::numeric_limits<double>::quiet_NaN(), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.toStdString());
+    EXPECT_EQ(DistanceInMetres({c.text, c.confirmed, french}), c.expected);
+  }
+}
+
+TEST(CsvWriter, WritesHeaderAndOneLinePerRowWithComputedResults) {
+  TrackingState state = FiveEntries(25);
+  state.TrajectoryCount = 4;
+  std::ostringstream out;
+  ASSERT_TRUE(WriteCsv(out, ComputeKinematics(state, {})));
+
+  const QStringList lines = QString::fromStdString(out.str()).split("\r\n");
+  ASSERT_EQ(lines.size(), 6) << "header, four rows, nothing after the last line end";
+  EXPECT_EQ(lines[0],
+            "Temps(s),Position x(pixels),Position y (pixels),Position x(m),Position y (m),"
+            "Vx(m/s),Vy (m/s),Ax(m/s²),Ay (m/s²)");
+  EXPECT_EQ(lines[1], "0,100,200,2,4,,,,");
+  EXPECT_EQ(lines[4], "0.12,133,191,2.66,3.82,,,,");
+  EXPECT_EQ(lines[5], "");
+  // Velocities as numbers that read back to the computed doubles.
+  const QStringList second = lines[2].split(',');
+  ASSERT_EQ(second.size(), 9);
+  EXPECT_EQ(second.mid(0, 5), QStringList({"0.04", "110", "198", "2.2", "3.96"}));
+  EXPECT_NEAR(second[5].toDouble(), 5.25, 1e-12);
+  EXPECT_NEAR(second[6].toDouble(), -1.25, 1e-12);
+  EXPECT_EQ(second.mid(7), QStringList({"", ""}));
+}
+
+TEST(CsvWriter, WritesErrorsAsTheSpreadsheetShowsThem) {
+  std::ostringstream out;
+  ASSERT_TRUE(
+      WriteCsv(out, ComputeKinematics(FiveEntries(std::numeric_limits<double>::infinity()), {})));
+  const QStringList lines = QString::fromStdString(out.str()).split("\r\n");
+  ASSERT_GE(lines.size(), 4);
+  EXPECT_EQ(lines[3], "0,121,195,2.42,3.9,#DIV/0!,#DIV/0!,#DIV/0!,#DIV/0!");
+}
+
+TEST(CsvWriter, ReportsAFailingStream) {
+  std::ostringstream out;
+  out.setstate(std::ios::badbit);
+  EXPECT_FALSE(WriteCsv(out, ComputeKinematics(FiveEntries(25), {})));
+}
+
+}  // namespace
+}  // namespace mobirel::exporting

@@ -1,0 +1,304 @@
+// The sheet as the automation layer receives it: every cell's address, kind and content,
+// in order, and the steps around them.
+#include <gtest/gtest.h>
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <QStringList>
+#include <set>
+
+#include "export/ExcelFile.h"
+#include "export/RecordingSpreadsheet.h"
+
+namespace mobirel::exporting {
+namespace {
+
+QString Describe(const RecordingSpreadsheet::Cell& cell) {
+  struct {
+    QString operator()(const QString& text) const { return "text " + text; }
+    QString operator()(std::int16_t number) const { return "int " + QString::number(number); }
+    QString operator()(double number) const { return "double " + QString::number(number, 'g', 15); }
+    QString operator()(const Formula& formula) const { return "formula " + formula.text; }
+  } kind;
+  return cell.address + ' ' + std::visit(kind, cell.value);
+}
+
+const QStringList kHeaderCells = {
+    "A1 text Données issues de du logiciel Mobirel",
+    "A2 text Temps(s)",
+    "B2 text Position x(pixels)",
+    "C2 text Position y (pixels)",
+    "D2 text Position x(m)",
+    "E2 text Position y (m)",
+    "F2 text Vx(m/s)",
+    "G2 text Vy (m/s)",
+    "H2 text Ax(m/s²)",
+    "I2 text Ay (m/s²)",
+};
+
+// The five rows of the worked example: P1 (10, 10), P2 (40, 50), distance "1", 25 frames/s.
+const QStringList kWorkedExampleRows = {
+    "A3 double 0",
+    "B3 int 100",
+    "C3 int 200",
+    "D3 double 2",
+    "E3 double 4",
+    "A4 double 0.04",
+    "B4 int 110",
+    "C4 int 198",
+    "D4 double 2.2",
+    "E4 double 3.96",
+    "F4 formula =(D5-D3)/(A5-A3)",
+    "G4 formula =(E5-E3)/(A5-A3)",
+    "A5 double 0.08",
+    "B5 int 121",
+    "C5 int 195",
+    "D5 double 2.42",
+    "E5 double 3.9",
+    "F5 formula =(D6-D4)/(A6-A4)",
+    "G5 formula =(E6-E4)/(A6-A4)",
+    "H5 formula =(F6-F4)/(A6-A4)",
+    "I5 formula =(G6-G4)/(A6-A4)",
+    "A6 double 0.12",
+    "B6 int 133",
+    "C6 int 191",
+    "D6 double 2.66",
+    "E6 double 3.82",
+    "F6 formula =(D7-D5)/(A7-A5)",
+    "G6 formula =(E7-E5)/(A7-A5)",
+    "A7 double 0.16",
+    "B7 int 146",
+    "C7 int 186",
+    "D7 double 2.92",
+    "E7 double 3.72",
+};
+
+const PixelPoint kWorkedExamplePoints[] = {
+    {100, 200}, {110, 198}, {121, 195}, {133, 191}, {146, 186}};
+
+TrackingState WorkedExampleState(int n) {
+  TrackingState state;
+  state.FrameRate = 25.0;
+  state.RawFrameRate = 25.0;
+  state.ScalePoints[1] = {10, 10};
+  state.ScalePoints[2] = {40, 50};
+  for (int i = 1; i <= n; ++i) {
+    state.Trajectory[i] = kWorkedExamplePoints[i - 1];
+    state.TrajectoryFrames[i] = static_cast<std::int16_t>(7 + i);
+  }
+  state.TrajectoryCount = static_cast<std::int16_t>(n);
+  return state;
+}
+
+QStringList Written(const RecordingSpreadsheet& sheet) {
+  QStringList written;
+  for (const auto& cell : sheet.cells)
+    written << Describe(cell);
+  return written;
+}
+
+struct CountCase {
+  int n;
+  std::set<QString> formulaCells;
+};
+
+TEST(SheetLayout, WritesTheCellsOfTheFirstNEntriesOfTheWorkedExample) {
+  const CountCase cases[] = {
+      {0, {}},
+      {1, {}},
+      {2, {}},
+      {3, {"F4", "G4"}},
+      {4, {"F4", "G4", "F5", "G5"}},
+      {5, {"F4", "G4", "F5", "G5", "H5", "I5", "F6", "G6"}},
+  };
+  for (const CountCase& c : cases) {
+    SCOPED_TRACE(c.n);
+    TrackingState state = WorkedExampleState(c.n);
+    RecordingSpreadsheet sheet;
+    const ExportResult result = ExcelFile(state, {"1", 1.0, QLocale::c()}, sheet);
+
+    QStringList expected = kHeaderCells;
+    for (const QString& cell : kWorkedExampleRows) {
+      const QString address = cell.section(' ', 0, 0);
+      const bool formula = cell.contains(" formula ");
+      if (formula ? c.formulaCells.count(address) > 0 : address.mid(1).toInt() <= c.n + 2)
+        expected << cell;
+    }
+    EXPECT_EQ(Written(sheet), expected);
+    QStringList steps = {"create", "visible", "add workbook", "first sheet"};
+    if (c.n > 0)
+      steps << "chart";
+    steps << "let go";
+    EXPECT_EQ(QStringList(sheet.steps.begin(), sheet.steps.end()), steps);
+    EXPECT_EQ(result.status, ExportStatus::Shown);
+  }
+}
+
+TEST(SheetLayout, ChartsBothPositionsAgainstTimeBesideTheData) {
+  TrackingState state = WorkedExampleState(5);
+  RecordingSpreadsheet sheet;
+  ASSERT_EQ(ExcelFile(state, {}, sheet).status, ExportStatus::Shown);
+  ASSERT_EQ(sheet.charts.size(), 1u);
+  const ScatterChart& chart = sheet.charts[0];
+  EXPECT_EQ(chart.xColumn, 'A');
+  ASSERT_EQ(chart.series.size(), 2u);
+  EXPECT_EQ(chart.series[0].column, 'D');
+  EXPECT_EQ(chart.series[1].column, 'E');
+  EXPECT_EQ(chart.firstRow, 3);
+  EXPECT_EQ(chart.lastRow, 7);
+  EXPECT_EQ(chart.anchor, "K3");
+}
+
+// Four entries of the worked example, varied one input at a time.
+struct InputCase {
+  const char* name;
+  double frameRate = 25.0;
+  bool frameRateForced = false;
+  double rawFrameRate = 25.0;
+  std::vector<std::int16_t> frames = {0, 1, 2, 3};
+  PixelPoint p1{10, 10};
+  PixelPoint p2{40, 50};
+  QString distanceText = "1";
+  double confirmedDistance = 1.0;
+  QLocale locale = QLocale::c();
+  std::vector<double> times;
+  std::vector<double> xMetres;
+  bool note = false;
+  double frameRateAfter = 25.0;
+};
+
+std::vector<double> Column(const RecordingSpreadsheet& sheet, char column) {
+  std::vector<double> values;
+  for (const auto& cell : sheet.cells) {
+    if (cell.address[0] == QLatin1Char(column) && cell.address.mid(1).toInt() >= 3)
+      values.push_back(std::get<double>(cell.value));
+  }
+  return values;
+}
+
+TEST(SheetLayout, ReadsScaleRatesAndFramesIntoTimesMetresAndNote) {
+  const std::vector<double> kPixelTimes = {0, 0.04, 0.08, 0.12};
+  const std::vector<double> kOneMetrePer50 = {2, 2.2, 2.42, 2.66};
+  const InputCase cases[] = {
+      {.name = "scale 50 pixels for 1 m", .times = kPixelTimes, .xMetres = kOneMetrePer50},
+      {.name = "no scale",
+       .p1 = {0, 0},
+       .p2 = {0, 0},
+       .distanceText = "2",
+       .times = kPixelTimes,
+       .xMetres = {100, 110, 121, 133}},
+      {.name = "same scale points",
+       .p1 = {40, 50},
+       .times = kPixelTimes,
+       .xMetres = {100, 110, 121, 133}},
+      {.name = "negative distance",
+       .distanceText = "-1",
+       .times = kPixelTimes,
+       .xMetres = {-2, -2.2, -2.42, -2.66}},
+      {.name = "comma locale",
+       .distanceText = "0,5",
+       .locale = QLocale(QLocale::French, QLocale::France),
+       .times = kPixelTimes,
+       .xMetres = {1, 1.1, 1.21, 1.33}},
+      {.name = "box not a number: last confirmed distance",
+       .distanceText = "1,",
+       .confirmedDistance = 0.5,
+       .times = kPixelTimes,
+       .xMetres = {1, 1.1, 1.21, 1.33}},
+      {.name = "box 0: last confirmed distance",
+       .distanceText = "0",
+       .confirmedDistance = 0.5,
+       .times = kPixelTimes,
+       .xMetres = {1, 1.1, 1.21, 1.33}},
+      {.name = "box empty, nothing confirmed",
+       .distanceText = "",
+       .times = kPixelTimes,
+       .xMetres = kOneMetrePer50},
+      {.name = "frame rate 0 becomes 1",
+       .frameRate = 0,
+       .times = {0, 1, 2, 3},
+       .xMetres = kOneMetrePer50,
+       .frameRateAfter = 1},
+      {.name = "forced rate",
+       .frameRate = 20,
+       .frameRateForced = true,
+       .rawFrameRate = 1e7,
+       .times = {0, 0.05, 0.1, 0.15},
+       .xMetres = kOneMetrePer50,
+       .note = true,
+       .frameRateAfter = 20},
+      {.name = "forced rate whatever the raw rate",
+       .frameRate = 20,
+       .frameRateForced = true,
+       .rawFrameRate = 0,
+       .times = {0, 0.05, 0.1, 0.15},
+       .xMetres = kOneMetrePer50,
+       .note = true,
+       .frameRateAfter = 20},
+      {.name = "raw rate 10,000,000 read as such",
+       .rawFrameRate = 1e7,
+       .times = kPixelTimes,
+       .xMetres = kOneMetrePer50},
+      {.name = "frame without a find",
+       .frames = {40, 41, 43, 44},
+       .times = {0, 0.04, 0.12, 0.16},
+       .xMetres = kOneMetrePer50},
+      {.name = "frames unknown: rows counted",
+       .frames = {0, 0, 0, 0},
+       .times = kPixelTimes,
+       .xMetres = kOneMetrePer50},
+  };
+  for (const InputCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TrackingState state = WorkedExampleState(4);
+    state.FrameRate = c.frameRate;
+    state.FrameRateForced = c.frameRateForced;
+    state.RawFrameRate = c.rawFrameRate;
+    for (std::size_t i = 0; i < c.frames.size(); ++i)
+      state.TrajectoryFrames[i + 1] = c.frames[i];
+    state.ScalePoints[1] = c.p1;
+    state.ScalePoints[2] = c.p2;
+    RecordingSpreadsheet sheet;
+    ASSERT_EQ(ExcelFile(state, {c.distanceText, c.confirmedDistance, c.locale}, sheet).status,
+              ExportStatus::Shown);
+
+    const std::vector<double> times = Column(sheet, 'A');
+    const std::vector<double> xMetres = Column(sheet, 'D');
+    ASSERT_EQ(times.size(), c.times.size());
+    ASSERT_EQ(xMetres.size(), c.xMetres.size());
+    for (std::size_t i = 0; i < times.size(); ++i) {
+      EXPECT_DOUBLE_EQ(times[i], c.times[i]) << "row " << i + 3;
+      EXPECT_DOUBLE_EQ(xMetres[i], c.xMetres[i]) << "row " << i + 3;
+    }
+    const QStringList written = Written(sheet);
+    const bool noteWritten = written.contains(
+        "F1 text Fréquence d'image non accessible pour cette vidéo (est forcée à 20Hz)");
+    EXPECT_EQ(noteWritten, c.note);
+    if (c.note) {
+      EXPECT_EQ(written.indexOf(QRegularExpression("F1 .*")), 10) << "after the headers";
+    }
+    EXPECT_EQ(state.FrameRate, c.frameRateAfter);
+  }
+}
+
+TEST(SheetLayout, StopsAtTheFirstFailingOperation) {
+  {
+    TrackingState state = WorkedExampleState(5);
+    RecordingSpreadsheet sheet;
+    sheet.refuseCreate = true;
+    EXPECT_EQ(ExcelFile(state, {}, sheet).status, ExportStatus::NoApplication);
+    EXPECT_TRUE(sheet.cells.empty());
+  }
+  {
+    TrackingState state = WorkedExampleState(5);
+    RecordingSpreadsheet sheet;
+    sheet.failingCell = 12;
+    EXPECT_EQ(ExcelFile(state, {}, sheet).status, ExportStatus::NotWritten);
+    EXPECT_EQ(sheet.cells.size(), 12u);
+    EXPECT_EQ(sheet.steps.back(), "first sheet");
+    EXPECT_EQ(state.TrajectoryCount, 5) << "the trajectory stays";
+  }
+}
+
+}  // namespace
+}  // namespace mobirel::exporting
