@@ -1,0 +1,218 @@
+#include "app/AnalyseWiring.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QColor>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <optional>
+#include <set>
+
+#include "app/Form1.h"
+#include "app/TrackingState.h"
+#include "export/ProgramLauncher.h"
+#include "platform/FrameView.h"
+#include "platform/RecordingDialogs.h"
+#include "tracking/ColourModel.h"
+
+namespace mobirel {
+namespace {
+
+constexpr QRgb kDisc = qRgb(200, 50, 60);
+constexpr QRgb kGround = qRgb(128, 128, 128);
+
+// Starts nothing; remembers every program it was asked to start.
+class RecordingLauncher final : public exporting::ProgramLauncher {
+ public:
+  QString FindExecutable(const QString& name) override { return name; }
+  bool StartDetached(const QString&, const QStringList& arguments) override {
+    opened.push_back(arguments.isEmpty() ? QString() : arguments.back());
+    return true;
+  }
+  std::vector<QString> opened;
+};
+
+// Where the disc's centre lies in frame n, in picture pixels: 6 pixels further right
+// each frame, well below the controls at the picture's top-left.
+QPoint DiscCentre(int n) {
+  return {60 + 6 * n, 100};
+}
+
+// A main window over a temporary images folder with `count` frames, the disc drawn in
+// the frames of `withDisc`, the colour followed set to the disc's.
+class AnalyseFixture {
+ public:
+  AnalyseFixture(int count, const std::set<int>& withDisc) {
+    options_.imagesFolder = images_.path();
+    options_.resultsFolder = results_.path();
+    options_.dialogs = &dialogs;
+    options_.launcher = &launcher;
+    options_.endProgram = [this] { ++endings; };
+    form = std::make_unique<Form1>(options_);
+    for (int n = 0; n < count; ++n)
+      WriteFrame(n, withDisc.count(n) != 0);
+    TrackingState& s = form->state();
+    s.FrameCount = static_cast<std::int16_t>(count);
+    s.VideoLoaded = count > 0;
+    form->HScroll1()->setRange(0, std::max(count - 1, 0));
+    form->analyseWiring().SetReferenceSource(&reference);
+    form->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    PlaceStart(DiscCentre(0));
+  }
+
+  void WriteFrame(int n, bool disc) {
+    QImage picture(320, 240, QImage::Format_RGB888);
+    picture.fill(kGround);
+    if (disc) {
+      QPainter painter(&picture);
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(QColor(kDisc));
+      painter.drawEllipse(DiscCentre(n), 5, 5);
+    }
+    ASSERT_TRUE(picture.save(form->FrameImagePath(n), "BMP"));
+  }
+
+  // Picture pixel p of the frame shown, in screen coordinates.
+  PixelPoint OnScreen(QPoint p) const {
+    const QPoint global = form->frameView()->mapToGlobal(p);
+    return {static_cast<std::int16_t>(global.x()), static_cast<std::int16_t>(global.y())};
+  }
+  void PlaceStart(QPoint p) {
+    form->state().TrackX = OnScreen(p).x;
+    form->state().TrackY = OnScreen(p).y;
+  }
+
+  // Runs `step` at every event round of the analysis until it returns true.
+  void During(std::function<bool()> step) {
+    auto* timer = new QTimer(form.get());
+    timer->setInterval(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, step] {
+      if (step())
+        timer->stop();
+    });
+    timer->start();
+  }
+
+  QTemporaryDir images_;
+  QTemporaryDir results_;
+  Form1Options options_;
+  RecordingDialogs dialogs;
+  RecordingLauncher launcher;
+  int endings = 0;
+  ReferenceColour reference = [] {
+    const ChannelFractions f = SplitChannels(0x003C32C8u);  // the disc's 200, 50, 60
+    return ReferenceColour{f.red, f.green, static_cast<float>(f.blue)};
+  }();
+  std::unique_ptr<Form1> form;
+};
+
+TEST(AnalyseWiring, FollowsTheDiscThroughTheFramesWithAFindAndWritesTheWorkbook) {
+  AnalyseFixture f(10, {0, 1, 3, 5});
+  ASSERT_TRUE(QFile::remove(f.form->FrameImagePath(3)));  // unreadable: not searched
+  f.form->Analyse();
+  const TrackingState& s = f.form->state();
+  ASSERT_EQ(s.TrajectoryCount, 3);
+  const int frames[] = {0, 1, 5};
+  for (int i = 1; i <= 3; ++i) {
+    EXPECT_EQ(s.Trajectory[i], f.OnScreen(DiscCentre(frames[i - 1]))) << i;
+    EXPECT_EQ(s.TrajectoryFrames[i], frames[i - 1]) << i;
+  }
+  EXPECT_EQ(s.TrackX, f.OnScreen(DiscCentre(5)).x);
+  EXPECT_EQ(s.MatchCount, 0);
+  ASSERT_EQ(f.launcher.opened.size(), 1u);
+  EXPECT_TRUE(QFileInfo::exists(f.launcher.opened[0]));
+  EXPECT_TRUE(f.dialogs.shown.empty());
+  EXPECT_FALSE(f.form->analyseWiring().Running());
+}
+
+TEST(AnalyseWiring, WhileRunningRefusesAnalyseAndChoixAviAndShowsProgress) {
+  AnalyseFixture f(4, {0, 1, 2, 3});
+  f.form->HScroll1()->setValue(1);
+  bool seen = false;
+  f.During([&] {
+    if (!f.form->analyseWiring().Running())
+      return false;
+    seen = true;
+    EXPECT_FALSE(f.form->AnalyseAction()->isEnabled());
+    EXPECT_FALSE(f.form->ChoixAviAction()->isEnabled());
+    EXPECT_TRUE(f.form->ChoixPointAction()->isEnabled());
+    EXPECT_EQ(f.form->windowTitle(), AnalyseWiring::ProgressTitle(1, 3));
+    f.form->Analyse();  // refused: no second analysis inside the first
+    return true;
+  });
+  f.PlaceStart(DiscCentre(1));
+  f.form->Analyse();
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(f.form->state().TrajectoryCount, 3);
+  EXPECT_EQ(f.form->state().TrajectoryFrames[1], 1);
+  EXPECT_EQ(f.launcher.opened.size(), 1u);
+  EXPECT_TRUE(f.form->AnalyseAction()->isEnabled());
+  EXPECT_TRUE(f.form->ChoixAviAction()->isEnabled());
+  EXPECT_EQ(f.form->windowTitle(), QStringLiteral("Mobirel"));
+}
+
+TEST(AnalyseWiring, EscapeStopsAndKeepsThePositionsFoundSoFar) {
+  AnalyseFixture f(8, {0, 1, 2, 3, 4, 5, 6, 7});
+  f.During([&] {
+    if (f.form->state().TrajectoryCount < 2)
+      return false;
+    QTest::keyClick(f.form->HScroll1(), Qt::Key_Escape);
+    return true;
+  });
+  f.form->Analyse();
+  EXPECT_EQ(f.form->state().TrajectoryCount, 2);
+  EXPECT_EQ(f.launcher.opened.size(), 1u);
+  EXPECT_EQ(f.endings, 0);
+  EXPECT_FALSE(f.form->analyseWiring().Running());
+}
+
+TEST(AnalyseWiring, ClosingTheWindowEndsTheAnalysisWithoutAWorkbook) {
+  AnalyseFixture f(8, {0, 1, 2, 3, 4, 5, 6, 7});
+  f.During([&] {
+    if (f.form->state().TrajectoryCount < 1)
+      return false;
+    f.form->close();
+    return true;
+  });
+  f.form->Analyse();
+  EXPECT_EQ(f.endings, 1);
+  EXPECT_EQ(f.form->state().TrajectoryCount, 1);
+  EXPECT_TRUE(f.launcher.opened.empty());
+}
+
+TEST(AnalyseWiring, AFullTrajectoryStopsWithAMessageAndStillWritesTheWorkbook) {
+  AnalyseFixture f(5, {0, 1, 2, 3, 4});
+  f.During([&] {
+    if (f.form->state().TrajectoryCount < 1)
+      return false;
+    f.form->state().TrajectoryCount = kMaxPoints;  // as if 20000 frames had a find
+    return true;
+  });
+  f.form->Analyse();
+  ASSERT_EQ(f.dialogs.shown.size(), 1u);
+  EXPECT_EQ(
+      f.dialogs.shown[0].text,
+      QStringLiteral("Capacité atteinte : 20000 positions. L'analyse s'est arrêtée à l'image 1."));
+  EXPECT_EQ(f.form->state().TrajectoryCount, kMaxPoints);
+  EXPECT_EQ(f.launcher.opened.size(), 1u);
+}
+
+TEST(AnalyseWiring, WithoutAVideoSearchesNothingAndStillWritesTheWorkbook) {
+  AnalyseFixture f(0, {});
+  f.form->state().TrajectoryCount = 5;
+  f.form->Analyse();
+  EXPECT_EQ(f.form->state().TrajectoryCount, 0);
+  EXPECT_EQ(f.launcher.opened.size(), 1u);
+}
+
+}  // namespace
+}  // namespace mobirel
