@@ -1,10 +1,19 @@
 #pragma once
 
+#include <memory>
+
 namespace mobirel {
 
 class Form1;
 
-// Runs "Choix Avi" for the main window.
+namespace video {
+class AviLibrary;
+class OpenFileDialog;
+}  // namespace video
+
+// Runs "Choix Avi" for the main window: the window's AVI layer and file dialog (or its own
+// FFmpeg layer and Qt dialog), its images folder, a modal progress dialog during the frame
+// loop, and the window's scroll bar and picture for the end steps.
 class ImportWiring {
  public:
   explicit ImportWiring(Form1& form);
@@ -12,7 +21,12 @@ class ImportWiring {
   void ChoixAvi();
 
  private:
+  video::AviLibrary& Library();
+  video::OpenFileDialog& FileDialog();
+
   Form1& form_;
+  std::unique_ptr<video::AviLibrary> ownLibrary_;
+  std::unique_ptr<video::OpenFileDialog> ownFileDialog_;
 };
 
 }  // namespace mobirel

@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+#include "app/Form1.h"
+#include "platform/FrameView.h"
+#include "platform/RecordingDialogs.h"
+#include "support/FixtureVideos.h"
+#include "video/FakeOpenFileDialog.h"
+#include "video/ImportMessages.h"
+
+namespace mobirel {
+namespace {
+
+using testing::FixtureSpec;
+
+// The main window over the real AVI layer, with a file dialog that answers a given path.
+class ImportWiringTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(temp_.isValid());
+    ASSERT_TRUE(QDir(temp_.path()).mkdir(QStringLiteral("videos")));
+    Form1Options options;
+    options.imagesFolder = temp_.filePath(QStringLiteral("Images"));
+    options.dialogs = &dialogs_;
+    options.fileDialog = &fileDialog_;
+    options.endProgram = [] {};
+    form_ = std::make_unique<Form1>(options);
+  }
+
+  QString VideosFolder() const { return temp_.filePath(QStringLiteral("videos")); }
+
+  void Choose(const QString& path) {
+    fileDialog_.answer = video::OpenFileAnswer{path, 1, video::kFlagFileMustExist};
+  }
+
+  // Every file under the temporary folder, relative to it.
+  QStringList FilesLeft() const {
+    QStringList files;
+    QDir root(temp_.path());
+    for (const QFileInfo& info :
+         QDir(temp_.path()).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+      if (info.isDir()) {
+        for (const QString& name : QDir(info.filePath()).entryList(QDir::Files))
+          files << info.fileName() + QLatin1Char('/') + name;
+      } else {
+        files << info.fileName();
+      }
+    }
+    files.sort();
+    return files;
+  }
+
+  QTemporaryDir temp_;
+  RecordingDialogs dialogs_;
+  video::testing::FakeOpenFileDialog fileDialog_;
+  std::unique_ptr<Form1> form_;
+};
+
+TEST_F(ImportWiringTest, ImportsEveryFrameAndShowsTheFirst) {
+  FixtureSpec spec;
+  spec.frames = 6;
+  spec.fps = 25;
+  const std::optional<QString> path =
+      testing::MakeAvi(VideosFolder(), QStringLiteral("v.avi"), spec);
+  ASSERT_TRUE(path);
+  Choose(*path);
+
+  form_->ChoixAvi();
+
+  EXPECT_TRUE(dialogs_.shown.empty());
+  const TrackingState& state = form_->state();
+  EXPECT_EQ(state.FrameCount, 6);
+  EXPECT_TRUE(state.VideoLoaded);
+  EXPECT_EQ(state.FrameRate, 25.0);
+  EXPECT_FALSE(state.FrameRateForced);
+  EXPECT_EQ(form_->HScroll1()->minimum(), 0);
+  EXPECT_EQ(form_->HScroll1()->maximum(), 5);
+  EXPECT_EQ(form_->HScroll1()->value(), 0);
+  EXPECT_TRUE(form_->HScroll1()->isEnabled());
+  for (int n = 0; n < 6; ++n) {
+    QImage written;
+    ASSERT_TRUE(written.load(form_->FrameImagePath(n), "BMP")) << n;
+    EXPECT_LT(testing::MeanAbsDiff(written, testing::ExpectedFrame(spec, n)), 1.0) << n;
+  }
+  ASSERT_TRUE(form_->frameView()->HasPicture());
+  EXPECT_LT(testing::MeanAbsDiff(form_->frameView()->Picture(), testing::ExpectedFrame(spec, 0)),
+            1.0);
+  ASSERT_EQ(fileDialog_.requests.size(), 1u);
+  EXPECT_EQ(fileDialog_.requests[0].owner, form_.get());
+}
+
+// Centre of the pixels of the sample's disc colour (230, 80, 40), give or take the codec.
+QPointF DiscCentre(const QImage& image) {
+  double sx = 0, sy = 0;
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      if (std::abs(qRed(p) - 230) < 8 && std::abs(qGreen(p) - 80) < 8 &&
+          std::abs(qBlue(p) - 40) < 8) {
+        sx += x + 0.5;
+        sy += y + 0.5;
+        ++count;
+      }
+    }
+  }
+  return count == 0 ? QPointF(-1, -1) : QPointF(sx / count, sy / count);
+}
+
+// The committed sample holds the throw its script describes: 30 frames at 50 per second,
+// the disc at x = 100 + 400 t, y = 60 + 981 t^2 pixels.
+TEST_F(ImportWiringTest, SampleVideoHoldsTheDescribedThrow) {
+  Choose(QStringLiteral(MOBIREL_SAMPLE_VIDEO));
+  form_->ChoixAvi();
+  ASSERT_TRUE(dialogs_.shown.empty());
+  EXPECT_EQ(form_->state().FrameCount, 30);
+  EXPECT_EQ(form_->state().FrameRate, 50.0);
+  for (const int n : {0, 15, 29}) {
+    QImage frame;
+    ASSERT_TRUE(frame.load(form_->FrameImagePath(n), "BMP")) << n;
+    EXPECT_EQ(frame.size(), QSize(640, 480));
+    const double t = n / 50.0;
+    const QPointF centre = DiscCentre(frame);
+    EXPECT_NEAR(centre.x(), 100 + 400 * t, 0.5) << n;
+    EXPECT_NEAR(centre.y(), 60 + 981 * t * t, 0.5) << n;
+  }
+}
+
+struct BadInputCase {
+  const char* name;
+  // Makes the file in the folder and returns its path; empty when it could not.
+  std::function<QString(const QString& folder)> make;
+  QString message;  // empty: the path follows "Le fichier a provoquer une erreur:"
+};
+
+void PrintTo(const BadInputCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+QString WriteBytes(const QString& folder, const QByteArray& bytes) {
+  QFile file(folder + QStringLiteral("/x.avi"));
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+    return {};
+  return file.fileName();
+}
+
+QString MadeAvi(const QString& folder, const FixtureSpec& spec,
+                const std::function<bool(const QString&)>& alter = {}) {
+  const std::optional<QString> path = testing::MakeAvi(folder, QStringLiteral("x.avi"), spec);
+  if (!path || (alter && !alter(*path)))
+    return {};
+  return *path;
+}
+
+class ImportBadInputTest : public ImportWiringTest,
+                           public ::testing::WithParamInterface<BadInputCase> {};
+
+TEST_P(ImportBadInputTest, SaysSoAndWritesNoFrame) {
+  const QString path = GetParam().make(VideosFolder());
+  ASSERT_FALSE(path.isEmpty());
+  Choose(path);
+
+  form_->ChoixAvi();
+
+  const QString expected = GetParam().message.isEmpty()
+                               ? video::kFileErrorMessage + QLatin1Char('\n') + path
+                               : GetParam().message;
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(dialogs_.shown[0].text, expected);
+  EXPECT_EQ(dialogs_.shown[0].icon, MessageIcon::Information);
+  EXPECT_EQ(form_->state().FrameCount, 0);
+  EXPECT_TRUE(form_->state().VideoLoaded);
+  EXPECT_FALSE(form_->HScroll1()->isEnabled());
+  EXPECT_EQ(FilesLeft(), QStringList{QStringLiteral("videos/x.avi")});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ImportBadInputTest,
+    ::testing::Values(BadInputCase{"NotAnAvi",
+                                   [](const QString& f) {
+                                     return WriteBytes(f, "Ceci n'est pas une vidéo.");
+                                   },
+                                   {}},
+                      BadInputCase{"Empty", [](const QString& f) { return WriteBytes(f, {}); }, {}},
+                      BadInputCase{"HeaderOnly",
+                                   [](const QString& f) {
+                                     return MadeAvi(f, FixtureSpec{}, [](const QString& p) {
+                                       return testing::Truncate(p, 12);
+                                     });
+                                   },
+                                   {}},
+                      BadInputCase{"NoVideoStream",
+                                   [](const QString& f) {
+                                     FixtureSpec spec;
+                                     spec.audioOnly = true;
+                                     return MadeAvi(f, spec);
+                                   },
+                                   {}},
+                      BadInputCase{"UnknownCodec",
+                                   [](const QString& f) {
+                                     return MadeAvi(f, FixtureSpec{}, [](const QString& p) {
+                                       return testing::PatchFourcc(p, "XXXX");
+                                     });
+                                   },
+                                   video::kNoDecoderMessage}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(ImportWiringTest, TruncatedVideoEndsWithinTheImagesFolder) {
+  FixtureSpec spec;
+  spec.frames = 8;
+  const QString path = MadeAvi(VideosFolder(), spec);
+  ASSERT_FALSE(path.isEmpty());
+  ASSERT_TRUE(testing::Truncate(path, QFileInfo(path).size() / 2));
+  Choose(path);
+
+  form_->ChoixAvi();
+
+  EXPECT_LE(dialogs_.shown.size(), 1u);
+  EXPECT_TRUE(form_->state().VideoLoaded);
+  EXPECT_LE(form_->state().FrameCount, 8);
+  for (const QString& file : FilesLeft())
+    EXPECT_TRUE(file == QStringLiteral("videos/x.avi") ||
+                file.startsWith(QStringLiteral("Images/")))
+        << file.toStdString();
+}
+
+}  // namespace
+}  // namespace mobirel
