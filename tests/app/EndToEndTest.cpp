@@ -1,0 +1,149 @@
+// One whole measurement through the main window, as a user makes it: a video of a disc
+// moving on a plain background is imported, the disc's colour picked on the shown frame,
+// the start point pressed, a scale captured and the analysis run to its workbook.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QColor>
+#include <QCursor>
+#include <QFileInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdlib>
+
+#include "app/Form1.h"
+#include "app/PickingWiring.h"
+#include "export/ProgramLauncher.h"
+#include "picking/Echelle.h"
+#include "platform/FrameView.h"
+#include "platform/RecordingDialogs.h"
+#include "support/FixtureVideos.h"
+#include "video/FakeOpenFileDialog.h"
+
+namespace mobirel {
+namespace {
+
+constexpr int kFrames = 8;
+constexpr QRgb kDisc = qRgb(220, 40, 50);
+
+// Starts nothing; remembers the last argument of every start (the file to open).
+class RecordingLauncher final : public exporting::ProgramLauncher {
+ public:
+  QString FindExecutable(const QString& name) override { return name; }
+  bool StartDetached(const QString&, const QStringList& arguments) override {
+    opened.push_back(arguments.isEmpty() ? QString() : arguments.back());
+    return true;
+  }
+  std::vector<QString> opened;
+};
+
+// The disc's true centre in frame k, in picture pixels: it moves 5 px right and 3 px
+// down per frame, clear of the controls at the picture's top-left.
+QPointF DiscCentre(int k) {
+  return {100.5 + 5 * k, 110.5 + 3 * k};
+}
+
+QImage DiscFrame(int k) {
+  QImage picture(320, 240, QImage::Format_RGB888);
+  picture.fill(qRgb(110, 140, 120));
+  QPainter painter(&picture);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(kDisc));
+  // An even-sized disc whose pixel centres average to DiscCentre(k).
+  painter.drawEllipse(QRectF(DiscCentre(k) - QPointF(6, 6), QSizeF(12, 12)));
+  return picture;
+}
+
+bool WaitFor(const std::function<bool()>& condition) {
+  return QTest::qWaitFor(condition, 5000);
+}
+
+TEST(EndToEnd, ImportPickScaleAnalyseGivesTheDiscCentreInEveryFrame) {
+  QTemporaryDir videos;
+  QTemporaryDir images;
+  QTemporaryDir results;
+  testing::FixtureSpec spec;
+  spec.width = 320;
+  spec.height = 240;
+  spec.frames = kFrames;
+  spec.frame = DiscFrame;
+  const std::optional<QString> avi = testing::MakeAvi(videos.path(), "disque.avi", spec);
+  ASSERT_TRUE(avi.has_value());
+
+  video::testing::FakeOpenFileDialog fileDialog;
+  fileDialog.answer = video::OpenFileAnswer{*avi, 1, 0};
+  RecordingDialogs dialogs;
+  RecordingLauncher launcher;
+  int endings = 0;
+  Form1Options options;
+  options.imagesFolder = images.path();
+  options.resultsFolder = results.path();
+  options.dialogs = &dialogs;
+  options.fileDialog = &fileDialog;
+  options.launcher = &launcher;
+  options.endProgram = [&endings] { ++endings; };
+  Form1 form(options);
+  form.move(300, 200);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  FrameView& view = *form.frameView();
+  const auto global = [&view](QPointF p) { return view.mapToGlobal(p.toPoint()); };
+
+  form.ChoixAviAction()->trigger();
+  ASSERT_TRUE(form.state().VideoLoaded);
+  ASSERT_EQ(form.state().FrameCount, kFrames);
+  EXPECT_TRUE(dialogs.shown.empty());
+
+  // The colour under the cursor, sampled by the picker's ticks.
+  const QPoint onDisc = DiscCentre(0).toPoint();
+  QCursor::setPos(global(onDisc));
+  form.ChoixPointAction()->trigger();
+  const ReferenceColour& reference = form.pickingWiring().referenceColour();
+  ASSERT_TRUE(WaitFor([&] { return reference.red == qRed(kDisc) / 256.0; }));
+  EXPECT_EQ(reference.green, qGreen(kDisc) / 256.0);
+  EXPECT_EQ(reference.blue, static_cast<float>(qBlue(kDisc) / 256.0));
+  QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, onDisc);
+  EXPECT_EQ(form.state().TrackX, global(onDisc).x());
+  EXPECT_EQ(form.state().TrackY, global(onDisc).y());
+
+  // Two scale points 200 px apart and their distance, 0,5 m.
+  form.ScaleAction()->trigger();
+  picking::Echelle* echelle = form.pickingWiring().echelle();
+  ASSERT_NE(echelle, nullptr);
+  const QPoint p1(40, 200);
+  const QPoint p2(240, 200);
+  QCursor::setPos(global(p1));
+  QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, p1);
+  echelle->Option2()->click();
+  QCursor::setPos(global(p2));
+  QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, p2);
+  echelle->Text1()->setText(QStringLiteral("0,5"));
+  echelle->Command1()->click();
+  EXPECT_EQ(form.state().ScalePoints[1].x, global(p1).x());
+  EXPECT_EQ(form.state().ScalePoints[2].x, global(p2).x());
+  EXPECT_EQ(form.pickingWiring().confirmedDistance(), 0.5);
+  EXPECT_EQ(form.pickingWiring().scaleMode(), QStringLiteral("0"));
+
+  form.AnalyseAction()->trigger();
+  const TrackingState& s = form.state();
+  ASSERT_EQ(s.TrajectoryCount, kFrames);
+  for (int i = 1; i <= kFrames; ++i) {
+    const QPointF truth = QPointF(view.mapToGlobal(QPoint(0, 0))) + DiscCentre(i - 1);
+    EXPECT_LE(std::abs(s.Trajectory[i].x - truth.x()), 1.0) << "entry " << i;
+    EXPECT_LE(std::abs(s.Trajectory[i].y - truth.y()), 1.0) << "entry " << i;
+    EXPECT_EQ(s.TrajectoryFrames[i], i - 1);
+  }
+  ASSERT_EQ(launcher.opened.size(), 1u);
+  EXPECT_TRUE(QFileInfo(launcher.opened[0]).size() > 0);
+  EXPECT_TRUE(dialogs.shown.empty());
+  EXPECT_EQ(endings, 0);
+}
+
+}  // namespace
+}  // namespace mobirel
