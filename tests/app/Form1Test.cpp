@@ -11,10 +11,12 @@
 
 #include "app/Form1.h"
 #include "app/fMain.h"
+#include "export/ProgramLauncher.h"
 #include "platform/FrameView.h"
 #include "platform/LineShape.h"
 #include "platform/RecordingDialogs.h"
 #include "platform/Screen.h"
+#include "video/OpenFileDialog.h"
 
 namespace mobirel {
 namespace {
@@ -43,11 +45,32 @@ bool WriteFrame(const QString& folder, int n, int width = kFrameWidth, int heigh
   return image.save(folder + QString::number(n) + QStringLiteral(".bmp"), "BMP");
 }
 
+// The user cancels every file choice.
+class CancellingFileDialog final : public video::OpenFileDialog {
+ public:
+  std::optional<video::OpenFileAnswer> GetOpenFileNamePreview(
+      const video::OpenFileRequest&) override {
+    ++requests;
+    return std::nullopt;
+  }
+  int requests = 0;
+};
+
+// Finds and starts nothing.
+class NoPrograms final : public exporting::ProgramLauncher {
+ public:
+  QString FindExecutable(const QString&) override { return {}; }
+  bool StartDetached(const QString&, const QStringList&) override { return false; }
+};
+
 class MainWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(folder_.isValid());
     options_.imagesFolder = folder_.path();
+    options_.resultsFolder = folder_.filePath("Resultats");
+    options_.fileDialog = &fileDialog_;
+    options_.launcher = &launcher_;
     options_.dialogs = &dialogs_;
     options_.endProgram = [this] { ++ended_; };
     start_ = std::make_unique<fMain>(options_);
@@ -82,6 +105,8 @@ class MainWindow : public ::testing::Test {
   }
 
   QTemporaryDir folder_;
+  CancellingFileDialog fileDialog_;
+  NoPrograms launcher_;
   Form1Options options_;
   RecordingDialogs dialogs_;
   int ended_ = 0;
@@ -167,6 +192,15 @@ TEST_F(MainWindow, CommandsNeedingAVideoAnswerWithTheMessageAndChangeNothing) {
   dialogs_.shown.clear();
   EXPECT_TRUE(form_->PassVideoGuard());
   EXPECT_TRUE(dialogs_.shown.empty());
+}
+
+TEST_F(MainWindow, ImportAndAnalysisRunWithoutTheVideoGuard) {
+  form_->ChoixAviAction()->trigger();
+  EXPECT_EQ(fileDialog_.requests, 1);
+  form_->AnalyseAction()->trigger();
+  for (const RecordingDialogs::Shown& shown : dialogs_.shown)
+    EXPECT_NE(shown.text, QStringLiteral("Veuillez d'abord charger un fichier vidéo."));
+  EXPECT_FALSE(form_->HScroll1()->isEnabled());
 }
 
 TEST_F(MainWindow, ScrollBarShowsTheChosenFrameUnscaledFromTheTopLeft) {
