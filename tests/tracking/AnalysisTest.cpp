@@ -71,14 +71,28 @@ TEST(Analysis, AFrameWhosePictureIsMissingIsNotSearched) {
   EXPECT_EQ(video.f.state->TrajectoryFrames[2], 5);
 }
 
-TEST(Analysis, AnEmptyRangeShowsNoFrame) {
-  MovingPoint video({0});
-  video.f.state->TrajectoryCount = 4;
-  video.f.state->MatchCount = 3;
-  EXPECT_EQ(video.Run(0, -1).end, AnalysisEnd::Completed);
-  EXPECT_TRUE(video.shown.empty());
-  EXPECT_EQ(video.f.state->TrajectoryCount, 0);
-  EXPECT_EQ(video.f.state->MatchCount, 0);
+struct RangeCase {
+  std::int16_t first;
+  std::int16_t last;
+  std::vector<int> shown;
+};
+
+TEST(Analysis, ShowsExactlyTheFramesOfTheRange) {
+  const RangeCase cases[] = {
+      {0, -1, {}},  // before any import
+      {5, 4, {}},   // scroll bar beyond the last frame
+      {7, 7, {7}},  // scroll bar on the last frame
+      {2, 4, {2, 3, 4}},
+  };
+  for (const RangeCase& c : cases) {
+    MovingPoint video({});
+    video.f.state->TrajectoryCount = 4;
+    video.f.state->MatchCount = 3;
+    EXPECT_EQ(video.Run(c.first, c.last).end, AnalysisEnd::Completed);
+    EXPECT_EQ(video.shown, c.shown) << c.first << ".." << c.last;
+    EXPECT_EQ(video.f.state->TrajectoryCount, 0);
+    EXPECT_EQ(video.f.state->MatchCount, 0);
+  }
 }
 
 TEST(Analysis, StopsAtTheFrameInProgressWhenThePumpSaysSo) {
