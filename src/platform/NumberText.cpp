@@ -67,22 +67,23 @@ std::optional<double> ReadLocaleNumber(const QString& text, const QLocale& local
   // Rewrites the text into the plain form std::from_chars reads; any character that has
   // no place in a number refuses the whole text.
   std::string plain;
-  const QList<uint> codePoints = trimmed.toUcs4();
-  qsizetype unit = 0;  // position in UTF-16 units, for the multi-character signs
-  for (qsizetype i = 0; i < codePoints.size();) {
-    const QStringView rest = QStringView(trimmed).mid(unit);
+  for (qsizetype at = 0; at < trimmed.size();) {
+    const QStringView rest = QStringView(trimmed).mid(at);
     const auto take = [&](const QString& symbol, char replacement) {
       if (symbol.isEmpty() || !rest.startsWith(symbol))
         return false;
       plain += replacement;
-      const qsizetype units = symbol.size();
-      i += QStringView(symbol).toUcs4().size();
-      unit += units;
+      at += symbol.size();
       return true;
     };
     if (take(decimal, '.') || take(negative, '-') || take(positive, '+'))
       continue;
-    const uint c = codePoints[i];
+    uint c = rest[0].unicode();
+    qsizetype units = 1;
+    if (rest.size() > 1 && rest[0].isHighSurrogate() && rest[1].isLowSurrogate()) {
+      c = QChar::surrogateToUcs4(rest[0], rest[1]);
+      units = 2;
+    }
     if (c >= '0' && c <= '9') {
       plain += static_cast<char>(c);
     } else if (zero != 0 && c >= zero && c <= zero + 9) {
@@ -94,8 +95,7 @@ std::optional<double> ReadLocaleNumber(const QString& text, const QLocale& local
     } else {
       return std::nullopt;
     }
-    unit += c > 0xFFFF ? 2 : 1;
-    ++i;
+    at += units;
   }
   if (plain.empty())
     return std::nullopt;

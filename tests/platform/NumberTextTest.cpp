@@ -65,6 +65,8 @@ TEST(ReadLocaleNumber, ReadsEveryWrittenNumberBack) {
       QLocale(QLocale::Swedish, QLocale::Sweden),
       QLocale(QLocale::Arabic, QLocale::Egypt),
       QLocale(QLocale::German, QLocale::Switzerland),
+      QLocale(QLocale::Persian, QLocale::Iran),
+      QLocale(QStringLiteral("ccp_BD")),
   };
   for (const QLocale& locale : locales) {
     for (const double value : values) {
