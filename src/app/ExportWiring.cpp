@@ -1,11 +1,46 @@
 #include "app/ExportWiring.h"
 
+#include <QDir>
+#include <QLocale>
+
 #include "app/Form1.h"
+#include "app/PickingWiring.h"
+#include "export/ExcelFile.h"
+#include "export/ProgramLauncher.h"
+#include "export/XlsxSpreadsheet.h"
 
 namespace mobirel {
 
 ExportWiring::ExportWiring(Form1& form) : form_(form) {}
 ExportWiring::~ExportWiring() = default;
-void ExportWiring::ExcelFile() {}
+
+void ExportWiring::ExcelFile() {
+  const exporting::ExportInputs inputs{form_.pickingWiring().distanceText(),
+                                       form_.pickingWiring().confirmedDistance(), QLocale()};
+  exporting::SystemLauncher systemLauncher;
+  exporting::ProgramLauncher& launcher =
+      form_.options().launcher != nullptr ? *form_.options().launcher : systemLauncher;
+  const QString folder = form_.ResultsFolder();
+  exporting::XlsxApplicationFactory spreadsheet(folder, launcher);
+
+  const exporting::ExportResult result = exporting::ExcelFile(form_.state(), inputs, spreadsheet);
+  switch (result.status) {
+    case exporting::ExportStatus::Shown:
+      return;
+    case exporting::ExportStatus::NotOpened:
+      form_.dialogs().Message(
+          QStringLiteral("Le tableur n'a pas pu être ouvert. Le classeur est enregistré ici :\n") +
+              QDir::toNativeSeparators(result.file),
+          MessageIcon::Warning);
+      return;
+    case exporting::ExportStatus::NoApplication:
+    case exporting::ExportStatus::NotWritten:
+      form_.dialogs().Message(
+          QStringLiteral("Le classeur n'a pas pu être enregistré dans le dossier :\n") +
+              QDir::toNativeSeparators(folder),
+          MessageIcon::Critical);
+      return;
+  }
+}
 
 }  // namespace mobirel
