@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCursor>
 #include <QImage>
 #include <QLabel>
 #include <QMenuBar>
@@ -288,6 +289,28 @@ TEST_F(MainWindow, FrameImagesAreNamedByPlainFrameNumber) {
   EXPECT_TRUE(Folder().endsWith('/'));
   EXPECT_EQ(form_->FrameImagePath(0), Folder() + "0.bmp");
   EXPECT_EQ(form_->FrameImagePath(10), Folder() + "10.bmp");
+}
+
+TEST_F(MainWindow, PressesOnTheFrameReachTheScaleCaptureInPoints) {
+  LoadVideo();
+  form_->ScaleAction()->trigger();
+  ASSERT_TRUE(form_->Line1()->Visible());
+  QCursor::setPos(form_->frameView()->mapToGlobal(QPoint(40, 30)));
+  struct Case {
+    Qt::MouseButton button;
+    QPoint pixels;
+    QPointF points;
+  };
+  const Case cases[] = {{Qt::LeftButton, QPoint(40, 30), QPointF(30, 22.5)},
+                        {Qt::RightButton, QPoint(300, 200), QPointF(225, 150)}};
+  for (const Case& c : cases) {
+    QTest::mousePress(form_->frameView(), c.button, {}, c.pixels);
+    EXPECT_EQ(QPointF(form_->Line1()->X1(), form_->Line1()->Y1()), c.points);
+  }
+  // The label and the scroll bar keep their presses.
+  QTest::mousePress(form_->Label1(), Qt::LeftButton, {}, QPoint(5, 5));
+  QTest::mousePress(form_->HScroll1(), Qt::RightButton, {}, QPoint(28, 8));
+  EXPECT_EQ(QPointF(form_->Line1()->X1(), form_->Line1()->Y1()), QPointF(225, 150));
 }
 
 TEST_F(MainWindow, ClosingEndsTheProgramWithoutAQuestion) {
