@@ -56,7 +56,8 @@ enum class StreamHeaderField { Scale, Rate, Start, Length };
                                      std::uint32_t value);
 [[nodiscard]] bool PatchFrameRect(const QString& path, std::int16_t left, std::int16_t top,
                                   std::int16_t right, std::int16_t bottom);
-// biHeight of the stream format; negating it turns stored bottom-up rows into top-down ones.
+// biHeight of the stream format, whose sign gives the stored row order: ffmpeg writes raw
+// frames top-down (negative); the positive value declares the same rows bottom-up.
 [[nodiscard]] bool PatchFormatHeight(const QString& path, std::int32_t height);
 // Both the stream header's handler and the format's compression, e.g. "XXXX".
 [[nodiscard]] bool PatchFourcc(const QString& path, const char (&fourcc)[5]);
