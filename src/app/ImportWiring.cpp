@@ -31,6 +31,21 @@ class FormImportHost final : public video::ImportHost {
   Form1& form_;
 };
 
+// Closes the progress dialog before a message, so the message never stands over it.
+class ClosingProgressDialogs final : public Dialogs {
+ public:
+  ClosingProgressDialogs(Dialogs& dialogs, std::unique_ptr<QProgressDialog>& progress)
+      : dialogs_(dialogs), progress_(progress) {}
+  void Message(const QString& text, MessageIcon icon) override {
+    progress_.reset();
+    dialogs_.Message(text, icon);
+  }
+
+ private:
+  Dialogs& dialogs_;
+  std::unique_ptr<QProgressDialog>& progress_;
+};
+
 }  // namespace
 
 ImportWiring::ImportWiring(Form1& form) : form_(form) {}
@@ -54,8 +69,8 @@ video::OpenFileDialog& ImportWiring::FileDialog() {
 
 void ImportWiring::ChoixAvi() {
   FormImportHost host(form_);
-  // Made on the first frame, when the total is known; modal, so that its events are
-  // processed while the frames are written and its button can stop the loop.
+  // Made on the first frame, when the total is known; modal, so that once shown its
+  // events are processed while the frames are written and its button can stop the loop.
   std::unique_ptr<QProgressDialog> progress;
   const video::ImportProgress showProgress = [this, &progress](std::int32_t done,
                                                                std::int32_t total) {
@@ -64,11 +79,14 @@ void ImportWiring::ChoixAvi() {
                                                    total, &form_);
       progress->setWindowTitle(kProgramTitle);
       progress->setWindowModality(Qt::WindowModal);
+      progress->setMinimumDuration(progressShownAfter_);
+      progress->setValue(0);
     }
     progress->setValue(done);
     return !progress->wasCanceled();
   };
-  video::ImportContext context{form_.state(),        Library(), FileDialog(), form_.dialogs(), host,
+  ClosingProgressDialogs dialogs(form_.dialogs(), progress);
+  video::ImportContext context{form_.state(),        Library(), FileDialog(), dialogs, host,
                                form_.ImagesFolder(), &form_,    showProgress};
   video::ChoixAvi(context);
 }

@@ -19,6 +19,8 @@ class ImportWiring {
   explicit ImportWiring(Form1& form);
   ~ImportWiring();
   void ChoixAvi();
+  // How long the frame loop runs before its progress dialog appears (4 s unless set).
+  void SetProgressShownAfter(int milliseconds) { progressShownAfter_ = milliseconds; }
 
  private:
   video::AviLibrary& Library();
@@ -27,6 +29,7 @@ class ImportWiring {
   Form1& form_;
   std::unique_ptr<video::AviLibrary> ownLibrary_;
   std::unique_ptr<video::OpenFileDialog> ownFileDialog_;
+  int progressShownAfter_ = 4000;
 };
 
 }  // namespace mobirel

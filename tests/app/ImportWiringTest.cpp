@@ -3,13 +3,18 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 
 #include "app/Form1.h"
+#include "app/ImportWiring.h"
 #include "platform/FrameView.h"
 #include "platform/RecordingDialogs.h"
 #include "support/FixtureVideos.h"
@@ -95,6 +100,40 @@ TEST_F(ImportWiringTest, ImportsEveryFrameAndShowsTheFirst) {
             1.0);
   ASSERT_EQ(fileDialog_.requests.size(), 1u);
   EXPECT_EQ(fileDialog_.requests[0].owner, form_.get());
+}
+
+TEST_F(ImportWiringTest, CancelInTheProgressDialogKeepsTheFramesWritten) {
+  FixtureSpec spec;
+  spec.frames = 12;
+  const std::optional<QString> path =
+      testing::MakeAvi(VideosFolder(), QStringLiteral("v.avi"), spec);
+  ASSERT_TRUE(path);
+  Choose(*path);
+  form_->importWiring().SetProgressShownAfter(0);
+  QString label;
+  // Runs at the first pass of the dialog's event processing, inside the frame loop.
+  QTimer::singleShot(0, form_.get(), [&] {
+    auto* progress = form_->findChild<QProgressDialog*>();
+    ASSERT_NE(progress, nullptr);
+    label = progress->labelText();
+    auto* cancel = progress->findChild<QPushButton*>();
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->text(), QStringLiteral("Annuler"));
+    QTest::mouseClick(cancel, Qt::LeftButton);
+  });
+
+  form_->ChoixAvi();
+
+  EXPECT_EQ(label, QStringLiteral("Extraction des images…"));
+  EXPECT_TRUE(dialogs_.shown.empty());
+  const int count = form_->state().FrameCount;
+  EXPECT_GE(count, 1);
+  EXPECT_LT(count, 12);
+  for (int n = 0; n < 12; ++n)
+    EXPECT_EQ(QFile::exists(form_->FrameImagePath(n)), n < count) << n;
+  EXPECT_EQ(form_->HScroll1()->maximum(), count - 1);
+  EXPECT_TRUE(form_->state().VideoLoaded);
+  EXPECT_TRUE(form_->frameView()->HasPicture());
 }
 
 // Centre of the pixels of the sample's disc colour (230, 80, 40), give or take the codec.
