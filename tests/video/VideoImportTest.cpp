@@ -4,12 +4,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <memory>
 
+#include "support/FixtureVideos.h"
 #include "video/FakeAviLibrary.h"
 #include "video/FakeOpenFileDialog.h"
+#include "video/FfmpegAviLibrary.h"
 #include "video/ImportMessages.h"
 
 namespace mobirel::video {
@@ -418,6 +421,95 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"Largest", {0, 0, 16384, 16384}, 16384, 16384, 49152u * 16384u},
                       FormatCase{"ZeroHeight", {0, 5, 4, 5}, 0, 0, 0},
                       FormatCase{"TooWide", {0, 0, 16385, 1}, 0, 0, 0}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// The command over the FFmpeg layer and made files: the header fields reach the names,
+// the count and the rate, and positions stored without a picture get the previous one.
+struct RealFileCase {
+  const char* name;
+  std::function<bool(const QString& path)> alter;
+  std::vector<int> dropFrames;
+  std::vector<int> files;  // frame files expected, 0..9
+  int frameCount;
+  double frameRate;
+  bool forced;
+};
+void PrintTo(const RealFileCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class VideoImportRealFileTest : public VideoImportTest,
+                                public ::testing::WithParamInterface<RealFileCase> {};
+
+TEST_P(VideoImportRealFileTest, ImportsTheMadeFile) {
+  const RealFileCase& c = GetParam();
+  mobirel::testing::FixtureSpec spec;
+  spec.frames = 4;
+  spec.fps = 25;
+  spec.dropFrames = c.dropFrames;
+  const std::optional<QString> made = mobirel::testing::MakeAvi(temp_.path(), "f.avi", spec);
+  ASSERT_TRUE(made);
+  if (c.alter) {
+    ASSERT_TRUE(c.alter(*made));
+  }
+  dialog_.answer = OpenFileAnswer{*made, 1, 0x1004};
+  FfmpegAviLibrary library;
+  ImportContext context{state_, library, dialog_, dialogs_, host_, folder_, nullptr, {}};
+  ChoixAvi(context);
+
+  EXPECT_TRUE(dialogs_.texts.empty());
+  EXPECT_EQ(Written(9), c.files);
+  EXPECT_EQ(state_.FrameCount, c.frameCount);
+  EXPECT_NEAR(state_.FrameRate, c.frameRate, 1e-9);
+  EXPECT_EQ(state_.FrameRateForced, c.forced);
+  const int first = c.files.empty() ? 0 : c.files.front();
+  for (const int n : c.files) {
+    QImage written;
+    ASSERT_TRUE(written.load(Frame(n), "BMP")) << n;
+    EXPECT_LT(
+        mobirel::testing::MeanAbsDiff(written, mobirel::testing::ExpectedFrame(spec, n - first)),
+        1.0)
+        << n;
+  }
+}
+
+bool Patch(const QString& path, mobirel::testing::StreamHeaderField field, std::uint32_t value) {
+  return mobirel::testing::PatchStreamHeader(path, field, value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VideoImportRealFileTest,
+    ::testing::Values(RealFileCase{"Plain", {}, {}, {0, 1, 2, 3}, 4, 25.0, false},
+                      RealFileCase{"StartTwo",
+                                   [](const QString& p) {
+                                     return Patch(p, mobirel::testing::StreamHeaderField::Start, 2);
+                                   },
+                                   {},
+                                   {2, 3, 4, 5},
+                                   6,
+                                   25.0,
+                                   false},
+                      RealFileCase{
+                          "NtscRate",
+                          [](const QString& p) {
+                            return Patch(p, mobirel::testing::StreamHeaderField::Rate, 30000) &&
+                                   Patch(p, mobirel::testing::StreamHeaderField::Scale, 1001);
+                          },
+                          {},
+                          {0, 1, 2, 3},
+                          4,
+                          30000.0 / 1001.0,
+                          false},
+                      RealFileCase{"RateZero",
+                                   [](const QString& p) {
+                                     return Patch(p, mobirel::testing::StreamHeaderField::Rate, 0);
+                                   },
+                                   {},
+                                   {0, 1, 2, 3},
+                                   4,
+                                   20.0,
+                                   true},
+                      RealFileCase{"DroppedPosition", {}, {2}, {0, 1, 2, 3}, 4, 25.0, false}),
     [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
