@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 namespace mobirel {
 namespace {
@@ -38,12 +40,24 @@ TEST(ColourModel, EveryChannelFollowsTheIntegerRuleForAllBytePairs) {
 }
 
 TEST(ColourModel, BlueAsShownWithSevenDigitsGivesTheExactOutcome) {
-  // 255/256 shown as 0.9960938 and read back as a float.
+  // 255/256 as the picker shows it, read back as a float.
   const ReferenceColour shown{0.5, 0.5, 0.9960938f};
   const ReferenceColour exact{0.5, 0.5, static_cast<float>(0.99609375)};
   for (int j = 0; j < 256; ++j) {
     const ChannelFractions pixel = SplitChannels(Rgb(128, 128, j));
     EXPECT_EQ(MatchesReference(pixel, shown), MatchesReference(pixel, exact)) << j;
+  }
+  // Every other blue byte: its 7-digit text read back gives the outcome of byte / 256.
+  for (int k = 1; k < 256; ++k) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.7g", k / 256.0);
+    const ReferenceColour rounded{0.5, 0.5, std::strtof(text, nullptr)};
+    const ReferenceColour precise{0.5, 0.5, static_cast<float>(k / 256.0)};
+    for (int j = 0; j < 256; ++j) {
+      const ChannelFractions pixel = SplitChannels(Rgb(128, 128, j));
+      ASSERT_EQ(MatchesReference(pixel, rounded), MatchesReference(pixel, precise))
+          << "reference " << text << " pixel " << j;
+    }
   }
 }
 
