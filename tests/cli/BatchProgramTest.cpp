@@ -1,0 +1,294 @@
+// The built mobirel-analyse on generated videos: what it tells, writes and refuses.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <cmath>
+#include <memory>
+#include <optional>
+
+#include "cli/ProgramRun.h"
+#include "support/FixtureVideos.h"
+
+namespace mobirel::testing {
+namespace {
+
+constexpr int kFps = 25;
+constexpr int kFrames = 12;
+const QColor kDisc(230, 80, 40);
+
+// The disc's true centre in frame k, in frame pixels.
+QPointF DiscCentre(int k) {
+  return {30.0 + 6.0 * k, 40.0 + 4.0 * k};
+}
+
+QImage DiscFrame(int k) {
+  QImage image(160, 120, QImage::Format_RGB888);
+  image.fill(QColor(240, 240, 240));
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(kDisc);
+  painter.drawEllipse(DiscCentre(k), 6.0, 6.0);
+  return image;
+}
+
+// One CSV line split at its commas (the tool's numbers and these headers hold none).
+QStringList Cells(const QString& line) {
+  return line.split(QLatin1Char(','));
+}
+
+class BatchProgram : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = std::make_unique<QTemporaryDir>();
+    FixtureSpec disc;
+    disc.codec = QStringLiteral("mjpeg");
+    disc.width = 160;
+    disc.height = 120;
+    disc.frames = kFrames;
+    disc.fps = kFps;
+    disc.frame = DiscFrame;
+    discVideo_ = MakeAvi(folder_->path(), QStringLiteral("disc.avi"), disc);
+  }
+  static void TearDownTestSuite() { folder_.reset(); }
+
+  void SetUp() override { ASSERT_TRUE(discVideo_.has_value()) << "ffmpeg made no disc video"; }
+
+  static QString Path(const QString& name) { return folder_->filePath(name); }
+
+  // The rows of a CSV result after its header, which is checked.
+  static std::vector<QStringList> DataRows(const QString& csv) {
+    QStringList lines = csv.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    EXPECT_FALSE(lines.isEmpty());
+    if (lines.isEmpty())
+      return {};
+    EXPECT_EQ(lines.takeFirst(),
+              QStringLiteral("Temps(s),Position x(pixels),Position y (pixels),Position x(m),"
+                             "Position y (m),Vx(m/s),Vy (m/s),Ax(m/s²),Ay (m/s²)"));
+    std::vector<QStringList> rows;
+    for (const QString& line : lines)
+      rows.push_back(Cells(line));
+    return rows;
+  }
+
+  static inline std::unique_ptr<QTemporaryDir> folder_;
+  static inline std::optional<QString> discVideo_;
+};
+
+TEST_F(BatchProgram, FollowsTheDiscToWithinAPixelWithTimesAndVelocities) {
+  const ProgramResult run = RunAnalyseProgram(
+      {*discVideo_, "--colour", "230,80,40", "--start", "30,40", "--scale", "0,0,30,40,0.5"});
+  ASSERT_TRUE(run.finished);
+  ASSERT_EQ(run.status, 0) << run.err.toStdString();
+  const std::vector<QStringList> rows = DataRows(run.out);
+  ASSERT_EQ(rows.size(), std::size_t{kFrames});
+  const double pixelsPerMetre = 50.0 / 0.5;
+  for (int k = 0; k < kFrames; ++k) {
+    const QStringList& row = rows[std::size_t(k)];
+    ASSERT_EQ(row.size(), 9) << k;
+    EXPECT_DOUBLE_EQ(row[0].toDouble(), double(k) / kFps) << k;
+    EXPECT_LE(std::abs(row[1].toDouble() - DiscCentre(k).x()), 1.0) << k;
+    EXPECT_LE(std::abs(row[2].toDouble() - DiscCentre(k).y()), 1.0) << k;
+    EXPECT_DOUBLE_EQ(row[3].toDouble(), row[1].toDouble() / pixelsPerMetre) << k;
+    const bool velocity = k > 0 && k < kFrames - 1;
+    const bool acceleration = k > 1 && k < kFrames - 2;
+    EXPECT_EQ(row[5].isEmpty(), !velocity) << k;
+    EXPECT_EQ(row[7].isEmpty(), !acceleration) << k;
+    if (velocity) {
+      // 6 px and 4 px per frame, give or take a pixel at each end of the two frames.
+      const double tolerance = 2.0 / (2.0 / kFps) / pixelsPerMetre + 1e-9;
+      EXPECT_NEAR(row[5].toDouble(), 6.0 * kFps / pixelsPerMetre, tolerance) << k;
+      EXPECT_NEAR(row[6].toDouble(), 4.0 * kFps / pixelsPerMetre, tolerance) << k;
+    }
+  }
+}
+
+TEST_F(BatchProgram, SamplesTheColourOnTheFirstAnalysedFrameAndStartsThere) {
+  const int first = 4;
+  const QPoint centre = DiscCentre(first).toPoint();
+  const QString at = QStringLiteral("%1,%2").arg(centre.x()).arg(centre.y());
+  const QString csv = Path("from-4.csv");
+  const ProgramResult run = RunAnalyseProgram(
+      {*discVideo_, "--colour-at", at, "--start", at, "--first-frame", "4", "--output", csv});
+  ASSERT_TRUE(run.finished);
+  ASSERT_EQ(run.status, 0) << run.err.toStdString();
+  EXPECT_TRUE(run.out.isEmpty());
+  QFile file(csv);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const std::vector<QStringList> rows = DataRows(QString::fromUtf8(file.readAll()));
+  ASSERT_EQ(rows.size(), std::size_t{kFrames - first});
+  EXPECT_EQ(rows[0][0], QStringLiteral("0"));
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    EXPECT_LE(std::abs(rows[i][1].toDouble() - DiscCentre(first + int(i)).x()), 1.0) << i;
+}
+
+TEST_F(BatchProgram, KeepsTheWorkbookWhereAskedReplacingAnOldFile) {
+  const QString workbook = Path("résultats.xlsx");
+  {
+    QFile old(workbook);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+  }
+  const ProgramResult run = RunAnalyseProgram(
+      {*discVideo_, "--colour", "230,80,40", "--start", "30,40", "--output", workbook});
+  ASSERT_TRUE(run.finished);
+  ASSERT_EQ(run.status, 0) << run.err.toStdString();
+  QFile file(workbook);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.read(2) == "PK") << "not an xlsx (zip) file";
+  EXPECT_GT(file.size(), 1000);
+  // Nothing but the videos, the CSV of another test and the workbook is left behind.
+  for (const QString& name :
+       QDir(folder_->path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
+    ADD_FAILURE() << "left behind: " << name.toStdString();
+}
+
+TEST_F(BatchProgram, SaysWhenTheWorkbookCannotBeWritten) {
+  const ProgramResult run = RunAnalyseProgram({*discVideo_, "--colour", "230,80,40", "--start",
+                                               "30,40", "--output", Path("no-such-folder/r.xlsx")});
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(run.err.contains(QStringLiteral("Impossible d'écrire le fichier de résultats")))
+      << run.err.toStdString();
+}
+
+struct InfoCase {
+  const char* name;
+  std::optional<std::uint32_t> scale;
+  std::optional<std::uint32_t> rate;
+  std::optional<std::uint32_t> start;
+  double frameRate;
+  bool forced;
+};
+
+class StreamInfo : public BatchProgram, public ::testing::WithParamInterface<InfoCase> {};
+
+TEST_P(StreamInfo, TellsTheStoredHeaderAndTheImportedRateAsJson) {
+  const InfoCase& c = GetParam();
+  const QString video = Path(QStringLiteral("info-%1.avi").arg(c.name));
+  QFile::remove(video);
+  ASSERT_TRUE(QFile::copy(*discVideo_, video));
+  if (c.scale) {
+    ASSERT_TRUE(PatchStreamHeader(video, StreamHeaderField::Scale, *c.scale));
+  }
+  if (c.rate) {
+    ASSERT_TRUE(PatchStreamHeader(video, StreamHeaderField::Rate, *c.rate));
+  }
+  if (c.start) {
+    ASSERT_TRUE(PatchStreamHeader(video, StreamHeaderField::Start, *c.start));
+  }
+
+  const ProgramResult run = RunAnalyseProgram({video, "--info"});
+  ASSERT_TRUE(run.finished);
+  ASSERT_EQ(run.status, 0) << run.err.toStdString();
+  QJsonParseError error;
+  const QJsonObject info = QJsonDocument::fromJson(run.out.toUtf8(), &error).object();
+  ASSERT_EQ(error.error, QJsonParseError::NoError) << run.out.toStdString();
+  EXPECT_EQ(info.value("start").toInt(-1), int(c.start.value_or(0)));
+  EXPECT_EQ(info.value("length").toInt(-1), kFrames);
+  EXPECT_EQ(info.value("scale").toDouble(-1), double(c.scale.value_or(1)));
+  EXPECT_EQ(info.value("rate").toDouble(-1), double(c.rate.value_or(kFps)));
+  EXPECT_DOUBLE_EQ(info.value("frameRate").toDouble(-1), c.frameRate);
+  EXPECT_EQ(info.value("forced").toBool(!c.forced), c.forced);
+  EXPECT_EQ(info.value("width").toInt(), 160);
+  EXPECT_EQ(info.value("height").toInt(), 120);
+  EXPECT_EQ(info.value("codec").toString(), QStringLiteral("mjpeg"));
+  EXPECT_EQ(info.size(), 9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BatchProgram, StreamInfo,
+    ::testing::Values(InfoCase{"AsWritten", {}, {}, {}, kFps, false},
+                      InfoCase{"Ntsc", 1001u, 30000u, {}, 30000.0 / 1001.0, false},
+                      InfoCase{"NoRate", {}, 0u, {}, 20.0, true},
+                      InfoCase{"NoScale", 0u, {}, {}, 20.0, true},
+                      InfoCase{"TenMillion", 400000u, 10000000u, {}, 25.0, false},
+                      InfoCase{"LaterStart", {}, {}, 7u, kFps, false}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+struct RefusalCase {
+  const char* name;
+  QStringList arguments;  // "VIDEO" stands for the disc video, "FILE:x" for a file made here
+  int status;
+  const char* message;
+};
+
+class Refusals : public BatchProgram, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(Refusals, EndWithTheirStatusAndAFrenchMessage) {
+  QStringList arguments;
+  for (const QString& argument : GetParam().arguments) {
+    if (argument == "VIDEO") {
+      arguments << *discVideo_;
+    } else if (argument.startsWith("FILE:")) {
+      const QString path = Path(QStringLiteral("%1.avi").arg(GetParam().name));
+      QFile file(path);
+      EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(argument.mid(5).toUtf8());
+      arguments << path;
+    } else {
+      arguments << argument;
+    }
+  }
+  const ProgramResult run = RunAnalyseProgram(arguments);
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.status, GetParam().status);
+  EXPECT_TRUE(run.out.isEmpty());
+  EXPECT_TRUE(run.err.contains(QString::fromUtf8(GetParam().message))) << run.err.toStdString();
+  if (GetParam().status == 2) {
+    EXPECT_TRUE(run.err.contains(QStringLiteral("Usage :")));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BatchProgram, Refusals,
+    ::testing::Values(
+        RefusalCase{"NoArguments", {}, 2, "Il manque la vidéo"},
+        RefusalCase{
+            "BadColour", {"VIDEO", "--colour", "1,2", "--start", "1,1"}, 2, "Couleur invalide"},
+        RefusalCase{"UnknownOption", {"VIDEO", "--speed"}, 2, "Option inconnue"},
+        RefusalCase{"UnknownOutputKind",
+                    {"VIDEO", "--colour", "1,2,3", "--start", "1,1", "--output", "r.ods"},
+                    2,
+                    ".xlsx"},
+        RefusalCase{"FirstFramePastTheEnd",
+                    {"VIDEO", "--colour", "1,2,3", "--start", "1,1", "--first-frame", "12"},
+                    2,
+                    "n'est pas dans la vidéo"},
+        RefusalCase{"MissingVideo",
+                    {"absent.avi", "--info"},
+                    1,
+                    "Le fichier a provoquer une erreur:\nabsent.avi"},
+        RefusalCase{"TextFile",
+                    {"FILE:bonjour", "--colour", "1,2,3", "--start", "1,1"},
+                    1,
+                    "Le fichier a provoquer une erreur:"},
+        RefusalCase{"EmptyFile", {"FILE:", "--info"}, 1, "Le fichier a provoquer une erreur:"},
+        RefusalCase{"TruncatedHeader",
+                    {"FILE:RIFF\x10\x00\x00\x00"
+                     "AVI LIST",
+                     "--info"},
+                    1,
+                    "Le fichier a provoquer une erreur:"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(BatchProgramTexts, HelpAndVersionGoToStandardOutput) {
+  const ProgramResult help = RunAnalyseProgram({"--help"});
+  ASSERT_TRUE(help.finished);
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(help.out.startsWith(QStringLiteral("Usage :")));
+  EXPECT_TRUE(help.out.contains(QStringLiteral("--colour-at X,Y")));
+  const ProgramResult version = RunAnalyseProgram({"--version"});
+  ASSERT_TRUE(version.finished);
+  EXPECT_EQ(version.status, 0);
+  EXPECT_TRUE(version.out.startsWith(QStringLiteral("mobirel-analyse (Mobirel) ")));
+  EXPECT_TRUE(help.err.isEmpty() && version.err.isEmpty());
+}
+
+}  // namespace
+}  // namespace mobirel::testing
