@@ -1,46 +1,47 @@
 #!/usr/bin/env bash
-# Installs the build tree into a throwaway DESTDIR and starts the installed mobirel under
-# a private X server as a user who cannot write to the installation's folders (nobody
-# when run as root, else the current user with the tree made read-only). The program must
-# come up, stay up, and import a video through its file chooser with its frame images in
-# the per-user cache folder, writing nothing into the installation.
+# Installs the build tree into a throwaway DESTDIR and makes one measurement with the
+# installed mobirel under a private X server, as a user who cannot write to the
+# installation's folders: nobody when run as root, else the current user with the tree
+# made read-only. The frame images must land in the user's cache folder, the workbook in
+# the user's documents, and nothing may be written into the installation.
 # Usage: start-as-user.sh BUILD_DIR SOURCE_DIR HAVE_ANALYSE(0|1)
 set -euo pipefail
-build=$1 source=$2
+build=$1
 here=$(cd "$(dirname "$0")" && pwd)
+disc=230,80,40 # the colour of the sample's disc
 
 work=$(mktemp -d)
 trap 'chmod -R u+w "$work" 2>/dev/null || true; rm -rf "$work"' EXIT
 chmod 755 "$work"
 DESTDIR="$work/root" timeout 120 cmake --install "$build" --prefix /usr/local >"$work/install.log"
 prefix=$work/root/usr/local
-
-# The video to import: the installed sample, or a small one made here.
 video=$prefix/share/mobirel/samples/chute-libre.avi
-if [[ ! -f $video ]]; then
-  mkdir -p "$work/video"
-  video=$work/video/fixture.avi
-  timeout 60 ffmpeg -v error -f lavfi -i testsrc=size=160x120:rate=10 -frames:v 8 -c:v mjpeg \
-    -q:v 3 "$video"
-  echo "no sample video is installed: importing a generated 8-frame video instead"
-fi
+[[ -f $video ]] || {
+  echo "FAIL: the sample video is not installed" >&2
+  exit 1
+}
 frames=$(timeout 60 ffprobe -v error -count_frames -select_streams v:0 \
   -show_entries stream=nb_read_frames -of csv=p=0 "$video")
 
-home=$work/home
-runtime=$work/runtime
-mkdir -p "$home" "$runtime"
-chmod 700 "$runtime"
-cp "$here/drive-import.sh" "$work/drive-import.sh"
-chmod 755 "$work/drive-import.sh"
+# The session's scripts, and a stand-in spreadsheet that records what it is asked to open.
+mkdir -p "$work/session/bin" "$work/home" "$work/runtime"
+cp "$here/drive-measurement.sh" "$here/find-colour.py" "$work/session/"
+cat >"$work/session/bin/soffice" <<'STANDIN'
+#!/bin/sh
+printf '%s\n' "$@" >"$HOME/spreadsheet-opened"
+STANDIN
+chmod -R a+rX "$work/session"
+chmod 755 "$work/session/bin/soffice"
+chmod 700 "$work/runtime"
 if [[ $(id -u) == 0 ]]; then
-  chown nobody:nogroup "$home" "$runtime"
+  chown nobody:nogroup "$work/home" "$work/runtime"
   as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
 else
   chmod -R a-w "$work/root"
   as_user=()
 fi
-user_env=(env -i PATH=/usr/bin:/bin HOME="$home" XDG_RUNTIME_DIR="$runtime" LANG=C.UTF-8)
+user_env=(env -i PATH="$work/session/bin:/usr/bin:/bin" HOME="$work/home"
+  XDG_RUNTIME_DIR="$work/runtime" LANG=C.UTF-8)
 
 if "${as_user[@]}" test -w "$prefix/bin"; then
   echo "FAIL: the test user can write to the installed bin folder; nothing would be checked" >&2
@@ -49,9 +50,10 @@ fi
 
 touch "$work/before-start"
 status=0
-timeout 240 "${as_user[@]}" "${user_env[@]}" \
+timeout 280 "${as_user[@]}" "${user_env[@]}" \
   xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
-  bash "$work/drive-import.sh" "$prefix/bin/mobirel" "$video" "$frames" || status=$?
+  bash "$work/session/drive-measurement.sh" "$prefix/bin/mobirel" "$video" "$frames" "$disc" ||
+  status=$?
 
 written=$(find "$work/root" -newer "$work/before-start" -print)
 if [[ -n $written ]]; then
