@@ -17,6 +17,7 @@
 #include "app/Form1.h"
 #include "export/ProgramLauncher.h"
 #include "platform/FrameView.h"
+#include "platform/MemoryScreen.h"
 #include "platform/RecordingDialogs.h"
 #include "tracking/ColourModel.h"
 #include "tracking/FrameTracker.h"
@@ -102,8 +103,20 @@ void Breakdown(Form1& form, int frames) {
     screen.ReleaseDC(0, dc);
   }
   const double searchMs = static_cast<double>(clock.nsecsElapsed()) / 1e6 / 50;
-  std::printf("show frame %.3f ms, event round %.2f us, ring search (41006 reads) %.3f ms\n",
-              showMs, roundUs, searchMs);
+
+  // The same search over a picture held in memory: the tracker's own share.
+  MemoryScreen memory(kWidth, kHeight, 0x00808080u);
+  clock.restart();
+  for (int n = 0; n < 50; ++n) {
+    const ScreenDC dc = memory.GetWindowDC(0);
+    (void)tracking::RingSearch(memory, dc, form.state(), none, carryOn);
+    memory.ReleaseDC(0, dc);
+  }
+  const double memoryMs = static_cast<double>(clock.nsecsElapsed()) / 1e6 / 50;
+  std::printf(
+      "show frame %.3f ms, event round %.2f us, ring search (41006 reads) %.3f ms in the "
+      "window, %.3f ms in memory\n",
+      showMs, roundUs, searchMs, memoryMs);
 }
 
 }  // namespace
