@@ -13,6 +13,7 @@
 
 #include "video/FDIBPointer.h"
 #include "video/FfmpegAviLibrary.h"
+#include "video/FfmpegError.h"
 
 namespace {
 
@@ -37,14 +38,19 @@ int main(int argc, char** argv) {
   std::unique_ptr<AviFile> file;
   std::unique_ptr<AviStream> stream;
   AviStreamInfo info;
-  if (library.Open(argv[1], file) != 0 || file->GetStream(stream) != 0 || stream->Info(info) != 0) {
-    std::fprintf(stderr, "cannot open %s\n", argv[1]);
+  if (const std::int32_t opened = library.Open(argv[1], file); opened != 0) {
+    std::fprintf(stderr, "cannot open %s: %s\n", argv[1], FfmpegErrorText(opened).c_str());
+    return 1;
+  }
+  if (file->GetStream(stream) != 0 || stream->Info(info) != 0) {
+    std::fprintf(stderr, "no video stream in %s\n", argv[1]);
     return 1;
   }
   BitmapInfoHeader requested;
   requested.biWidth = info.rcFrame.right - info.rcFrame.left;
   requested.biHeight = info.rcFrame.bottom - info.rcFrame.top;
-  requested.biSizeImage = std::uint32_t(((requested.biWidth * 3 + 3) & ~3) * requested.biHeight);
+  requested.biSizeImage =
+      std::uint32_t(((std::int64_t(requested.biWidth) * 3 + 3) & ~3) * requested.biHeight);
   std::unique_ptr<AviFrames> frames = stream->GetFrameOpen(requested);
   if (frames == nullptr) {
     std::fprintf(stderr, "no decoder for %s\n", argv[1]);

@@ -21,7 +21,7 @@ BitmapInfoHeader RequestFor(std::int32_t width, std::int32_t height) {
   BitmapInfoHeader header;
   header.biWidth = width;
   header.biHeight = height;
-  header.biSizeImage = std::uint32_t(((width * 3 + 3) & ~3) * height);
+  header.biSizeImage = std::uint32_t(((std::int64_t(width) * 3 + 3) & ~3) * height);
   return header;
 }
 
@@ -120,6 +120,7 @@ TEST_F(FfmpegAviLibraryTest, EveryPositionShowsItsSourcePicture) {
     ASSERT_NE(opened.frames, nullptr);
     ASSERT_EQ(opened.stream->Start(), 0);
     ASSERT_EQ(opened.stream->Length(), c.spec.frames);
+    EXPECT_EQ(opened.info.codec, c.spec.codec.toStdString());
     for (int k = 0; k < c.spec.frames; ++k) {
       SCOPED_TRACE(k);
       const QImage image = FrameAt(*opened.frames, k);
@@ -154,6 +155,32 @@ TEST_F(FfmpegAviLibraryTest, PositionsAreNumberedFromTheStoredStart) {
   for (int k = 0; k < 4; ++k)
     EXPECT_EQ(FrameAt(*opened.frames, 3 + k), ExpectedFrame(spec, k)) << k;
   EXPECT_TRUE(opened.frames->GetFrame(7).empty());
+}
+
+TEST_F(FfmpegAviLibraryTest, PositionsBeyond32SignedBitsFail) {
+  using mobirel::testing::StreamHeaderField;
+  struct Case {
+    const char* name;
+    std::uint32_t start, length;
+    std::int32_t expectedStart, expectedLength;
+  };
+  const Case cases[] = {
+      {"last position fits", 0x7FFFFFFB, 4, 0x7FFFFFFB, 4},
+      {"last position past the range", 0x7FFFFFFD, 4, 0x7FFFFFFD, -1},
+      {"start past the range", 0x80000000, 4, -1, -1},
+  };
+  const QString path = Make(QStringLiteral("far.avi"), Spec("rawvideo", 32, 24, 4));
+  for (const Case& c : cases) {
+    ASSERT_TRUE(mobirel::testing::PatchStreamHeader(path, StreamHeaderField::Start, c.start));
+    ASSERT_TRUE(mobirel::testing::PatchStreamHeader(path, StreamHeaderField::Length, c.length));
+    FfmpegAviLibrary library;
+    std::unique_ptr<AviFile> file;
+    std::unique_ptr<AviStream> stream;
+    ASSERT_EQ(library.Open(path.toStdString(), file), 0);
+    ASSERT_EQ(file->GetStream(stream), 0);
+    EXPECT_EQ(stream->Start(), c.expectedStart) << c.name;
+    EXPECT_EQ(stream->Length(), c.expectedLength) << c.name;
+  }
 }
 
 TEST_F(FfmpegAviLibraryTest, EarlierPositionsAndRepeatsAreDelivered) {
@@ -266,6 +293,37 @@ TEST_F(FfmpegAviLibraryTest, MemoryInputMatchesFileAndSurvivesEveryCut) {
       if (cut == bytes.size()) {
         EXPECT_EQ(PackedBitmapToImage(frame), FrameAt(*fromFile.frames, k)) << k;
       }
+    }
+  }
+}
+
+// Deterministic corruption of a real file: whatever the bytes, opening and decoding end
+// without a crash or a hang.
+TEST_F(FfmpegAviLibraryTest, CorruptedBytesNeverCrash) {
+  const FixtureSpec spec = Spec("mpeg4", 32, 24, 6);
+  QFile file(Make(QStringLiteral("corrupt.avi"), spec));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray original = file.readAll();
+  std::uint32_t seed = 12345;
+  const auto random = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  FfmpegAviLibrary library;
+  for (int round = 0; round < 150; ++round) {
+    std::vector<std::uint8_t> bytes(original.begin(), original.end());
+    for (int flips = 1 + int(random() % 8); flips > 0; --flips)
+      bytes[random() % bytes.size()] = std::uint8_t(random());
+    std::unique_ptr<AviFile> avi;
+    std::unique_ptr<AviStream> stream;
+    AviStreamInfo info;
+    if (library.OpenMemory(std::move(bytes), avi) != 0 || avi->GetStream(stream) != 0 ||
+        stream->Info(info) != 0)
+      continue;
+    std::unique_ptr<AviFrames> frames = stream->GetFrameOpen(RequestFor(32, 24));
+    for (std::int32_t n = stream->Start(); frames != nullptr && n < stream->Start() + 8; ++n) {
+      const std::span<const std::uint8_t> frame = frames->GetFrame(n);
+      EXPECT_TRUE(frame.empty() || frame.size() == 40 + 96 * 24);
     }
   }
 }
