@@ -99,11 +99,6 @@ QString AnalyseWiring::CapacityMessage(int frame) {
       .arg(frame);
 }
 
-void AnalyseWiring::RequestStop() {
-  if (running_)
-    stopRequested_ = true;
-}
-
 void AnalyseWiring::Analyse() {
   // The command is shown disabled while it runs; a call that still arrives is refused.
   if (running_)

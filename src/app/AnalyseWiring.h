@@ -20,8 +20,6 @@ class AnalyseWiring {
   ~AnalyseWiring();
   void Analyse();
   bool Running() const { return running_; }
-  // Stops the analysis in progress at its next event round, keeping what it found.
-  void RequestStop();
   // The colour to follow, read live for every point; null (the default) follows the
   // colour picker's. Benchmarks and tests set one without a picker.
   void SetReferenceSource(const ReferenceColour* source) { referenceSource_ = source; }
