@@ -163,7 +163,7 @@ bool FfmpegFrames::PullPicture() {
       // A picture the decoder gave up on: its position cannot be delivered.
       if (pending_.empty())
         return false;
-      failed_.push_back(pending_.top());
+      failed_.insert(pending_.top());
       pending_.pop();
       continue;
     }
@@ -192,7 +192,7 @@ bool FfmpegFrames::PullPicture() {
       if (avcodec_send_packet(decoder_.get(), packet_.get()) == 0)
         pending_.push(timestamp);
       else
-        failed_.push_back(timestamp);
+        failed_.insert(timestamp);
     }
     av_packet_unref(packet_.get());
   }
@@ -204,9 +204,8 @@ bool FfmpegFrames::ChunkExists(std::int64_t position) const {
 }
 
 bool FfmpegFrames::WasFailed(std::int64_t position) {
-  while (!failed_.empty() && failed_.front() < position)
-    failed_.pop_front();
-  return std::find(failed_.begin(), failed_.end(), position) != failed_.end();
+  failed_.erase(failed_.begin(), failed_.lower_bound(position));
+  return failed_.count(position) > 0;
 }
 
 std::span<const std::uint8_t> FfmpegFrames::GetFrame(std::int32_t n) {

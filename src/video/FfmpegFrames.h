@@ -10,9 +10,9 @@
 // kept, so memory does not grow with the video's length.
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <queue>
+#include <set>
 #include <span>
 #include <vector>
 
@@ -80,7 +80,7 @@ class FfmpegFrames final : public AviFrames {
   // Timestamps of packets handed to the decoder whose pictures have not come out yet.
   std::priority_queue<std::int64_t, std::vector<std::int64_t>, std::greater<>> pending_;
   // Timestamps whose picture the decoder rejected, ahead of the last position asked.
-  std::deque<std::int64_t> failed_;
+  std::set<std::int64_t> failed_;
 };
 
 }  // namespace mobirel::video

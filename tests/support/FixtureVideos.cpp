@@ -229,6 +229,37 @@ bool Truncate(const QString& path, qint64 bytes) {
   return QFile::resize(path, bytes);
 }
 
+bool OverwriteFrameChunk(const QString& path, int k, char fill) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadWrite))
+    return false;
+  const QByteArray bytes = file.readAll();
+  const qsizetype movi = bytes.indexOf("movi");
+  if (movi < 0)
+    return false;
+  // Stream 0's video chunks are named "00dc" (compressed) or "00db" (uncompressed).
+  int seen = 0;
+  for (qsizetype at = movi + 4; at + 8 <= bytes.size();) {
+    const QByteArray id = bytes.mid(at, 4);
+    const quint32 size = qFromLittleEndian<quint32>(bytes.constData() + at + 4);
+    if (id == "LIST") {
+      at += 12;
+      continue;
+    }
+    if (id == "idx1")
+      break;
+    if (id == "00dc" || id == "00db") {
+      if (seen++ == k) {
+        if (at + 8 + qint64(size) > bytes.size() || !file.seek(at + 8))
+          return false;
+        return file.write(QByteArray(qsizetype(size), fill)) == qint64(size);
+      }
+    }
+    at += 8 + qint64(size) + (size & 1);
+  }
+  return false;
+}
+
 QImage PackedBitmapToImage(std::span<const std::uint8_t> bitmap) {
   if (bitmap.size() < 40)
     return {};

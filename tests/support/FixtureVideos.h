@@ -62,6 +62,9 @@ enum class StreamHeaderField { Scale, Rate, Start, Length };
 // Both the stream header's handler and the format's compression, e.g. "XXXX".
 [[nodiscard]] bool PatchFourcc(const QString& path, const char (&fourcc)[5]);
 [[nodiscard]] bool Truncate(const QString& path, qint64 bytes);
+// Overwrites the data of the k-th chunk of the first video stream in 'movi' (zero-length
+// chunks count) with the byte fill, keeping its size; false when there is no such chunk.
+[[nodiscard]] bool OverwriteFrameChunk(const QString& path, int k, char fill);
 
 // A packed 24-bit bitmap (40-byte header, rows padded to 4 bytes, bottom-up when biHeight
 // is positive) as a Format_RGB888 image; null image when the bytes are not such a bitmap.

@@ -236,6 +236,21 @@ TEST_F(FfmpegAviLibraryTest, TruncatedFileDeliversWhatItHolds) {
   EXPECT_TRUE(opened.frames->GetFrame(19).empty());
 }
 
+TEST_F(FfmpegAviLibraryTest, PictureTheDecoderRejectsIsNotDelivered) {
+  const FixtureSpec spec = Spec("mjpeg", 64, 48, 6);
+  const QString path = Make(QStringLiteral("broken.avi"), spec);
+  ASSERT_TRUE(mobirel::testing::OverwriteFrameChunk(path, 2, '\0'));
+  Opened opened = OpenFrames(path);
+  ASSERT_NE(opened.frames, nullptr);
+  for (int k = 0; k < spec.frames; ++k) {
+    const QImage image = FrameAt(*opened.frames, k);
+    if (k == 2)
+      EXPECT_TRUE(image.isNull());
+    else
+      EXPECT_LT(MeanAbsDiff(image, ExpectedFrame(spec, k)), 8) << k;
+  }
+}
+
 TEST_F(FfmpegAviLibraryTest, UnusableFilesFailWhereTheImportLooks) {
   QFile text(folder_.filePath("text.avi"));
   ASSERT_TRUE(text.open(QIODevice::WriteOnly));
