@@ -1,5 +1,8 @@
 #include "video/RiffReader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -227,9 +230,18 @@ RiffReadResult ReadFirstVideoHeader(std::span<const std::uint8_t> bytes) {
 }
 
 RiffReadResult ReadFirstVideoHeaderFromFile(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr)
+  // Only regular files: opening a named pipe would wait for a writer, and a device may
+  // never end. The non-blocking open returns at once whatever the path names.
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0)
     return Failure(RiffStatus::Unreadable);
+  struct stat status {};
+  std::FILE* file = nullptr;
+  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
+      (file = ::fdopen(descriptor, "rb")) == nullptr) {
+    ::close(descriptor);
+    return Failure(RiffStatus::Unreadable);
+  }
   FileSource source(file);
   return ReadFrom(source);
 }

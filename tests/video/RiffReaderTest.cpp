@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstring>
@@ -248,7 +250,12 @@ TEST_F(RiffReaderFileTest, FileFailures) {
   EXPECT_EQ(ReadFirstVideoHeaderFromFile(cut.toStdString()).status, RiffStatus::Truncated);
   EXPECT_EQ(ReadFirstVideoHeaderFromFile(folder_->filePath("missing.avi").toStdString()).status,
             RiffStatus::Unreadable);
-  EXPECT_FALSE(ReadFirstVideoHeaderFromFile(folder_->path().toStdString()).ok());
+  EXPECT_EQ(ReadFirstVideoHeaderFromFile(folder_->path().toStdString()).status,
+            RiffStatus::Unreadable);
+  // A named pipe without a writer must be refused, not waited on.
+  const QString pipe = folder_->filePath("pipe.avi");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  EXPECT_EQ(ReadFirstVideoHeaderFromFile(pipe.toStdString()).status, RiffStatus::Unreadable);
 }
 
 }  // namespace
