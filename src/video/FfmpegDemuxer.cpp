@@ -56,7 +56,8 @@ int FfmpegDemuxer::Open(const AviSource& source, std::unique_ptr<FfmpegDemuxer>&
   if (source.memory == nullptr && source.path.empty())
     return AVERROR(ENOENT);
   std::unique_ptr<FfmpegDemuxer> opened(new FfmpegDemuxer());
-  AVFormatContext* format = avformat_alloc_context();
+  // Until it is opened the context is only allocated, and is freed as such.
+  std::unique_ptr<AVFormatContext, UnopenedFormatContextDeleter> format(avformat_alloc_context());
   if (format == nullptr)
     return AVERROR(ENOMEM);
   format->interrupt_callback = AVIOInterruptCB{&FfmpegDemuxer::Interrupted, opened.get()};
@@ -65,38 +66,37 @@ int FfmpegDemuxer::Open(const AviSource& source, std::unique_ptr<FfmpegDemuxer>&
   std::string url;
   if (source.memory != nullptr) {
     opened->cursor_.bytes = source.memory;
-    auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferBytes));
-    if (buffer == nullptr) {
-      avformat_free_context(format);
+    std::unique_ptr<unsigned char, BufferDeleter> buffer(
+        static_cast<unsigned char*>(av_malloc(kIoBufferBytes)));
+    if (buffer == nullptr)
       return AVERROR(ENOMEM);
-    }
-    opened->io_.reset(avio_alloc_context(buffer, kIoBufferBytes, 0, &opened->cursor_,
+    opened->io_.reset(avio_alloc_context(buffer.get(), kIoBufferBytes, 0, &opened->cursor_,
                                          &FfmpegDemuxer::ReadMemory, nullptr,
                                          &FfmpegDemuxer::SeekMemory));
-    if (opened->io_ == nullptr) {
-      av_free(buffer);
-      avformat_free_context(format);
+    if (opened->io_ == nullptr)
       return AVERROR(ENOMEM);
-    }
+    buffer.release();  // now owned by the I/O context
     format->pb = opened->io_.get();
     format->flags |= AVFMT_FLAG_CUSTOM_IO;
   } else {
     url = "file:" + source.path;
   }
 
-  AVDictionary* rawOptions = nullptr;
-  av_dict_set(&rawOptions, "protocol_whitelist", "file", 0);
-  av_dict_set(&rawOptions, "format_whitelist", "avi", 0);
-  DictionaryPtr options(rawOptions);
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "protocol_whitelist", "file", 0);
+  av_dict_set(&options, "format_whitelist", "avi", 0);
+  DictionaryPtr leftOptions(options);
   opened->deadline_ = std::chrono::steady_clock::now() + kOpenTimeLimit;
-  rawOptions = options.release();
+  // On failure FFmpeg frees the context itself; the custom I/O goes with opened.
+  AVFormatContext* context = format.release();
+  options = leftOptions.release();
   const int result =
-      avformat_open_input(&format, url.c_str(), av_find_input_format("avi"), &rawOptions);
-  options.reset(rawOptions);
+      avformat_open_input(&context, url.c_str(), av_find_input_format("avi"), &options);
+  leftOptions.reset(options);
   opened->deadline_ = std::chrono::steady_clock::time_point::max();
   if (result < 0)
-    return result;  // FFmpeg has freed the context; the custom I/O goes with opened.
-  opened->format_.reset(format);
+    return result;
+  opened->format_.reset(context);
   demuxer = std::move(opened);
   return 0;
 }

@@ -18,6 +18,13 @@ namespace mobirel::video {
 struct FormatContextDeleter {
   void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
 };
+// A context from avformat_alloc_context that was never opened.
+struct UnopenedFormatContextDeleter {
+  void operator()(AVFormatContext* context) const { avformat_free_context(context); }
+};
+struct BufferDeleter {
+  void operator()(void* buffer) const { av_free(buffer); }
+};
 struct CodecContextDeleter {
   void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
 };
