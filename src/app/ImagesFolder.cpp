@@ -38,10 +38,15 @@ QString DefaultResultsFolder(const QString& imagesFolder, const FolderCheck& usa
   parent.chop(1);
   const int cut = parent.lastIndexOf(QLatin1Char('/'));
   parent = cut >= 0 ? parent.left(cut + 1) : QString();
-  const QString beside = parent + QStringLiteral("Resultats/");
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
                             QStringLiteral("/Mobirel/Resultats/");
-  return ChooseFolder(beside, documents, usable);
+  // Frame images in the per-user cache mean an installed copy: the workbooks, which the
+  // user keeps, belong in the documents folder, never in a hidden cache.
+  const QString cache =
+      WithTrailingSlash(QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
+  if (parent == cache)
+    return WithTrailingSlash(documents);
+  return ChooseFolder(parent + QStringLiteral("Resultats/"), documents, usable);
 }
 
 }  // namespace mobirel

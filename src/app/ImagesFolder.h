@@ -22,7 +22,7 @@ using FolderCheck = std::function<bool(const QString& folder)>;
 [[nodiscard]] QString DefaultImagesFolder(const FolderCheck& usable = FolderUsable);
 
 // "Resultats" beside the images folder, or "Mobirel/Resultats" in the user's documents
-// folder when that one cannot be written.
+// folder when that one cannot be written or the images folder is the per-user cache one.
 [[nodiscard]] QString DefaultResultsFolder(const QString& imagesFolder,
                                            const FolderCheck& usable = FolderUsable);
 

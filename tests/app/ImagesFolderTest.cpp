@@ -30,9 +30,11 @@ TEST(ImagesFolder, DefaultFoldersFollowTheirFallbacks) {
             QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/Images/");
   EXPECT_EQ(DefaultResultsFolder("/opt/mobirel/Images/", all), "/opt/mobirel/Resultats/");
   EXPECT_EQ(DefaultResultsFolder("/opt/mobirel/Images", all), "/opt/mobirel/Resultats/");
-  EXPECT_EQ(
-      DefaultResultsFolder("/opt/mobirel/Images/", none),
-      QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/Mobirel/Resultats/");
+  const QString documents =
+      QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/Mobirel/Resultats/";
+  EXPECT_EQ(DefaultResultsFolder("/opt/mobirel/Images/", none), documents);
+  // An installed copy keeps its frames in the cache, but its workbooks with the documents.
+  EXPECT_EQ(DefaultResultsFolder(DefaultImagesFolder(none), all), documents);
 }
 
 TEST(ImagesFolder, FolderIsUsableWhenItCanBeCreatedAndWritten) {
