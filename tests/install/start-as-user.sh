@@ -10,7 +10,8 @@ build=$1
 here=$(cd "$(dirname "$0")" && pwd)
 disc=230,80,40 # the colour of the sample's disc
 
-work=$(mktemp -d)
+# Under /tmp, whatever TMPDIR says, so that the test user can reach it.
+work=$(mktemp -d -p /tmp mobirel-install-test.XXXXXX)
 trap 'chmod -R u+w "$work" 2>/dev/null || true; rm -rf "$work"' EXIT
 chmod 755 "$work"
 DESTDIR="$work/root" timeout 120 cmake --install "$build" --prefix /usr/local >"$work/install.log"
@@ -45,6 +46,10 @@ user_env=(env -i PATH="$work/session/bin:/usr/bin:/bin" HOME="$work/home"
 
 if "${as_user[@]}" test -w "$prefix/bin"; then
   echo "FAIL: the test user can write to the installed bin folder; nothing would be checked" >&2
+  exit 1
+fi
+if ! "${as_user[@]}" test -x "$prefix/bin/mobirel" -a -r "$video"; then
+  echo "FAIL: the test user cannot reach the installed program in $work" >&2
   exit 1
 fi
 
