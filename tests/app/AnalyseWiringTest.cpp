@@ -18,7 +18,7 @@
 
 #include "app/Form1.h"
 #include "app/TrackingState.h"
-#include "export/ProgramLauncher.h"
+#include "export/RecordingLauncher.h"
 #include "platform/FrameView.h"
 #include "platform/RecordingDialogs.h"
 #include "tracking/ColourModel.h"
@@ -28,17 +28,6 @@ namespace {
 
 constexpr QRgb kDisc = qRgb(200, 50, 60);
 constexpr QRgb kGround = qRgb(128, 128, 128);
-
-// Starts nothing; remembers every program it was asked to start.
-class RecordingLauncher final : public exporting::ProgramLauncher {
- public:
-  QString FindExecutable(const QString& name) override { return name; }
-  bool StartDetached(const QString&, const QStringList& arguments) override {
-    opened.push_back(arguments.isEmpty() ? QString() : arguments.back());
-    return true;
-  }
-  std::vector<QString> opened;
-};
 
 // Where the disc's centre lies in frame n, in picture pixels: 6 pixels further right
 // each frame, well below the controls at the picture's top-left.
@@ -106,7 +95,7 @@ class AnalyseFixture {
   QTemporaryDir results_;
   Form1Options options_;
   RecordingDialogs dialogs;
-  RecordingLauncher launcher;
+  exporting::RecordingLauncher launcher = exporting::RecordingLauncher::WithSpreadsheet();
   int endings = 0;
   ReferenceColour reference = [] {
     const ChannelFractions f = SplitChannels(0x003C32C8u);  // the disc's 200, 50, 60
@@ -128,8 +117,8 @@ TEST(AnalyseWiring, FollowsTheDiscThroughTheFramesWithAFindAndWritesTheWorkbook)
   }
   EXPECT_EQ(s.TrackX, f.OnScreen(DiscCentre(5)).x);
   EXPECT_EQ(s.MatchCount, 0);
-  ASSERT_EQ(f.launcher.opened.size(), 1u);
-  EXPECT_TRUE(QFileInfo::exists(f.launcher.opened[0]));
+  ASSERT_EQ(f.launcher.OpenedFiles().size(), 1u);
+  EXPECT_TRUE(QFileInfo::exists(f.launcher.OpenedFiles()[0]));
   EXPECT_TRUE(f.dialogs.shown.empty());
   EXPECT_FALSE(f.form->analyseWiring().Running());
 }
@@ -154,7 +143,7 @@ TEST(AnalyseWiring, WhileRunningRefusesAnalyseAndChoixAviAndShowsProgress) {
   EXPECT_TRUE(seen);
   EXPECT_EQ(f.form->state().TrajectoryCount, 3);
   EXPECT_EQ(f.form->state().TrajectoryFrames[1], 1);
-  EXPECT_EQ(f.launcher.opened.size(), 1u);
+  EXPECT_EQ(f.launcher.OpenedFiles().size(), 1u);
   EXPECT_TRUE(f.form->AnalyseAction()->isEnabled());
   EXPECT_TRUE(f.form->ChoixAviAction()->isEnabled());
   EXPECT_EQ(f.form->windowTitle(), QStringLiteral("Mobirel"));
@@ -170,7 +159,7 @@ TEST(AnalyseWiring, EscapeStopsAndKeepsThePositionsFoundSoFar) {
   });
   f.form->Analyse();
   EXPECT_EQ(f.form->state().TrajectoryCount, 2);
-  EXPECT_EQ(f.launcher.opened.size(), 1u);
+  EXPECT_EQ(f.launcher.OpenedFiles().size(), 1u);
   EXPECT_EQ(f.endings, 0);
   EXPECT_FALSE(f.form->analyseWiring().Running());
 }
@@ -186,7 +175,7 @@ TEST(AnalyseWiring, ClosingTheWindowEndsTheAnalysisWithoutAWorkbook) {
   f.form->Analyse();
   EXPECT_EQ(f.endings, 1);
   EXPECT_EQ(f.form->state().TrajectoryCount, 1);
-  EXPECT_TRUE(f.launcher.opened.empty());
+  EXPECT_TRUE(f.launcher.OpenedFiles().empty());
 }
 
 TEST(AnalyseWiring, AFullTrajectoryStopsWithAMessageAndStillWritesTheWorkbook) {
@@ -203,7 +192,7 @@ TEST(AnalyseWiring, AFullTrajectoryStopsWithAMessageAndStillWritesTheWorkbook) {
       f.dialogs.shown[0].text,
       QStringLiteral("Capacité atteinte : 20000 positions. L'analyse s'est arrêtée à l'image 1."));
   EXPECT_EQ(f.form->state().TrajectoryCount, kMaxPoints);
-  EXPECT_EQ(f.launcher.opened.size(), 1u);
+  EXPECT_EQ(f.launcher.OpenedFiles().size(), 1u);
 }
 
 TEST(AnalyseWiring, WithoutAVideoSearchesNothingAndStillWritesTheWorkbook) {
@@ -211,7 +200,7 @@ TEST(AnalyseWiring, WithoutAVideoSearchesNothingAndStillWritesTheWorkbook) {
   f.form->state().TrajectoryCount = 5;
   f.form->Analyse();
   EXPECT_EQ(f.form->state().TrajectoryCount, 0);
-  EXPECT_EQ(f.launcher.opened.size(), 1u);
+  EXPECT_EQ(f.launcher.OpenedFiles().size(), 1u);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@
 
 #include "app/Form1.h"
 #include "app/PickingWiring.h"
-#include "export/ProgramLauncher.h"
+#include "export/RecordingLauncher.h"
 #include "picking/Echelle.h"
 #include "platform/FrameView.h"
 #include "platform/RecordingDialogs.h"
@@ -31,17 +31,6 @@ namespace {
 
 constexpr int kFrames = 8;
 constexpr QRgb kDisc = qRgb(220, 40, 50);
-
-// Starts nothing; remembers the last argument of every start (the file to open).
-class RecordingLauncher final : public exporting::ProgramLauncher {
- public:
-  QString FindExecutable(const QString& name) override { return name; }
-  bool StartDetached(const QString&, const QStringList& arguments) override {
-    opened.push_back(arguments.isEmpty() ? QString() : arguments.back());
-    return true;
-  }
-  std::vector<QString> opened;
-};
 
 // The disc's true centre in frame k, in picture pixels: it moves 5 px right and 3 px
 // down per frame, clear of the controls at the picture's top-left.
@@ -79,7 +68,7 @@ TEST(EndToEnd, ImportPickScaleAnalyseGivesTheDiscCentreInEveryFrame) {
   video::testing::FakeOpenFileDialog fileDialog;
   fileDialog.answer = video::OpenFileAnswer{*avi, 1, 0};
   RecordingDialogs dialogs;
-  RecordingLauncher launcher;
+  exporting::RecordingLauncher launcher = exporting::RecordingLauncher::WithSpreadsheet();
   int endings = 0;
   Form1Options options;
   options.imagesFolder = images.path();
@@ -139,8 +128,8 @@ TEST(EndToEnd, ImportPickScaleAnalyseGivesTheDiscCentreInEveryFrame) {
     EXPECT_LE(std::abs(s.Trajectory[i].y - truth.y()), 1.0) << "entry " << i;
     EXPECT_EQ(s.TrajectoryFrames[i], i - 1);
   }
-  ASSERT_EQ(launcher.opened.size(), 1u);
-  EXPECT_TRUE(QFileInfo(launcher.opened[0]).size() > 0);
+  ASSERT_EQ(launcher.OpenedFiles().size(), 1u);
+  EXPECT_TRUE(QFileInfo(launcher.OpenedFiles()[0]).size() > 0);
   EXPECT_TRUE(dialogs.shown.empty());
   EXPECT_EQ(endings, 0);
 }

@@ -3,6 +3,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <utility>
 #include <vector>
 
 #include "export/ProgramLauncher.h"
@@ -17,6 +18,23 @@ class RecordingLauncher final : public ProgramLauncher {
     QString program;
     QStringList arguments;
   };
+
+  RecordingLauncher() = default;
+  explicit RecordingLauncher(QMap<QString, QString> installedPrograms)
+      : installed(std::move(installedPrograms)) {}
+
+  // A launcher on a machine where LibreOffice is installed.
+  static RecordingLauncher WithSpreadsheet() {
+    return RecordingLauncher({{QStringLiteral("soffice"), QStringLiteral("/usr/bin/soffice")}});
+  }
+
+  // The last argument of every start: the file each start was asked to open.
+  std::vector<QString> OpenedFiles() const {
+    std::vector<QString> files;
+    for (const Start& start : starts)
+      files.push_back(start.arguments.isEmpty() ? QString() : start.arguments.back());
+    return files;
+  }
 
   // Name -> path of the executables that "exist".
   QMap<QString, QString> installed;
