@@ -8,40 +8,38 @@ FrameShower::FrameShower(video::AviFrames& frames, MemoryScreen& screen, std::in
                          std::int32_t height)
     : frames_(frames), screen_(screen), width_(width), height_(height) {}
 
-bool FrameShower::Decode(std::int32_t n) {
-  return PackedFrameToPixels(frames_.GetFrame(n), width_, height_, picture_);
-}
-
-void FrameShower::Present() {
-  // The screen takes its own copy: the clean picture must outlive the marks painted on it.
-  screen_.SetPicture(width_, height_, picture_);
+void FrameShower::Present(int buffer) {
+  std::vector<PixelValue> pixels;
+  if (PackedFrameToPixels(feed_->Bytes(buffer), width_, height_, pixels))
+    screen_.SetPicture(width_, height_, std::move(pixels));
 }
 
 bool FrameShower::ShowFirst(std::int32_t start, std::int32_t first, std::int32_t last) {
-  bool found = Decode(first);
-  // The nearest earlier picture, found as the import finds it: walking forward from
-  // the start, so that the video is decoded once.
-  for (std::int32_t n = start; !found && n < first; ++n) {
-    if (Decode(n)) {
-      for (std::int32_t k = n + 1; k < first; ++k)
-        (void)Decode(k);
-      found = true;
-    }
-  }
-  for (std::int32_t n = first + 1; !found && n <= last; ++n)
-    found = Decode(n);
-  if (!found)
+  const std::size_t stride = (static_cast<std::size_t>(width_) * 3 + 3) & ~std::size_t{3};
+  const std::size_t packedBytes =
+      sizeof(video::BitmapInfoHeader) + stride * static_cast<std::size_t>(height_);
+  feed_ = std::make_unique<FrameFeed>(frames_, packedBytes, start, first, last);
+  const std::optional<FrameFeed::Item> item = feed_->Next();
+  if (!item)
     return false;
+  held_ = item->buffer;
   shown_ = first;
-  Present();
+  Present(held_);
   return true;
 }
 
 void FrameShower::Show(std::int32_t n) {
-  if (n != shown_)
-    (void)Decode(n);
+  if (n != shown_ && feed_) {
+    // Items come in position order, one per position after the first.
+    const std::optional<FrameFeed::Item> item = feed_->Next();
+    if (item && item->buffer >= 0) {
+      feed_->Release(held_);
+      held_ = item->buffer;
+    }
+  }
   shown_ = n;
-  Present();
+  if (held_ >= 0)
+    Present(held_);
 }
 
 }  // namespace mobirel::cli

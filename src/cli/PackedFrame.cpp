@@ -1,10 +1,13 @@
 #include "cli/PackedFrame.h"
 
+#include <bit>
 #include <cstring>
 
 #include "video/AviLibrary.h"
 
 namespace mobirel::cli {
+
+static_assert(std::endian::native == std::endian::little, "pixel words are read little-endian");
 
 bool PackedFrameToPixels(std::span<const std::uint8_t> packed, std::int32_t width,
                          std::int32_t height, std::vector<PixelValue>& pixels) {
@@ -25,9 +28,18 @@ bool PackedFrameToPixels(std::span<const std::uint8_t> packed, std::int32_t widt
   for (std::size_t v = 0; v < rows; ++v) {
     const std::uint8_t* source = bits + (rows - 1 - v) * stride;
     PixelValue* target = pixels.data() + v * static_cast<std::size_t>(width);
-    for (std::int32_t u = 0; u < width; ++u, source += 3)
-      target[u] = static_cast<PixelValue>(source[0]) << 16 |
-                  static_cast<PixelValue>(source[1]) << 8 | source[2];
+    // Four bytes B, G, R and the next pixel's B read as one little-endian word; reversed
+    // and shifted they are 0x00BBGGRR. The row's last pixel is read byte by byte, so no
+    // read runs past the row.
+    const std::int32_t wide = width - 1;
+    for (std::int32_t u = 0; u < wide; ++u) {
+      std::uint32_t word;
+      std::memcpy(&word, source + 3 * static_cast<std::size_t>(u), sizeof word);
+      target[u] = __builtin_bswap32(word) >> 8;
+    }
+    const std::uint8_t* last = source + 3 * static_cast<std::size_t>(wide);
+    target[wide] =
+        static_cast<PixelValue>(last[0]) << 16 | static_cast<PixelValue>(last[1]) << 8 | last[2];
   }
   return true;
 }
