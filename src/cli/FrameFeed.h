@@ -1,68 +1,69 @@
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <optional>
-#include <queue>
-#include <span>
 #include <thread>
 #include <vector>
 
+#include "cli/BoundedQueue.h"
+#include "platform/Screen.h"
 #include "video/AviLibrary.h"
 
 namespace mobirel::cli {
 
-// Decodes the positions of an analysis one after the other on a thread of its own, a
-// few frames ahead of the analysis, so that decoding and tracking overlap. Holds at most
-// kBuffers packed frames, whatever the video's length.
+// Prepares the pictures of an analysis a few positions ahead of it, on two threads of
+// its own: one decodes the positions in order, the other turns each packed frame into
+// screen pixels, so that decoding, converting and tracking overlap. What it holds is
+// bounded by its queues, whatever the video's length.
 class FrameFeed {
  public:
-  static constexpr int kBuffers = 4;
+  // Packed frames decoded ahead, and pictures converted ahead.
+  static constexpr std::size_t kPackedAhead = 4;
+  static constexpr std::size_t kPicturesAhead = 2;
 
-  // One position in order. `buffer` is the packed frame delivered for it, or -1 when it
-  // has no picture of its own and shows the one before.
-  struct Item {
+  // The picture of one position, rows from the top, 0x00BBGGRR.
+  struct Picture {
     std::int32_t position = 0;
-    int buffer = -1;
+    std::vector<PixelValue> pixels;
   };
 
-  // Positions `first` to `last` of a stream starting at `start`, in frames of
-  // `packedBytes` bytes. The item of `first` always carries a picture: its own, else the
-  // nearest earlier one, else the first later one; when no position from `start` to
-  // `last` decodes, the feed gives no item at all.
-  FrameFeed(video::AviFrames& frames, std::size_t packedBytes, std::int32_t start,
+  // Positions `first` to `last` of a stream starting at `start`, in frames of width x
+  // height. A position whose frame cannot be delivered shows the picture before it; the
+  // first position, when it has none of its own, shows the nearest earlier one, else
+  // the first later one. When no position from `start` to `last` decodes, the feed
+  // gives no picture at all.
+  FrameFeed(video::AviFrames& frames, std::int32_t width, std::int32_t height, std::int32_t start,
             std::int32_t first, std::int32_t last);
   ~FrameFeed();
   FrameFeed(const FrameFeed&) = delete;
   FrameFeed& operator=(const FrameFeed&) = delete;
 
-  // The next position's item; empty when the feed has ended.
-  [[nodiscard]] std::optional<Item> Next();
-  [[nodiscard]] std::span<const std::uint8_t> Bytes(int buffer) const;
-  // Gives a buffer back once its picture is no longer needed.
-  void Release(int buffer);
+  // The next position's picture, in position order; empty when the feed has ended.
+  [[nodiscard]] std::optional<Picture> Next() { return pictures_.Pop(); }
 
  private:
-  void Run();
-  [[nodiscard]] std::optional<int> TakeFree();
-  [[nodiscard]] bool Fetch(std::int32_t n, int buffer);
-  void Push(Item item);
+  // A decoded position: its packed frame, or none when it has no picture of its own.
+  struct Fetched {
+    std::int32_t position = 0;
+    std::optional<std::vector<std::uint8_t>> packed;
+  };
+
+  void Decode();
+  void Convert();
+  [[nodiscard]] bool Fetch(std::int32_t n, std::vector<std::uint8_t>& packed);
 
   video::AviFrames& frames_;
-  const std::size_t packedBytes_;
+  const std::int32_t width_;
+  const std::int32_t height_;
   const std::int32_t start_;
   const std::int32_t first_;
   const std::int32_t last_;
-  std::vector<std::vector<std::uint8_t>> buffers_;
 
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::queue<Item> ready_;
-  std::vector<int> free_;
-  bool ended_ = false;
-  bool stopping_ = false;
-  std::thread thread_;
+  BoundedQueue<std::vector<std::uint8_t>> emptyPacked_;
+  BoundedQueue<Fetched> fetched_;
+  BoundedQueue<Picture> pictures_;
+  std::thread decoder_;
+  std::thread converter_;
 };
 
 }  // namespace mobirel::cli

@@ -9,8 +9,16 @@ namespace mobirel::cli {
 
 static_assert(std::endian::native == std::endian::little, "pixel words are read little-endian");
 
-bool PackedFrameToPixels(std::span<const std::uint8_t> packed, std::int32_t width,
-                         std::int32_t height, std::vector<PixelValue>& pixels) {
+namespace {
+
+std::size_t RowStride(std::int32_t width) {
+  return (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
+}
+
+}  // namespace
+
+bool IsPackedFrameOf(std::span<const std::uint8_t> packed, std::int32_t width,
+                     std::int32_t height) {
   video::BitmapInfoHeader header;
   if (width <= 0 || height <= 0 || packed.size() < sizeof header)
     return false;
@@ -18,13 +26,17 @@ bool PackedFrameToPixels(std::span<const std::uint8_t> packed, std::int32_t widt
   if (header.biSize != sizeof header || header.biWidth != width || header.biHeight != height ||
       header.biBitCount != 24 || header.biCompression != 0)
     return false;
-  const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
-  const std::size_t rows = static_cast<std::size_t>(height);
-  if ((packed.size() - sizeof header) / stride < rows)
-    return false;
+  return (packed.size() - sizeof header) / RowStride(width) >= static_cast<std::size_t>(height);
+}
 
+bool PackedFrameToPixels(std::span<const std::uint8_t> packed, std::int32_t width,
+                         std::int32_t height, std::vector<PixelValue>& pixels) {
+  if (!IsPackedFrameOf(packed, width, height))
+    return false;
+  const std::size_t stride = RowStride(width);
+  const std::size_t rows = static_cast<std::size_t>(height);
   pixels.resize(static_cast<std::size_t>(width) * rows);
-  const std::uint8_t* bits = packed.data() + sizeof header;
+  const std::uint8_t* bits = packed.data() + sizeof(video::BitmapInfoHeader);
   for (std::size_t v = 0; v < rows; ++v) {
     const std::uint8_t* source = bits + (rows - 1 - v) * stride;
     PixelValue* target = pixels.data() + v * static_cast<std::size_t>(width);

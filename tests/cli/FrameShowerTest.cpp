@@ -91,7 +91,7 @@ TEST(FrameShower, StopsDecodingWhenTheAnalysisEndsEarly) {
     ASSERT_TRUE(shower.ShowFirst(0, 0, 30000));
   }
   // Ahead by no more than the feed's buffers (and the one it was fetching).
-  EXPECT_LE(frames.asked(), FrameFeed::kBuffers + 2);
+  EXPECT_LE(frames.asked(), int(FrameFeed::kPackedAhead + FrameFeed::kPicturesAhead) + 3);
 }
 
 }  // namespace
