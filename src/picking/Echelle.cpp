@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 
 #include "picking/DistanceConfirmation.h"
 #include "picking/Twips.h"
@@ -21,7 +22,6 @@ Echelle::Echelle(QWidget* parent)
       command1_(new QPushButton(QStringLiteral("Ok"), this)) {
   setObjectName(QStringLiteral("Echelle"));
   setWindowTitle(QStringLiteral("Echelle"));
-  setFixedSize(TwipsSize(4170, 1665));
   option1_->setObjectName(QStringLiteral("Option1"));
   option2_->setObjectName(QStringLiteral("Option2"));
   label1_->setObjectName(QStringLiteral("Label1"));
@@ -32,6 +32,13 @@ Echelle::Echelle(QWidget* parent)
   label1_->setGeometry(TwipsRect(120, 840, 1695, 375));
   text1_->setGeometry(TwipsRect(1920, 840, 1095, 375));
   command1_->setGeometry(TwipsRect(3120, 840, 735, 375));
+  // A desktop font wider than the one the layout was drawn for would cut the caption
+  // short: the label grows to its caption and the box, the button and the dialog make room.
+  const int overflow = std::max(0, label1_->sizeHint().width() - label1_->width());
+  label1_->resize(label1_->width() + overflow, label1_->height());
+  text1_->move(text1_->x() + overflow, text1_->y());
+  command1_->move(command1_->x() + overflow, command1_->y());
+  setFixedSize(TwipsSize(4170, 1665) + QSize(overflow, 0));
   // Both option buttons share this parent, so Qt keeps exactly one of them selected.
   option1_->setChecked(true);
   connect(command1_, &QPushButton::clicked, this, &Echelle::okPressed);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -128,18 +129,41 @@ TEST(EchelleWindow, IsADialogWithItsControls) {
   EXPECT_TRUE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
   EXPECT_FALSE(dialog.windowFlags() &
                (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
-  EXPECT_EQ(dialog.size(), QSize(278, 111));
+  // Only a font too wide for the label's caption makes the dialog wider (see below).
+  const int grown = dialog.width() - 278;
+  EXPECT_GE(grown, 0);
+  EXPECT_EQ(dialog.size(), QSize(278 + grown, 111));
   EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
   ExpectLayout({
       {dialog.Option1(), {88, 8, 41, 33}, "P1"},
       {dialog.Option2(), {144, 8, 57, 33}, "P2"},
-      {dialog.Label1(), {8, 56, 113, 25}, "Distance P1/P2 en m :"},
-      {dialog.Text1(), {128, 56, 73, 25}, "1"},
-      {dialog.Command1(), {208, 56, 49, 25}, "Ok"},
+      {dialog.Label1(), {8, 56, 113 + grown, 25}, "Distance P1/P2 en m :"},
+      {dialog.Text1(), {128 + grown, 56, 73, 25}, "1"},
+      {dialog.Command1(), {208 + grown, 56, 49, 25}, "Ok"},
   });
   EXPECT_TRUE(dialog.Option1()->isChecked());
   EXPECT_FALSE(dialog.Option2()->isChecked());
   EXPECT_EQ(dialog.ScaleMode(), "0");
+}
+
+TEST(EchelleWindow, ShowsTheWholeDistanceCaptionWithWideDesktopFonts) {
+  const QFont desktop = QApplication::font();
+  for (const int points : {0, 9, 16}) {  // 0: the desktop's own font
+    QFont font = desktop;
+    if (points > 0)
+      font.setPointSize(points);
+    QApplication::setFont(font);
+    QWidget owner;
+    Echelle dialog(&owner);
+    const QRect label = dialog.Label1()->geometry();
+    const QRect text = dialog.Text1()->geometry();
+    const QRect ok = dialog.Command1()->geometry();
+    EXPECT_GE(label.width(), dialog.Label1()->sizeHint().width()) << points;
+    EXPECT_LT(label.right(), text.left()) << points;
+    EXPECT_LT(text.right(), ok.left()) << points;
+    EXPECT_LT(ok.right(), dialog.width()) << points;
+  }
+  QApplication::setFont(desktop);
 }
 
 TEST(EchelleWindow, OptionsFormOneGroupAndResetRestoresFirstValues) {
