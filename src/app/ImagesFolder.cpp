@@ -26,11 +26,18 @@ QString ChooseFolder(const QString& preferred, const QString& fallback, const Fo
   return usable(preferred) ? WithTrailingSlash(preferred) : WithTrailingSlash(fallback);
 }
 
+bool IsInstalledProgramFolder(const QString& programFolder) {
+  return QDir(programFolder + QStringLiteral("/../share/mobirel")).exists();
+}
+
 QString DefaultImagesFolder(const FolderCheck& usable) {
-  const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/Images/");
+  const QString programFolder = QCoreApplication::applicationDirPath();
   const QString cache =
       QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/Images/");
-  return ChooseFolder(beside, cache, usable);
+  // An installed copy never writes beside its executable, even for a user who could.
+  if (IsInstalledProgramFolder(programFolder))
+    return WithTrailingSlash(cache);
+  return ChooseFolder(programFolder + QStringLiteral("/Images/"), cache, usable);
 }
 
 QString DefaultResultsFolder(const QString& imagesFolder, const FolderCheck& usable) {

@@ -17,8 +17,12 @@ using FolderCheck = std::function<bool(const QString& folder)>;
 // The folder a path names, with exactly one trailing '/'.
 [[nodiscard]] QString WithTrailingSlash(QString folder);
 
+// True for the bin folder of an installed copy, which has its share/mobirel beside it.
+[[nodiscard]] bool IsInstalledProgramFolder(const QString& programFolder);
+
 // "Images" beside the executable, or "Images" in the per-user cache folder when that
-// one cannot be written. Chosen once at start-up for the whole run.
+// one cannot be written or the program is an installed copy. Chosen once at start-up for
+// the whole run.
 [[nodiscard]] QString DefaultImagesFolder(const FolderCheck& usable = FolderUsable);
 
 // "Resultats" beside the images folder, or "Mobirel/Resultats" in the user's documents

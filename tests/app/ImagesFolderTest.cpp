@@ -37,6 +37,15 @@ TEST(ImagesFolder, DefaultFoldersFollowTheirFallbacks) {
   EXPECT_EQ(DefaultResultsFolder(DefaultImagesFolder(none), all), documents);
 }
 
+TEST(ImagesFolder, AnInstalledCopyIsToldByItsSharedDataFolder) {
+  QTemporaryDir prefix;
+  ASSERT_TRUE(prefix.isValid());
+  ASSERT_TRUE(QDir(prefix.path()).mkpath("bin"));
+  EXPECT_FALSE(IsInstalledProgramFolder(prefix.filePath("bin")));
+  ASSERT_TRUE(QDir(prefix.path()).mkpath("share/mobirel/samples"));
+  EXPECT_TRUE(IsInstalledProgramFolder(prefix.filePath("bin")));
+}
+
 TEST(ImagesFolder, FolderIsUsableWhenItCanBeCreatedAndWritten) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
