@@ -54,18 +54,18 @@ class XlsxWorksheet final : public Worksheet {
            LXW_NO_ERROR;
   }
 
-  bool AddChart(const ScatterChart& spec) override {
-    const std::optional<CellPosition> anchor = ParseAddress(spec.anchor);
-    if (!anchor || spec.firstRow < 1 || spec.lastRow < spec.firstRow)
+  bool AddChart(const ScatterChart& layout) override {
+    const std::optional<CellPosition> anchor = ParseAddress(layout.anchor);
+    if (!anchor || layout.firstRow < 1 || layout.lastRow < layout.firstRow)
       return false;
     lxw_chart* chart = workbook_add_chart(workbook_, LXW_CHART_SCATTER);
     if (!chart)
       return false;
     const QByteArray sheetName = kSheetName.toUtf8();
-    const auto first = static_cast<lxw_row_t>(spec.firstRow - 1);
-    const auto last = static_cast<lxw_row_t>(spec.lastRow - 1);
-    const auto xColumn = static_cast<lxw_col_t>(spec.xColumn - 'A');
-    for (const ScatterChart::Series& wanted : spec.series) {
+    const auto first = static_cast<lxw_row_t>(layout.firstRow - 1);
+    const auto last = static_cast<lxw_row_t>(layout.lastRow - 1);
+    const auto xColumn = static_cast<lxw_col_t>(layout.xColumn - 'A');
+    for (const ScatterChart::Series& wanted : layout.series) {
       lxw_chart_series* series = chart_add_series(chart, nullptr, nullptr);
       if (!series)
         return false;
@@ -76,9 +76,9 @@ class XlsxWorksheet final : public Worksheet {
         chart_series_set_name_range(series, sheetName.constData(),
                                     static_cast<lxw_row_t>(wanted.nameRow - 1), column);
     }
-    chart_title_set_name(chart, spec.title.toUtf8().constData());
-    chart_axis_set_name(chart->x_axis, spec.xAxisTitle.toUtf8().constData());
-    chart_axis_set_name(chart->y_axis, spec.yAxisTitle.toUtf8().constData());
+    chart_title_set_name(chart, layout.title.toUtf8().constData());
+    chart_axis_set_name(chart->x_axis, layout.xAxisTitle.toUtf8().constData());
+    chart_axis_set_name(chart->y_axis, layout.yAxisTitle.toUtf8().constData());
     return worksheet_insert_chart(sheet_, anchor->row, anchor->column, chart) == LXW_NO_ERROR;
   }
 
