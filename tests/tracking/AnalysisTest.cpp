@@ -108,8 +108,7 @@ TEST(Analysis, StopsAtTheFrameInProgressWhenThePumpSaysSo) {
 TEST(Analysis, StopsWhenTheTrajectoryIsFull) {
   MovingPoint video({3, 4, 5});
   video.f.PlaceTrack(MovingPoint::Centre(3).x, 80);
-  video.f.state->TrajectoryCount = 0;
-  // Fill every entry but the last before the run resets the count: use a hook.
+  // The trajectory is full by the time frame 4 is shown (the run itself resets the count).
   const AnalysisHooks hooks{[&video](int n) {
                               if (n == 4)
                                 video.f.state->TrajectoryCount = kMaxPoints;
