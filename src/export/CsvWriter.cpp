@@ -27,11 +27,14 @@ std::string ErrorField(SheetError error) {
   return SheetErrorText(error).toStdString();
 }
 
+// Up to 15 significant digits, as a spreadsheet shows a number: the rounding noise of a
+// difference quotient (1.999999999999999) reads as the 2 it stands for.
 std::string Number(double value) {
   if (!std::isfinite(value))
     return ErrorField(SheetError::Number);
   char buffer[32];
-  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  const auto [end, ec] =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
   return ec == std::errc{} ? std::string(buffer, end) : ErrorField(SheetError::Number);
 }
 

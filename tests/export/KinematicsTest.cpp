@@ -140,13 +140,8 @@ TEST(CsvWriter, WritesHeaderAndOneLinePerRowWithComputedResults) {
   EXPECT_EQ(lines[1], "0,100,200,2,4,,,,");
   EXPECT_EQ(lines[4], "0.12,133,191,2.66,3.82,,,,");
   EXPECT_EQ(lines[5], "");
-  // Velocities as numbers that read back to the computed doubles.
-  const QStringList second = lines[2].split(',');
-  ASSERT_EQ(second.size(), 9);
-  EXPECT_EQ(second.mid(0, 5), QStringList({"0.04", "110", "198", "2.2", "3.96"}));
-  EXPECT_NEAR(second[5].toDouble(), 5.25, 1e-12);
-  EXPECT_NEAR(second[6].toDouble(), -1.25, 1e-12);
-  EXPECT_EQ(second.mid(7), QStringList({"", ""}));
+  // Velocities with 15 significant digits, without the rounding noise of the quotient.
+  EXPECT_EQ(lines[2], "0.04,110,198,2.2,3.96,5.25,-1.25,,");
 }
 
 TEST(CsvWriter, WritesErrorsAsTheSpreadsheetShowsThem) {
