@@ -8,7 +8,12 @@ namespace mobirel::picking {
 DistanceConfirmation ConfirmDistance(const QString& typed, const QLocale& locale) {
   QString text = typed;
   text.replace(QLatin1Char(','), QLatin1Char('.'));
-  const std::optional<double> read = ReadLenientNumber(text);
+  // A text already in the display form of the locale (as "Ok" leaves the box) reads as
+  // that number, also where the locale writes signs or digits the lenient reading does
+  // not know ("−2" in Swedish); any other text is read the lenient way.
+  std::optional<double> read = ReadLocaleNumber(typed, locale);
+  if (!read)
+    read = ReadLenientNumber(text);
   if (!read)
     return {text, std::nullopt};
   const QString written = DisplayNumber(*read, 15, locale);

@@ -20,8 +20,9 @@ struct DistanceConfirmation {
 };
 
 // "Ok" of the scale dialog: commas become points, the text is read the lenient way and
-// written back in the display form of `locale` (15 significant digits). Negative
-// distances are accepted.
+// written back in the display form of `locale` (15 significant digits). A text already in
+// that display form reads as the number it shows, so confirming the box again keeps its
+// distance in every locale. Negative distances are accepted.
 [[nodiscard]] DistanceConfirmation ConfirmDistance(const QString& typed,
                                                    const QLocale& locale = QLocale());
 

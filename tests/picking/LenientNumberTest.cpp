@@ -85,5 +85,27 @@ TEST(ConfirmDistance, AcceptsNonZeroNumbersAndWritesThemInTheLocale) {
   }
 }
 
+// "Ok" pressed again on the text the box already shows keeps the distance, also where the
+// locale writes its own minus sign, digits or decimal separator.
+TEST(ConfirmDistance, KeepsTheDistanceTheBoxShows) {
+  const std::vector<QLocale> locales = {
+      QLocale(QLocale::French, QLocale::France),
+      QLocale(QLocale::English, QLocale::UnitedStates),
+      QLocale::c(),
+      QLocale(QLocale::Swedish, QLocale::Sweden),
+      QLocale(QLocale::Arabic, QLocale::Egypt),
+      QLocale(QLocale::Persian, QLocale::Iran),
+      QLocale(QLocale::Finnish, QLocale::Finland),
+  };
+  for (const QLocale& locale : locales) {
+    for (const double distance : {-2.0, 0.25, -0.125, 1.5e20, -1e-5}) {
+      const QString shown = ConfirmDistance(QString::number(distance, 'g', 15), locale).text;
+      const DistanceConfirmation again = ConfirmDistance(shown, locale);
+      EXPECT_EQ(again.distance, distance) << locale.name().toStdString() << " " << distance;
+      EXPECT_EQ(again.text, shown) << locale.name().toStdString() << " " << distance;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace mobirel::picking
