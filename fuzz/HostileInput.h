@@ -3,10 +3,15 @@
 // What the fuzz targets and the regression test do with one input: everything the
 // program does with an AVI file's bytes, bounded so that one input costs little.
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "video/FfmpegAviLibrary.h"
@@ -18,12 +23,50 @@ namespace mobirel::fuzzing {
 // Frames decoded per input: enough to pass the first pictures, a drop and a seek back.
 inline constexpr std::int32_t kFramesPerInput = 6;
 
-inline void ReadHeaders(std::span<const std::uint8_t> bytes) {
+namespace detail {
+
+inline bool SameHeader(const video::RiffVideoHeader& a, const video::RiffVideoHeader& b) {
+  return a.streamIndex == b.streamIndex && a.fccType == b.fccType && a.fccHandler == b.fccHandler &&
+         a.dwScale == b.dwScale && a.dwRate == b.dwRate && a.dwStart == b.dwStart &&
+         a.dwLength == b.dwLength && a.rcFrame.left == b.rcFrame.left &&
+         a.rcFrame.top == b.rcFrame.top && a.rcFrame.right == b.rcFrame.right &&
+         a.rcFrame.bottom == b.rcFrame.bottom && a.biWidth == b.biWidth &&
+         a.biHeight == b.biHeight && a.biBitCount == b.biBitCount &&
+         a.biCompression == b.biCompression;
+}
+
+// The bytes as a file: an anonymous one in memory, reached through its path.
+inline std::optional<video::RiffReadResult> ReadAsFile(std::span<const std::uint8_t> bytes) {
+  const int fd = memfd_create("riff-input", MFD_CLOEXEC);
+  if (fd < 0)
+    return std::nullopt;
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
+    if (n <= 0)
+      break;
+    written += static_cast<std::size_t>(n);
+  }
+  std::optional<video::RiffReadResult> result;
+  if (written == bytes.size())
+    result = video::ReadFirstVideoHeaderFromFile("/proc/self/fd/" + std::to_string(fd));
+  close(fd);
+  return result;
+}
+
+}  // namespace detail
+
+// Reads the headers from the bytes in memory and from the same bytes as a file; false
+// when the two readings differ.
+[[nodiscard]] inline bool ReadHeaders(std::span<const std::uint8_t> bytes) {
   const video::RiffReadResult result = video::ReadFirstVideoHeader(bytes);
   if (result.ok()) {
     (void)video::EffectiveFrameRect(result.header);
     (void)video::ToStreamInfo(result.header);
   }
+  const std::optional<video::RiffReadResult> fromFile = detail::ReadAsFile(bytes);
+  return !fromFile ||
+         (fromFile->status == result.status && detail::SameHeader(fromFile->header, result.header));
 }
 
 // Opens the bytes as the import opens a file, asks the format the import asks for and

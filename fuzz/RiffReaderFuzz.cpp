@@ -4,6 +4,8 @@
 #include "fuzz/HostileInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  mobirel::fuzzing::ReadHeaders({data, size});
+  // A file and the same bytes in memory must read alike.
+  if (!mobirel::fuzzing::ReadHeaders({data, size}))
+    __builtin_trap();
   return 0;
 }

@@ -89,7 +89,7 @@ class HostileFiles : public ::testing::TestWithParam<HostileCase> {};
 
 TEST_P(HostileFiles, GiveAClearErrorOrAGoodResult) {
   const Bytes bytes = GetParam().make();
-  fuzzing::ReadHeaders(bytes);
+  EXPECT_TRUE(fuzzing::ReadHeaders(bytes)) << "the file and memory readings differ";
   fuzzing::OpenAndDecode(bytes);
 
   QTemporaryDir folder;

@@ -21,7 +21,7 @@ TEST(RegressionInputs, NoLongerBreakTheAviLayer) {
     const QByteArray bytes = file.readAll();
     const std::span<const std::uint8_t> input(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                               std::size_t(bytes.size()));
-    ReadHeaders(input);
+    EXPECT_TRUE(ReadHeaders(input)) << "the file and memory readings differ";
     OpenAndDecode(input);
   }
   RecordProperty("inputs", int(names.size()));
