@@ -1,8 +1,12 @@
 #include "app/ImportWiring.h"
 
+#include <QAction>
+#include <QCoreApplication>
 #include <QProgressDialog>
 #include <QScrollBar>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "app/Form1.h"
 #include "video/FfmpegAviLibrary.h"
@@ -31,19 +35,61 @@ class FormImportHost final : public video::ImportHost {
   Form1& form_;
 };
 
-// Closes the progress dialog before a message, so the message never stands over it.
-class ClosingProgressDialogs final : public Dialogs {
+// What the window shows and holds back while the frames are written: a progress dialog
+// with its cancel button, the pending events let through after every frame, and the four
+// commands and the frame out of reach. The dialog is not modal, since the window system's
+// close request never reaches a window under a modal dialog and closing the main window
+// must end the program at any moment.
+class FrameLoopWindow {
  public:
-  ClosingProgressDialogs(Dialogs& dialogs, std::unique_ptr<QProgressDialog>& progress)
-      : dialogs_(dialogs), progress_(progress) {}
+  FrameLoopWindow(Form1& form, std::int32_t total, int shownAfter)
+      : dialog_(video::kProgressLabel, video::kProgressCancel, 0, total, &form) {
+    for (QAction* action :
+         {form.ChoixAviAction(), form.ScaleAction(), form.ChoixPointAction(), form.AnalyseAction()})
+      held_.push_back({action, action->isEnabled()});
+    view_ = {form.centralWidget(), form.centralWidget()->isEnabled()};
+    for (const auto& [action, enabled] : held_)
+      action->setEnabled(false);
+    view_.first->setEnabled(false);
+    dialog_.setWindowTitle(kProgramTitle);
+    dialog_.setWindowModality(Qt::NonModal);
+    dialog_.setMinimumDuration(shownAfter);
+    dialog_.setValue(0);
+  }
+  ~FrameLoopWindow() {
+    for (const auto& [action, enabled] : held_)
+      action->setEnabled(enabled);
+    view_.first->setEnabled(view_.second);
+  }
+  FrameLoopWindow(const FrameLoopWindow&) = delete;
+  FrameLoopWindow& operator=(const FrameLoopWindow&) = delete;
+
+  // False once the user cancelled.
+  bool Progress(std::int32_t done) {
+    dialog_.setValue(done);
+    QCoreApplication::processEvents();
+    return !dialog_.wasCanceled();
+  }
+
+ private:
+  QProgressDialog dialog_;
+  std::vector<std::pair<QAction*, bool>> held_;
+  std::pair<QWidget*, bool> view_;
+};
+
+// Puts the window back before a message, so the message never stands over the progress.
+class EndingLoopDialogs final : public Dialogs {
+ public:
+  EndingLoopDialogs(Dialogs& dialogs, std::unique_ptr<FrameLoopWindow>& loop)
+      : dialogs_(dialogs), loop_(loop) {}
   void Message(const QString& text, MessageIcon icon) override {
-    progress_.reset();
+    loop_.reset();
     dialogs_.Message(text, icon);
   }
 
  private:
   Dialogs& dialogs_;
-  std::unique_ptr<QProgressDialog>& progress_;
+  std::unique_ptr<FrameLoopWindow>& loop_;
 };
 
 }  // namespace
@@ -69,23 +115,14 @@ video::OpenFileDialog& ImportWiring::FileDialog() {
 
 void ImportWiring::ChoixAvi() {
   FormImportHost host(form_);
-  // Made on the first frame, when the total is known; modal, so that once shown its
-  // events are processed while the frames are written and its button can stop the loop.
-  std::unique_ptr<QProgressDialog> progress;
-  const video::ImportProgress showProgress = [this, &progress](std::int32_t done,
-                                                               std::int32_t total) {
-    if (!progress) {
-      progress = std::make_unique<QProgressDialog>(video::kProgressLabel, video::kProgressCancel, 0,
-                                                   total, &form_);
-      progress->setWindowTitle(kProgramTitle);
-      progress->setWindowModality(Qt::WindowModal);
-      progress->setMinimumDuration(progressShownAfter_);
-      progress->setValue(0);
-    }
-    progress->setValue(done);
-    return !progress->wasCanceled();
+  // Made on the first frame, when the total is known.
+  std::unique_ptr<FrameLoopWindow> loop;
+  const video::ImportProgress showProgress = [this, &loop](std::int32_t done, std::int32_t total) {
+    if (!loop)
+      loop = std::make_unique<FrameLoopWindow>(form_, total, progressShownAfter_);
+    return loop->Progress(done);
   };
-  ClosingProgressDialogs dialogs(form_.dialogs(), progress);
+  EndingLoopDialogs dialogs(form_.dialogs(), loop);
   video::ImportContext context{form_.state(),        Library(), FileDialog(), dialogs, host,
                                form_.ImagesFolder(), &form_,    showProgress};
   video::ChoixAvi(context);

@@ -12,8 +12,9 @@ class OpenFileDialog;
 }  // namespace video
 
 // Runs "Choix Avi" for the main window: the window's AVI layer and file dialog (or its own
-// FFmpeg layer and Qt dialog), its images folder, a modal progress dialog during the frame
-// loop, and the window's scroll bar and picture for the end steps.
+// FFmpeg layer and Qt dialog), its images folder, a progress dialog during the frame loop
+// (the window's commands wait meanwhile, its close box still ends the program), and the
+// window's scroll bar and picture for the end steps.
 class ImportWiring {
  public:
   explicit ImportWiring(Form1& form);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -134,6 +136,50 @@ TEST_F(ImportWiringTest, CancelInTheProgressDialogKeepsTheFramesWritten) {
   EXPECT_EQ(form_->HScroll1()->maximum(), count - 1);
   EXPECT_TRUE(form_->state().VideoLoaded);
   EXPECT_TRUE(form_->frameView()->HasPicture());
+}
+
+// While the frames are written the window system's close request must still reach the
+// main window (it never reaches a window under a modal dialog), and the commands must not
+// start another import or an analysis in the middle of this one.
+TEST_F(ImportWiringTest, WindowStaysClosableButItsCommandsWaitDuringTheFrames) {
+  FixtureSpec spec;
+  spec.frames = 12;
+  const std::optional<QString> path =
+      testing::MakeAvi(VideosFolder(), QStringLiteral("v.avi"), spec);
+  ASSERT_TRUE(path);
+  QAction* const commands[] = {form_->ChoixAviAction(), form_->ScaleAction(),
+                               form_->ChoixPointAction(), form_->AnalyseAction()};
+  for (const int shownAfter : {0, 4000}) {
+    SCOPED_TRACE(shownAfter);
+    Choose(*path);
+    fileDialog_.requests.clear();
+    form_->importWiring().SetProgressShownAfter(shownAfter);
+    bool ranInTheLoop = false;
+    QWidget* modal = nullptr;
+    bool anyReachable = true;
+    QTimer::singleShot(0, form_.get(), [&] {
+      ranInTheLoop = true;
+      modal = QApplication::activeModalWidget();
+      anyReachable = form_->frameView()->isEnabled();
+      for (QAction* command : commands) {
+        anyReachable = anyReachable || command->isEnabled();
+        command->trigger();
+      }
+    });
+
+    form_->ChoixAvi();
+
+    EXPECT_TRUE(ranInTheLoop);
+    EXPECT_EQ(modal, nullptr);
+    EXPECT_FALSE(anyReachable);
+    EXPECT_EQ(fileDialog_.requests.size(), 1u) << "no second import started";
+    EXPECT_TRUE(dialogs_.shown.empty());
+    EXPECT_EQ(form_->state().FrameCount, 12);
+    for (QAction* command : commands)
+      EXPECT_TRUE(command->isEnabled()) << command->text().toStdString();
+    EXPECT_TRUE(form_->frameView()->isEnabled());
+    EXPECT_TRUE(form_->HScroll1()->isEnabled());
+  }
 }
 
 // Centre of the pixels of the sample's disc colour (230, 80, 40), give or take the codec.
