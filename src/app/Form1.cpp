@@ -17,6 +17,7 @@
 #include "platform/FrameView.h"
 #include "platform/QtDialogs.h"
 #include "platform/WindowScreen.h"
+#include "video/VideoImport.h"
 
 namespace mobirel {
 
@@ -112,7 +113,7 @@ QString Form1::ImagesFolder() const {
 }
 
 QString Form1::FrameImagePath(int n) const {
-  return impl_->imagesFolder + QString::number(n) + QStringLiteral(".bmp");
+  return video::FrameImagePath(impl_->imagesFolder, n);
 }
 
 QString Form1::ResultsFolder() const {

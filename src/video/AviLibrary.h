@@ -25,6 +25,9 @@ struct BitmapInfoHeader {
 #pragma pack(pop)
 static_assert(sizeof(BitmapInfoHeader) == 40);
 
+// Largest frame side, in pixels, that the import and the AVI layer accept.
+inline constexpr std::int32_t kMaxFrameSide = 16384;
+
 struct FrameRect {
   std::int16_t left = 0;
   std::int16_t top = 0;

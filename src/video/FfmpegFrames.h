@@ -22,8 +22,7 @@
 
 namespace mobirel::video {
 
-// Largest picture delivered, in pixels per side and in total.
-inline constexpr std::int32_t kMaxFrameSide = 16384;
+// Largest picture delivered, in pixels in total (kMaxFrameSide bounds each side).
 inline constexpr std::int64_t kMaxFramePixels = std::int64_t(8192) * 8192;
 
 class FfmpegFrames final : public AviFrames {

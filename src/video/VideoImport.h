@@ -16,8 +16,6 @@ namespace mobirel::video {
 
 // The rate used when the stream header gives none.
 inline constexpr double kFallbackFrameRate = 20.0;
-// Largest frame side accepted; larger frames are refused before any file is written.
-inline constexpr std::int32_t kMaxFrameSide = 16384;
 // Frame positions must fit the 16-bit frame count: 0 .. kFramePositionLimit - 1.
 inline constexpr std::int32_t kFramePositionLimit = 32767;
 
@@ -33,7 +31,8 @@ struct FrameRateReading {
 [[nodiscard]] FrameRateReading ReadFrameRate(const AviStreamInfo& info);
 
 // The uncompressed 24-bit bottom-up format asked of the decoder for a frame rectangle;
-// empty when the rectangle is empty, inverted or wider or higher than kMaxFrameSide.
+// empty when the rectangle is empty, inverted or wider or higher than kMaxFrameSide, so
+// that such a frame is refused before any file is written.
 [[nodiscard]] std::optional<BitmapInfoHeader> RequestedFormat(const FrameRect& rect);
 
 // "Images/<n>.bmp": the file of frame n in the images folder (which ends with '/').
