@@ -7,7 +7,7 @@
 namespace mobirel {
 
 // The one written form of every number the program shows as text (the picker's
-// fractions, the distance box, the workbook's texts): the locale's digits, signs and
+// fractions, the distance box, which the export reads back): the locale's digits, signs and
 // decimal separator, no thousands grouping, at most `significantDigits` significant
 // digits, no trailing zeros, 0 (and -0) written "0". Beyond the usual range the number
 // takes an exponent written "E" with an ASCII sign and at least two digits
