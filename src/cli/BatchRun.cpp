@@ -1,10 +1,12 @@
 #include "cli/BatchRun.h"
 
+#include <QFileInfo>
 #include <QLocale>
+#include <QSaveFile>
 #include <QString>
-#include <fstream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <variant>
 
 #include "app/TrackingState.h"
@@ -131,11 +133,16 @@ bool Run::WriteResults(TrackingState& state, const exporting::ExportInputs& inpu
     env_.out.flush();
     return written && env_.out;
   }
-  std::ofstream file(*output.path, std::ios::binary | std::ios::trunc);
-  if (!file || !exporting::WriteCsv(file, kinematics))
+  // Written in full first, then put in place in one step: a failure leaves no half file.
+  std::ostringstream text;
+  if (!exporting::WriteCsv(text, kinematics))
     return false;
-  file.close();
-  return !file.fail();
+  QSaveFile file(QString::fromStdString(*output.path));
+  const std::string bytes = text.str();
+  return file.open(QIODevice::WriteOnly) &&
+         file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
+             static_cast<qint64>(bytes.size()) &&
+         file.commit();
 }
 
 int Run::Analyse() {
@@ -143,6 +150,11 @@ int Run::Analyse() {
   if (const auto* error = std::get_if<UsageError>(&chosen))
     return UsageFailure(error->message);
   const OutputChoice output = std::get<OutputChoice>(chosen);
+  if (output.path &&
+      QFileInfo(QString::fromStdString(*output.path)).canonicalFilePath() ==
+          QFileInfo(path()).canonicalFilePath() &&
+      QFileInfo::exists(path()))
+    return UsageFailure("Le fichier de sortie est la vidéo elle-même : choisissez un autre nom.");
 
   std::optional<OpenedVideo> video = Open();
   if (!video)

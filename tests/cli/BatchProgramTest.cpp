@@ -213,7 +213,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct RefusalCase {
   const char* name;
-  QStringList arguments;  // "VIDEO" stands for the disc video, "FILE:x" for a file made here
+  // "VIDEO" stands for the disc video, "VIDEO_AS_CSV" for a copy of it named video.csv,
+  // "FILE:x" for a file made here holding x.
+  QStringList arguments;
   int status;
   const char* message;
 };
@@ -225,6 +227,10 @@ TEST_P(Refusals, EndWithTheirStatusAndAFrenchMessage) {
   for (const QString& argument : GetParam().arguments) {
     if (argument == "VIDEO") {
       arguments << *discVideo_;
+    } else if (argument == "VIDEO_AS_CSV") {
+      const QString copy = Path(QStringLiteral("video.csv"));
+      EXPECT_TRUE(QFile::exists(copy) || QFile::copy(*discVideo_, copy));
+      arguments << copy;
     } else if (argument.startsWith("FILE:")) {
       const QString path = Path(QStringLiteral("%1.avi").arg(GetParam().name));
       QFile file(path);
@@ -260,6 +266,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {"VIDEO", "--colour", "1,2,3", "--start", "1,1", "--first-frame", "12"},
                     2,
                     "n'est pas dans la vidéo"},
+        RefusalCase{
+            "OutputOverTheVideo",
+            {"VIDEO_AS_CSV", "--colour", "1,2,3", "--start", "1,1", "--output", "VIDEO_AS_CSV"},
+            2,
+            "la vidéo elle-même"},
         RefusalCase{"MissingVideo",
                     {"absent.avi", "--info"},
                     1,
