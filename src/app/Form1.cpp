@@ -177,8 +177,9 @@ void Form1::UpdateScrollBarEnabled() {
 }
 
 void Form1::ScrollBarChanged() {
+  // A missing image shows the background; browsing goes on without a message.
   if (state_.VideoLoaded)
-    ShowCurrentFrame();
+    (void)ShowCurrentFrame();
 }
 
 bool Form1::PassVideoGuard() {

@@ -84,14 +84,14 @@ class Form1 : public QMainWindow {
   // unreadable, the window then showing its background.
   bool ShowCurrentFrame();
   // Shows frame n the same way without moving the scroll bar.
-  bool ShowFrame(int n);
+  [[nodiscard]] bool ShowFrame(int n);
   // The scroll bar offers frames only while there are frames: FrameCount > 0. Runs by
   // itself after "Choix Avi" and whenever the scroll bar's range changes.
   void UpdateScrollBarEnabled();
 
   // True when a video is loaded; otherwise shows "Veuillez d'abord charger un fichier
   // vidéo." and changes nothing.
-  bool PassVideoGuard();
+  [[nodiscard]] bool PassVideoGuard();
 
   void ChoixAvi();
   void scale();
