@@ -9,6 +9,7 @@
 #include <sstream>
 #include <variant>
 
+#include "app/Int16.h"
 #include "app/TrackingState.h"
 #include "cli/CommandLine.h"
 #include "cli/FrameShower.h"
@@ -187,7 +188,7 @@ int Run::Analyse() {
   state->FrameRate = rate.FrameRate;
   state->RawFrameRate = rate.RawFrameRate;
   state->FrameRateForced = rate.FrameRateForced;
-  state->FrameCount = static_cast<std::int16_t>(last + 1);
+  (void)StoreInt16(state->FrameCount, last + 1);  // at most 32767 by the bound above
   state->VideoLoaded = true;
   state->TrackX = invocation_.start.x;
   state->TrackY = invocation_.start.y;
