@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QProgressDialog>
 #include <QScrollBar>
 #include <algorithm>
@@ -67,12 +69,22 @@ class FrameLoopWindow {
   // False once the user cancelled.
   bool Progress(std::int32_t done) {
     dialog_.setValue(done);
-    QCoreApplication::processEvents();
+    // A loop that never waits never hands its drawing to the window system on its own, so
+    // the screen would go on showing the closed file dialog: every so often the window
+    // system is caught up with what was drawn.
+    if (!sinceSync_.isValid() || sinceSync_.elapsed() >= kSyncPeriodMs) {
+      QGuiApplication::sync();
+      sinceSync_.start();
+    } else {
+      QCoreApplication::processEvents();
+    }
     return !dialog_.wasCanceled();
   }
 
  private:
+  static constexpr qint64 kSyncPeriodMs = 50;
   QProgressDialog dialog_;
+  QElapsedTimer sinceSync_;
   std::vector<std::pair<QAction*, bool>> held_;
   std::pair<QWidget*, bool> view_;
 };
