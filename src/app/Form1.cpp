@@ -16,17 +16,13 @@
 #include "app/PickingWiring.h"
 #include "platform/FrameView.h"
 #include "platform/QtDialogs.h"
+#include "platform/Twips.h"
 #include "platform/WindowScreen.h"
 #include "video/VideoImport.h"
 
 namespace mobirel {
 
 namespace {
-
-// Twips to pixels: 15 twips are one pixel.
-constexpr int Px(int twips) {
-  return twips / 15;
-}
 
 constexpr double kPointsPerPixel = 0.75;
 
@@ -58,7 +54,7 @@ Form1::Form1(Form1Options options) : options_(std::move(options)), impl_(std::ma
   setCentralWidget(ui.view);
 
   ui.scroll = new QScrollBar(Qt::Horizontal, ui.view);
-  ui.scroll->setGeometry(0, 0, Px(855), Px(255));
+  ui.scroll->setGeometry(0, 0, TwipsToPixels(855), TwipsToPixels(255));
   ui.scroll->setRange(0, 0);
   ui.scroll->setSingleStep(1);
   ui.scroll->setPageStep(1);
@@ -66,7 +62,9 @@ Form1::Form1(Form1Options options) : options_(std::move(options)), impl_(std::ma
 
   ui.label = new QLabel(QStringLiteral("Début du clip"), ui.view);
   // Widened when the desktop's font would cut "Début du clip" short.
-  ui.label->setGeometry(Px(960), 0, std::max(Px(975), ui.label->sizeHint().width()), Px(255));
+  ui.label->setGeometry(TwipsToPixels(960), 0,
+                        std::max(TwipsToPixels(975), ui.label->sizeHint().width()),
+                        TwipsToPixels(255));
   ui.label->setAutoFillBackground(false);
 
   QMenuBar* menu = menuBar();
@@ -85,7 +83,7 @@ Form1::Form1(Form1Options options) : options_(std::move(options)), impl_(std::ma
       [this](QPointF pixels) { pickingWiring().OnFormPress(pixels * kPointsPerPixel); });
 
   // The restored client area measures 6525 x 4530 twips.
-  resize(Px(6525), Px(4530) + menu->sizeHint().height());
+  resize(TwipsToPixels(6525), TwipsToPixels(4530) + menu->sizeHint().height());
 
   ui.imagesFolder = options_.imagesFolder.isEmpty() ? DefaultImagesFolder()
                                                     : WithTrailingSlash(options_.imagesFolder);

@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "picking/DistanceConfirmation.h"
-#include "picking/Twips.h"
+#include "platform/Twips.h"
 
 namespace mobirel::picking {
 

@@ -6,7 +6,7 @@
 #include <QPalette>
 #include <QTimer>
 
-#include "picking/Twips.h"
+#include "platform/Twips.h"
 
 namespace mobirel::picking {
 namespace {
