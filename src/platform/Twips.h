@@ -3,7 +3,7 @@
 #include <QRect>
 #include <QSize>
 
-namespace mobirel::picking {
+namespace mobirel {
 
 // Window layouts are drawn in twips; the screen shows 15 twips per pixel.
 inline constexpr int kTwipsPerPixel = 15;
@@ -20,4 +20,4 @@ inline constexpr int kTwipsPerPixel = 15;
   return {TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height)};
 }
 
-}  // namespace mobirel::picking
+}  // namespace mobirel
