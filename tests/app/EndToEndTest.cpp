@@ -57,12 +57,12 @@ TEST(EndToEnd, ImportPickScaleAnalyseGivesTheDiscCentreInEveryFrame) {
   QTemporaryDir videos;
   QTemporaryDir images;
   QTemporaryDir results;
-  testing::FixtureSpec spec;
-  spec.width = 320;
-  spec.height = 240;
-  spec.frames = kFrames;
-  spec.frame = DiscFrame;
-  const std::optional<QString> avi = testing::MakeAvi(videos.path(), "disque.avi", spec);
+  testing::FixtureRecipe recipe;
+  recipe.width = 320;
+  recipe.height = 240;
+  recipe.frames = kFrames;
+  recipe.frame = DiscFrame;
+  const std::optional<QString> avi = testing::MakeAvi(videos.path(), "disque.avi", recipe);
   ASSERT_TRUE(avi.has_value());
 
   video::testing::FakeOpenFileDialog fileDialog;

@@ -26,7 +26,7 @@
 namespace mobirel {
 namespace {
 
-using testing::FixtureSpec;
+using testing::FixtureRecipe;
 
 // The main window over the real AVI layer, with a file dialog that answers a given path.
 class ImportWiringTest : public ::testing::Test {
@@ -72,11 +72,11 @@ class ImportWiringTest : public ::testing::Test {
 };
 
 TEST_F(ImportWiringTest, ImportsEveryFrameAndShowsTheFirst) {
-  FixtureSpec spec;
-  spec.frames = 6;
-  spec.fps = 25;
+  FixtureRecipe recipe;
+  recipe.frames = 6;
+  recipe.fps = 25;
   const std::optional<QString> path =
-      testing::MakeAvi(VideosFolder(), QStringLiteral("v.avi"), spec);
+      testing::MakeAvi(VideosFolder(), QStringLiteral("v.avi"), recipe);
   ASSERT_TRUE(path);
   Choose(*path);
 
@@ -95,20 +95,20 @@ TEST_F(ImportWiringTest, ImportsEveryFrameAndShowsTheFirst) {
   for (int n = 0; n < 6; ++n) {
     QImage written;
     ASSERT_TRUE(written.load(form_->FrameImagePath(n), "BMP")) << n;
-    EXPECT_LT(testing::MeanAbsDiff(written, testing::ExpectedFrame(spec, n)), 1.0) << n;
+    EXPECT_LT(testing::MeanAbsDiff(written, testing::ExpectedFrame(recipe, n)), 1.0) << n;
   }
   ASSERT_TRUE(form_->frameView()->HasPicture());
-  EXPECT_LT(testing::MeanAbsDiff(form_->frameView()->Picture(), testing::ExpectedFrame(spec, 0)),
+  EXPECT_LT(testing::MeanAbsDiff(form_->frameView()->Picture(), testing::ExpectedFrame(recipe, 0)),
             1.0);
   ASSERT_EQ(fileDialog_.requests.size(), 1u);
   EXPECT_EQ(fileDialog_.requests[0].owner, form_.get());
 }
 
 TEST_F(ImportWiringTest, CancelInTheProgressDialogKeepsTheFramesWritten) {
-  FixtureSpec spec;
-  spec.frames = 12;
+  FixtureRecipe recipe;
+  recipe.frames = 12;
   const std::optional<QString> path =
-      testing::MakeAvi(VideosFolder(), QStringLiteral("v.avi"), spec);
+      testing::MakeAvi(VideosFolder(), QStringLiteral("v.avi"), recipe);
   ASSERT_TRUE(path);
   Choose(*path);
   form_->importWiring().SetProgressShownAfter(0);
@@ -142,10 +142,10 @@ TEST_F(ImportWiringTest, CancelInTheProgressDialogKeepsTheFramesWritten) {
 // main window (it never reaches a window under a modal dialog), and the commands must not
 // start another import or an analysis in the middle of this one.
 TEST_F(ImportWiringTest, WindowStaysClosableButItsCommandsWaitDuringTheFrames) {
-  FixtureSpec spec;
-  spec.frames = 12;
+  FixtureRecipe recipe;
+  recipe.frames = 12;
   const std::optional<QString> path =
-      testing::MakeAvi(VideosFolder(), QStringLiteral("v.avi"), spec);
+      testing::MakeAvi(VideosFolder(), QStringLiteral("v.avi"), recipe);
   ASSERT_TRUE(path);
   QAction* const commands[] = {form_->ChoixAviAction(), form_->ScaleAction(),
                                form_->ChoixPointAction(), form_->AnalyseAction()};
@@ -237,9 +237,9 @@ QString WriteBytes(const QString& folder, const QByteArray& bytes) {
   return file.fileName();
 }
 
-QString MadeAvi(const QString& folder, const FixtureSpec& spec,
+QString MadeAvi(const QString& folder, const FixtureRecipe& recipe,
                 const std::function<bool(const QString&)>& alter = {}) {
-  const std::optional<QString> path = testing::MakeAvi(folder, QStringLiteral("x.avi"), spec);
+  const std::optional<QString> path = testing::MakeAvi(folder, QStringLiteral("x.avi"), recipe);
   if (!path || (alter && !alter(*path)))
     return {};
   return *path;
@@ -277,21 +277,21 @@ INSTANTIATE_TEST_SUITE_P(
                       BadInputCase{"Empty", [](const QString& f) { return WriteBytes(f, {}); }, {}},
                       BadInputCase{"HeaderOnly",
                                    [](const QString& f) {
-                                     return MadeAvi(f, FixtureSpec{}, [](const QString& p) {
+                                     return MadeAvi(f, FixtureRecipe{}, [](const QString& p) {
                                        return testing::Truncate(p, 12);
                                      });
                                    },
                                    {}},
                       BadInputCase{"NoVideoStream",
                                    [](const QString& f) {
-                                     FixtureSpec spec;
-                                     spec.audioOnly = true;
-                                     return MadeAvi(f, spec);
+                                     FixtureRecipe recipe;
+                                     recipe.audioOnly = true;
+                                     return MadeAvi(f, recipe);
                                    },
                                    {}},
                       BadInputCase{"UnknownCodec",
                                    [](const QString& f) {
-                                     return MadeAvi(f, FixtureSpec{}, [](const QString& p) {
+                                     return MadeAvi(f, FixtureRecipe{}, [](const QString& p) {
                                        return testing::PatchFourcc(p, "XXXX");
                                      });
                                    },
@@ -299,9 +299,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(ImportWiringTest, TruncatedVideoEndsWithinTheImagesFolder) {
-  FixtureSpec spec;
-  spec.frames = 8;
-  const QString path = MadeAvi(VideosFolder(), spec);
+  FixtureRecipe recipe;
+  recipe.frames = 8;
+  const QString path = MadeAvi(VideosFolder(), recipe);
   ASSERT_FALSE(path.isEmpty());
   ASSERT_TRUE(testing::Truncate(path, QFileInfo(path).size() / 2));
   Choose(path);

@@ -46,7 +46,7 @@ class BatchProgram : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     folder_ = std::make_unique<QTemporaryDir>();
-    FixtureSpec disc;
+    FixtureRecipe disc;
     disc.codec = QStringLiteral("mjpeg");
     disc.width = 160;
     disc.height = 120;

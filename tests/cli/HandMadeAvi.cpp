@@ -50,19 +50,19 @@ std::size_t FindFourcc(const std::vector<std::uint8_t>& bytes, std::string_view 
   return static_cast<std::size_t>(found - bytes.begin());
 }
 
-std::vector<std::uint8_t> HandMadeAvi(const HandMadeAviSpec& spec) {
-  const std::uint32_t stride = (static_cast<std::uint32_t>(spec.width) * 3 + 3) & ~3u;
-  const std::uint32_t frameBytes = stride * static_cast<std::uint32_t>(spec.height);
+std::vector<std::uint8_t> HandMadeAvi(const HandMadeAviRecipe& recipe) {
+  const std::uint32_t stride = (static_cast<std::uint32_t>(recipe.width) * 3 + 3) & ~3u;
+  const std::uint32_t frameBytes = stride * static_cast<std::uint32_t>(recipe.height);
   Writer w;
   const std::size_t riff = w.Begin("RIFF");
   w.Fourcc("AVI ");
   const std::size_t hdrl = w.Begin("LIST");
   w.Fourcc("hdrl");
   const std::size_t avih = w.Begin("avih");
-  for (const std::uint32_t value :
-       {1000000u / std::max(spec.rate, 1u), 0u, 0u, 0x10u, static_cast<std::uint32_t>(spec.frames),
-        0u, 1u, frameBytes, static_cast<std::uint32_t>(spec.width),
-        static_cast<std::uint32_t>(spec.height), 0u, 0u, 0u, 0u})
+  for (const std::uint32_t value : {1000000u / std::max(recipe.rate, 1u), 0u, 0u, 0x10u,
+                                    static_cast<std::uint32_t>(recipe.frames), 0u, 1u, frameBytes,
+                                    static_cast<std::uint32_t>(recipe.width),
+                                    static_cast<std::uint32_t>(recipe.height), 0u, 0u, 0u, 0u})
     w.U32(value);
   w.End(avih);
   const std::size_t strl = w.Begin("LIST");
@@ -70,15 +70,15 @@ std::vector<std::uint8_t> HandMadeAvi(const HandMadeAviSpec& spec) {
   const std::size_t strh = w.Begin("strh");
   w.Fourcc("vids");
   w.Fourcc("DIB ");
-  for (const std::uint32_t value :
-       {0u, 0u, 0u, spec.scale, spec.rate, spec.start, spec.length, frameBytes, 0xFFFFFFFFu, 0u})
+  for (const std::uint32_t value : {0u, 0u, 0u, recipe.scale, recipe.rate, recipe.start,
+                                    recipe.length, frameBytes, 0xFFFFFFFFu, 0u})
     w.U32(value);
-  for (const std::int16_t side : spec.rect)
+  for (const std::int16_t side : recipe.rect)
     w.U16(static_cast<std::uint16_t>(side));
   w.End(strh);
   const std::size_t strf = w.Begin("strf");
   for (const std::uint32_t value :
-       {40u, static_cast<std::uint32_t>(spec.width), static_cast<std::uint32_t>(spec.height)})
+       {40u, static_cast<std::uint32_t>(recipe.width), static_cast<std::uint32_t>(recipe.height)})
     w.U32(value);
   w.U16(1);
   w.U16(24);
@@ -92,13 +92,13 @@ std::vector<std::uint8_t> HandMadeAvi(const HandMadeAviSpec& spec) {
   const std::size_t moviFourcc = w.Size();
   w.Fourcc("movi");
   std::vector<std::uint32_t> chunkOffsets;
-  for (int k = 0; k < spec.frames; ++k) {
+  for (int k = 0; k < recipe.frames; ++k) {
     chunkOffsets.push_back(static_cast<std::uint32_t>(w.Size() - moviFourcc));
     const std::size_t chunk = w.Begin("00db");
-    for (std::uint32_t row = 0; row < static_cast<std::uint32_t>(spec.height); ++row) {
-      for (std::int32_t u = 0; u < spec.width; ++u)
-        w.Bytes().insert(w.Bytes().end(), spec.bgr, spec.bgr + 3);
-      w.Bytes().resize(w.Bytes().size() + stride - static_cast<std::uint32_t>(spec.width) * 3);
+    for (std::uint32_t row = 0; row < static_cast<std::uint32_t>(recipe.height); ++row) {
+      for (std::int32_t u = 0; u < recipe.width; ++u)
+        w.Bytes().insert(w.Bytes().end(), recipe.bgr, recipe.bgr + 3);
+      w.Bytes().resize(w.Bytes().size() + stride - static_cast<std::uint32_t>(recipe.width) * 3);
     }
     w.End(chunk);
   }

@@ -9,7 +9,7 @@
 
 namespace mobirel::testing {
 
-struct HandMadeAviSpec {
+struct HandMadeAviRecipe {
   std::int32_t width = 8;
   std::int32_t height = 6;
   int frames = 3;
@@ -25,7 +25,7 @@ struct HandMadeAviSpec {
 
 // A well-formed uncompressed 24-bit AVI: 'hdrl' with 'avih' and one 'vids' stream
 // ('strh', 'strf'), 'movi' with one '00db' chunk per frame, and an 'idx1' index.
-[[nodiscard]] std::vector<std::uint8_t> HandMadeAvi(const HandMadeAviSpec& spec);
+[[nodiscard]] std::vector<std::uint8_t> HandMadeAvi(const HandMadeAviRecipe& recipe);
 
 // Offset of the first occurrence of the four characters, or of the bytes' end.
 [[nodiscard]] std::size_t FindFourcc(const std::vector<std::uint8_t>& bytes,

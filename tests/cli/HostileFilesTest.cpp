@@ -27,16 +27,16 @@ std::size_t ListSizeFieldOf(const Bytes& bytes, std::string_view type) {
 }
 
 Bytes WithRect(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom) {
-  HandMadeAviSpec spec;
-  spec.rect[0] = left;
-  spec.rect[1] = top;
-  spec.rect[2] = right;
-  spec.rect[3] = bottom;
-  return HandMadeAvi(spec);
+  HandMadeAviRecipe recipe;
+  recipe.rect[0] = left;
+  recipe.rect[1] = top;
+  recipe.rect[2] = right;
+  recipe.rect[3] = bottom;
+  return HandMadeAvi(recipe);
 }
 
-Bytes Mutated(const std::function<void(Bytes&)>& mutate, HandMadeAviSpec spec = {}) {
-  Bytes bytes = HandMadeAvi(spec);
+Bytes Mutated(const std::function<void(Bytes&)>& mutate, HandMadeAviRecipe recipe = {}) {
+  Bytes bytes = HandMadeAvi(recipe);
   mutate(bytes);
   return bytes;
 }
@@ -72,10 +72,10 @@ Bytes ManyEmptyJunkChunks() {
   return bytes;
 }
 
-HandMadeAviSpec EmptyRectSpec() {
-  HandMadeAviSpec spec;
-  std::fill(std::begin(spec.rect), std::end(spec.rect), std::int16_t{0});
-  return spec;
+HandMadeAviRecipe EmptyRectSpec() {
+  HandMadeAviRecipe recipe;
+  std::fill(std::begin(recipe.rect), std::end(recipe.rect), std::int16_t{0});
+  return recipe;
 }
 
 struct HostileCase {
@@ -198,24 +198,24 @@ INSTANTIATE_TEST_SUITE_P(
                     1},
         HostileCase{"HugeLength",
                     [] {
-                      HandMadeAviSpec spec;
-                      spec.length = 0x7FFFFFFFu;
-                      return HandMadeAvi(spec);
+                      HandMadeAviRecipe recipe;
+                      recipe.length = 0x7FFFFFFFu;
+                      return HandMadeAvi(recipe);
                     },
                     -1},
         HostileCase{"StartPastAnyPosition",
                     [] {
-                      HandMadeAviSpec spec;
-                      spec.start = 0xFFFFFFF0u;
-                      return HandMadeAvi(spec);
+                      HandMadeAviRecipe recipe;
+                      recipe.start = 0xFFFFFFF0u;
+                      return HandMadeAvi(recipe);
                     },
                     1},
         HostileCase{"NoRate",
                     [] {
-                      HandMadeAviSpec spec;
-                      spec.scale = 0;
-                      spec.rate = 0;
-                      return HandMadeAvi(spec);
+                      HandMadeAviRecipe recipe;
+                      recipe.scale = 0;
+                      recipe.rate = 0;
+                      return HandMadeAvi(recipe);
                     },
                     0}),
     [](const auto& row) { return std::string(row.param.name); });

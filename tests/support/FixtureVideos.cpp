@@ -15,76 +15,78 @@ namespace {
 
 constexpr int kFfmpegTimeLimitMs = 60000;
 
-bool IsDropped(const FixtureSpec& spec, int k) {
-  return std::find(spec.dropFrames.begin(), spec.dropFrames.end(), k) != spec.dropFrames.end();
+bool IsDropped(const FixtureRecipe& recipe, int k) {
+  return std::find(recipe.dropFrames.begin(), recipe.dropFrames.end(), k) !=
+         recipe.dropFrames.end();
 }
 
-QString SelectKeptFrames(const FixtureSpec& spec) {
+QString SelectKeptFrames(const FixtureRecipe& recipe) {
   QStringList terms;
-  for (int k : spec.dropFrames)
+  for (int k : recipe.dropFrames)
     terms << QStringLiteral("eq(n\\,%1)").arg(k);
   return QStringLiteral("select='not(%1)'").arg(terms.join(QLatin1Char('+')));
 }
 
-QStringList CodecArguments(const FixtureSpec& spec) {
-  QStringList args{QStringLiteral("-c:v"), spec.codec};
-  if (spec.codec == QLatin1String("rawvideo"))
+QStringList CodecArguments(const FixtureRecipe& recipe) {
+  QStringList args{QStringLiteral("-c:v"), recipe.codec};
+  if (recipe.codec == QLatin1String("rawvideo"))
     args << QStringLiteral("-pix_fmt") << QStringLiteral("bgr24");
-  else if (spec.codec == QLatin1String("mjpeg"))
+  else if (recipe.codec == QLatin1String("mjpeg"))
     args << QStringLiteral("-pix_fmt") << QStringLiteral("yuvj420p") << QStringLiteral("-q:v")
          << QStringLiteral("2");
-  else if (spec.codec == QLatin1String("mpeg4"))
+  else if (recipe.codec == QLatin1String("mpeg4"))
     args << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p") << QStringLiteral("-q:v")
-         << QStringLiteral("2") << QStringLiteral("-bf") << QString::number(spec.bframes ? 2 : 0);
-  else if (spec.codec == QLatin1String("ffv1"))
+         << QStringLiteral("2") << QStringLiteral("-bf") << QString::number(recipe.bframes ? 2 : 0);
+  else if (recipe.codec == QLatin1String("ffv1"))
     args << QStringLiteral("-pix_fmt") << QStringLiteral("bgr0");
   return args;
 }
 
-QStringList FfmpegArguments(const FixtureSpec& spec, const QString& path) {
-  const QString seconds = QString::number(double(spec.frames) / spec.fps, 'f', 3);
+QStringList FfmpegArguments(const FixtureRecipe& recipe, const QString& path) {
+  const QString seconds = QString::number(double(recipe.frames) / recipe.fps, 'f', 3);
   const QStringList audioInput{QStringLiteral("-f"), QStringLiteral("lavfi"),
                                QStringLiteral("-t"), seconds,
                                QStringLiteral("-i"), QStringLiteral("anullsrc=r=8000:cl=mono")};
   const QStringList audioCodec{QStringLiteral("-c:a"), QStringLiteral("pcm_s16le")};
   QStringList args{QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"),
                    QStringLiteral("-y")};
-  if (spec.audioOnly)
+  if (recipe.audioOnly)
     return args + audioInput + audioCodec + QStringList{path};
 
   args << QStringLiteral("-f") << QStringLiteral("rawvideo") << QStringLiteral("-pix_fmt")
        << QStringLiteral("bgr24") << QStringLiteral("-s")
-       << QStringLiteral("%1x%2").arg(spec.width).arg(spec.height) << QStringLiteral("-framerate")
-       << QString::number(spec.fps) << QStringLiteral("-i") << QStringLiteral("pipe:0");
-  if (spec.audioFirst)
+       << QStringLiteral("%1x%2").arg(recipe.width).arg(recipe.height)
+       << QStringLiteral("-framerate") << QString::number(recipe.fps) << QStringLiteral("-i")
+       << QStringLiteral("pipe:0");
+  if (recipe.audioFirst)
     args << audioInput;
 
   QString graph = QStringLiteral("[0:v]");
-  graph += spec.dropFrames.empty() ? QStringLiteral("null") : SelectKeptFrames(spec);
-  if (spec.twoVideoStreams)
+  graph += recipe.dropFrames.empty() ? QStringLiteral("null") : SelectKeptFrames(recipe);
+  if (recipe.twoVideoStreams)
     graph += QStringLiteral(",split[v0][w];[w]negate[v1]");
   else
     graph += QStringLiteral("[v0]");
   args << QStringLiteral("-filter_complex") << graph;
-  if (spec.audioFirst)
+  if (recipe.audioFirst)
     args << QStringLiteral("-map") << QStringLiteral("1:a");
   args << QStringLiteral("-map") << QStringLiteral("[v0]");
-  if (spec.twoVideoStreams)
+  if (recipe.twoVideoStreams)
     args << QStringLiteral("-map") << QStringLiteral("[v1]");
-  if (!spec.dropFrames.empty())
+  if (!recipe.dropFrames.empty())
     args << QStringLiteral("-fps_mode") << QStringLiteral("passthrough");
-  args << CodecArguments(spec);
-  if (spec.audioFirst)
+  args << CodecArguments(recipe);
+  if (recipe.audioFirst)
     args << audioCodec;
   return args << path;
 }
 
-QByteArray RawBgrFrame(const FixtureSpec& spec, int k) {
-  const QImage image = FixtureFrame(spec, k).convertToFormat(QImage::Format_BGR888);
+QByteArray RawBgrFrame(const FixtureRecipe& recipe, int k) {
+  const QImage image = FixtureFrame(recipe, k).convertToFormat(QImage::Format_BGR888);
   QByteArray raw;
-  const qsizetype rowBytes = qsizetype(spec.width) * 3;
-  raw.reserve(rowBytes * spec.height);
-  for (int y = 0; y < spec.height; ++y)
+  const qsizetype rowBytes = qsizetype(recipe.width) * 3;
+  raw.reserve(rowBytes * recipe.height);
+  for (int y = 0; y < recipe.height; ++y)
     raw.append(reinterpret_cast<const char*>(image.constScanLine(y)), rowBytes);
   return raw;
 }
@@ -125,24 +127,24 @@ QByteArray LittleEndian32(std::uint32_t value) {
 
 }  // namespace
 
-QImage FixtureFrame(const FixtureSpec& spec, int k) {
-  if (spec.frame)
-    return spec.frame(k).convertToFormat(QImage::Format_RGB888);
-  QImage image(spec.width, spec.height, QImage::Format_RGB888);
-  for (int y = 0; y < spec.height; ++y) {
+QImage FixtureFrame(const FixtureRecipe& recipe, int k) {
+  if (recipe.frame)
+    return recipe.frame(k).convertToFormat(QImage::Format_RGB888);
+  QImage image(recipe.width, recipe.height, QImage::Format_RGB888);
+  for (int y = 0; y < recipe.height; ++y) {
     uchar* row = image.scanLine(y);
-    for (int x = 0; x < spec.width; ++x) {
-      row[3 * x] = uchar(x * 255 / std::max(1, spec.width - 1));
-      row[3 * x + 1] = uchar(y * 255 / std::max(1, spec.height - 1));
+    for (int x = 0; x < recipe.width; ++x) {
+      row[3 * x] = uchar(x * 255 / std::max(1, recipe.width - 1));
+      row[3 * x + 1] = uchar(y * 255 / std::max(1, recipe.height - 1));
       row[3 * x + 2] = 64;
     }
   }
-  const int side = std::max(4, std::min(spec.width, spec.height) / 3);
-  const int left = (k * 7) % std::max(1, spec.width - side);
-  const int top = (k * 5) % std::max(1, spec.height - side);
-  for (int y = top; y < std::min(spec.height, top + side); ++y) {
+  const int side = std::max(4, std::min(recipe.width, recipe.height) / 3);
+  const int left = (k * 7) % std::max(1, recipe.width - side);
+  const int top = (k * 5) % std::max(1, recipe.height - side);
+  for (int y = top; y < std::min(recipe.height, top + side); ++y) {
     uchar* row = image.scanLine(y);
-    for (int x = left; x < std::min(spec.width, left + side); ++x) {
+    for (int x = left; x < std::min(recipe.width, left + side); ++x) {
       row[3 * x] = 255;
       row[3 * x + 1] = 0;
       row[3 * x + 2] = 255;
@@ -151,23 +153,23 @@ QImage FixtureFrame(const FixtureSpec& spec, int k) {
   return image;
 }
 
-QImage ExpectedFrame(const FixtureSpec& spec, int k) {
-  while (k > 0 && IsDropped(spec, k))
+QImage ExpectedFrame(const FixtureRecipe& recipe, int k) {
+  while (k > 0 && IsDropped(recipe, k))
     --k;
-  return FixtureFrame(spec, k);
+  return FixtureFrame(recipe, k);
 }
 
 std::optional<QString> MakeAvi(const QString& folder, const QString& name,
-                               const FixtureSpec& spec) {
+                               const FixtureRecipe& recipe) {
   const QString path = QDir(folder).filePath(name);
   QProcess ffmpeg;
   ffmpeg.setProcessChannelMode(QProcess::SeparateChannels);
   ffmpeg.setStandardOutputFile(QProcess::nullDevice());
-  ffmpeg.start(QStringLiteral("ffmpeg"), FfmpegArguments(spec, path));
+  ffmpeg.start(QStringLiteral("ffmpeg"), FfmpegArguments(recipe, path));
   QDeadlineTimer deadline(kFfmpegTimeLimitMs);
   bool fed = ffmpeg.waitForStarted(kFfmpegTimeLimitMs);
-  for (int k = 0; fed && !spec.audioOnly && k < spec.frames; ++k) {
-    ffmpeg.write(RawBgrFrame(spec, k));
+  for (int k = 0; fed && !recipe.audioOnly && k < recipe.frames; ++k) {
+    ffmpeg.write(RawBgrFrame(recipe, k));
     while (fed && ffmpeg.bytesToWrite() > 0)
       fed = !deadline.hasExpired() &&
             ffmpeg.waitForBytesWritten(int(std::max<qint64>(1, deadline.remainingTime())));

@@ -13,7 +13,7 @@
 
 namespace mobirel::testing {
 
-struct FixtureSpec {
+struct FixtureRecipe {
   // ffmpeg encoder name: "rawvideo" (bgr24), "mjpeg", "mpeg4", "ffv1" or any other.
   QString codec = QStringLiteral("rawvideo");
   int width = 64;
@@ -37,16 +37,16 @@ struct FixtureSpec {
 
 // Source picture k (Format_RGB888): the custom painter's, or a gradient with a magenta
 // square whose position changes with k.
-[[nodiscard]] QImage FixtureFrame(const FixtureSpec& spec, int k);
+[[nodiscard]] QImage FixtureFrame(const FixtureRecipe& recipe, int k);
 
 // What position k of the made file must show: the source picture of k, or for a dropped
 // position the last source picture written before it.
-[[nodiscard]] QImage ExpectedFrame(const FixtureSpec& spec, int k);
+[[nodiscard]] QImage ExpectedFrame(const FixtureRecipe& recipe, int k);
 
 // Writes folder/name and returns its path; nullopt (with ffmpeg's complaint printed on
 // stderr) when ffmpeg fails or does not finish within a minute.
 [[nodiscard]] std::optional<QString> MakeAvi(const QString& folder, const QString& name,
-                                             const FixtureSpec& spec);
+                                             const FixtureRecipe& recipe);
 
 enum class StreamHeaderField { Scale, Rate, Start, Length };
 

@@ -13,7 +13,7 @@ namespace mobirel::video {
 namespace {
 
 using mobirel::testing::ExpectedFrame;
-using mobirel::testing::FixtureSpec;
+using mobirel::testing::FixtureRecipe;
 using mobirel::testing::MeanAbsDiff;
 using mobirel::testing::PackedBitmapToImage;
 
@@ -52,8 +52,8 @@ QImage FrameAt(AviFrames& frames, std::int32_t n) {
 
 class FfmpegAviLibraryTest : public ::testing::Test {
  protected:
-  QString Make(const QString& name, const FixtureSpec& spec) {
-    const std::optional<QString> path = mobirel::testing::MakeAvi(folder_.path(), name, spec);
+  QString Make(const QString& name, const FixtureRecipe& recipe) {
+    const std::optional<QString> path = mobirel::testing::MakeAvi(folder_.path(), name, recipe);
     EXPECT_TRUE(path.has_value()) << name.toStdString();
     return path.value_or(folder_.filePath(name));
   }
@@ -67,64 +67,65 @@ QImage Flat(int) {
   return image;
 }
 
-FixtureSpec Spec(const char* codec, int width, int height, int frames) {
-  FixtureSpec spec;
-  spec.codec = QString::fromLatin1(codec);
-  spec.width = width;
-  spec.height = height;
-  spec.frames = frames;
-  return spec;
+FixtureRecipe Recipe(const char* codec, int width, int height, int frames) {
+  FixtureRecipe recipe;
+  recipe.codec = QString::fromLatin1(codec);
+  recipe.width = width;
+  recipe.height = height;
+  recipe.frames = frames;
+  return recipe;
 }
 
 TEST_F(FfmpegAviLibraryTest, EveryPositionShowsItsSourcePicture) {
-  const auto with = [](FixtureSpec spec, const std::function<void(FixtureSpec&)>& change) {
-    change(spec);
-    return spec;
+  const auto with = [](FixtureRecipe recipe, const std::function<void(FixtureRecipe&)>& change) {
+    change(recipe);
+    return recipe;
   };
   struct Case {
     const char* name;
-    FixtureSpec spec;
+    FixtureRecipe recipe;
     double tolerance;  // mean absolute difference per channel
     // The stored rows are declared bottom-up: the same bytes show the picture upside down.
     bool flipStoredRows = false;
   };
   const Case cases[] = {
-      {"raw as written, top-down", Spec("rawvideo", 32, 24, 5), 0},
-      {"raw bottom-up", Spec("rawvideo", 32, 24, 5), 0, true},
-      {"raw odd width", Spec("rawvideo", 7, 5, 3), 0},
-      {"ffv1 odd width", Spec("ffv1", 33, 17, 5), 0},
-      {"mjpeg", Spec("mjpeg", 64, 48, 8), 8},
-      {"mpeg4", Spec("mpeg4", 64, 48, 12), 8},
-      {"mpeg4 with B-frames", with(Spec("mpeg4", 64, 48, 12), [](auto& s) { s.bframes = true; }),
+      {"raw as written, top-down", Recipe("rawvideo", 32, 24, 5), 0},
+      {"raw bottom-up", Recipe("rawvideo", 32, 24, 5), 0, true},
+      {"raw odd width", Recipe("rawvideo", 7, 5, 3), 0},
+      {"ffv1 odd width", Recipe("ffv1", 33, 17, 5), 0},
+      {"mjpeg", Recipe("mjpeg", 64, 48, 8), 8},
+      {"mpeg4", Recipe("mpeg4", 64, 48, 12), 8},
+      {"mpeg4 with B-frames", with(Recipe("mpeg4", 64, 48, 12), [](auto& s) { s.bframes = true; }),
        8},
       {"zero-length chunks",
-       with(Spec("rawvideo", 32, 24, 8),
+       with(Recipe("rawvideo", 32, 24, 8),
             [](auto& s) {
               s.dropFrames = {2, 3, 6};
             }),
        0},
-      {"mjpeg full range", with(Spec("mjpeg", 32, 24, 2), [](auto& s) { s.frame = Flat; }), 1.5},
-      {"mpeg4 limited range", with(Spec("mpeg4", 32, 24, 2), [](auto& s) { s.frame = Flat; }), 2.5},
-      {"audio before video", with(Spec("ffv1", 32, 24, 5), [](auto& s) { s.audioFirst = true; }),
+      {"mjpeg full range", with(Recipe("mjpeg", 32, 24, 2), [](auto& s) { s.frame = Flat; }), 1.5},
+      {"mpeg4 limited range", with(Recipe("mpeg4", 32, 24, 2), [](auto& s) { s.frame = Flat; }),
+       2.5},
+      {"audio before video", with(Recipe("ffv1", 32, 24, 5), [](auto& s) { s.audioFirst = true; }),
        0},
       {"two video streams",
-       with(Spec("ffv1", 32, 24, 5), [](auto& s) { s.twoVideoStreams = true; }), 0},
+       with(Recipe("ffv1", 32, 24, 5), [](auto& s) { s.twoVideoStreams = true; }), 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const QString path = Make(QStringLiteral("video.avi"), c.spec);
+    const QString path = Make(QStringLiteral("video.avi"), c.recipe);
     if (c.flipStoredRows) {
-      ASSERT_TRUE(mobirel::testing::PatchFormatHeight(path, c.spec.height));
+      ASSERT_TRUE(mobirel::testing::PatchFormatHeight(path, c.recipe.height));
     }
     Opened opened = OpenFrames(path);
     ASSERT_NE(opened.frames, nullptr);
     ASSERT_EQ(opened.stream->Start(), 0);
-    ASSERT_EQ(opened.stream->Length(), c.spec.frames);
-    EXPECT_EQ(opened.info.codec, c.spec.codec.toStdString());
-    for (int k = 0; k < c.spec.frames; ++k) {
+    ASSERT_EQ(opened.stream->Length(), c.recipe.frames);
+    EXPECT_EQ(opened.info.codec, c.recipe.codec.toStdString());
+    for (int k = 0; k < c.recipe.frames; ++k) {
       SCOPED_TRACE(k);
       const QImage image = FrameAt(*opened.frames, k);
-      QImage expected = ExpectedFrame(c.spec, k);
+      QImage expected = ExpectedFrame(c.recipe, k);
       if (c.flipStoredRows)
         expected = expected.mirrored(false, true);
       ASSERT_FALSE(image.isNull());
@@ -132,19 +133,19 @@ TEST_F(FfmpegAviLibraryTest, EveryPositionShowsItsSourcePicture) {
       EXPECT_LE(difference, c.tolerance);
       // Lossy pictures must at least be nearer their own source than the neighbours'.
       for (int other : {k - 1, k + 1}) {
-        if (c.tolerance > 0 && other >= 0 && other < c.spec.frames &&
-            ExpectedFrame(c.spec, other) != expected) {
-          EXPECT_LT(difference, MeanAbsDiff(image, ExpectedFrame(c.spec, other))) << other;
+        if (c.tolerance > 0 && other >= 0 && other < c.recipe.frames &&
+            ExpectedFrame(c.recipe, other) != expected) {
+          EXPECT_LT(difference, MeanAbsDiff(image, ExpectedFrame(c.recipe, other))) << other;
         }
       }
     }
-    EXPECT_TRUE(opened.frames->GetFrame(c.spec.frames).empty());
+    EXPECT_TRUE(opened.frames->GetFrame(c.recipe.frames).empty());
   }
 }
 
 TEST_F(FfmpegAviLibraryTest, PositionsAreNumberedFromTheStoredStart) {
-  const FixtureSpec spec = Spec("rawvideo", 32, 24, 4);
-  const QString path = Make(QStringLiteral("start.avi"), spec);
+  const FixtureRecipe recipe = Recipe("rawvideo", 32, 24, 4);
+  const QString path = Make(QStringLiteral("start.avi"), recipe);
   ASSERT_TRUE(
       mobirel::testing::PatchStreamHeader(path, mobirel::testing::StreamHeaderField::Start, 3));
   Opened opened = OpenFrames(path);
@@ -153,7 +154,7 @@ TEST_F(FfmpegAviLibraryTest, PositionsAreNumberedFromTheStoredStart) {
   EXPECT_EQ(opened.stream->Length(), 4);
   EXPECT_TRUE(opened.frames->GetFrame(2).empty());
   for (int k = 0; k < 4; ++k)
-    EXPECT_EQ(FrameAt(*opened.frames, 3 + k), ExpectedFrame(spec, k)) << k;
+    EXPECT_EQ(FrameAt(*opened.frames, 3 + k), ExpectedFrame(recipe, k)) << k;
   EXPECT_TRUE(opened.frames->GetFrame(7).empty());
 }
 
@@ -169,7 +170,7 @@ TEST_F(FfmpegAviLibraryTest, PositionsBeyond32SignedBitsFail) {
       {"last position past the range", 0x7FFFFFFD, 4, 0x7FFFFFFD, -1},
       {"start past the range", 0x80000000, 4, -1, -1},
   };
-  const QString path = Make(QStringLiteral("far.avi"), Spec("rawvideo", 32, 24, 4));
+  const QString path = Make(QStringLiteral("far.avi"), Recipe("rawvideo", 32, 24, 4));
   for (const Case& c : cases) {
     ASSERT_TRUE(mobirel::testing::PatchStreamHeader(path, StreamHeaderField::Start, c.start));
     ASSERT_TRUE(mobirel::testing::PatchStreamHeader(path, StreamHeaderField::Length, c.length));
@@ -184,25 +185,25 @@ TEST_F(FfmpegAviLibraryTest, PositionsBeyond32SignedBitsFail) {
 }
 
 TEST_F(FfmpegAviLibraryTest, EarlierPositionsAndRepeatsAreDelivered) {
-  const FixtureSpec spec = Spec("mpeg4", 64, 48, 10);
-  Opened opened = OpenFrames(Make(QStringLiteral("seek.avi"), spec));
+  const FixtureRecipe recipe = Recipe("mpeg4", 64, 48, 10);
+  Opened opened = OpenFrames(Make(QStringLiteral("seek.avi"), recipe));
   ASSERT_NE(opened.frames, nullptr);
   const int order[] = {0, 6, 6, 2, 9, 0, 5};
   for (int k : order) {
     const QImage image = FrameAt(*opened.frames, k);
-    EXPECT_LT(MeanAbsDiff(image, ExpectedFrame(spec, k)), 8) << k;
+    EXPECT_LT(MeanAbsDiff(image, ExpectedFrame(recipe, k)), 8) << k;
   }
 }
 
 TEST_F(FfmpegAviLibraryTest, RequestedSizeIsHonoured) {
-  const FixtureSpec spec = Spec("ffv1", 64, 48, 2);
-  const QString path = Make(QStringLiteral("scaled.avi"), spec);
+  const FixtureRecipe recipe = Recipe("ffv1", 64, 48, 2);
+  const QString path = Make(QStringLiteral("scaled.avi"), recipe);
   Opened opened = OpenFrames(path, 32, 24);
   ASSERT_NE(opened.frames, nullptr);
   const QImage image = FrameAt(*opened.frames, 1);
   ASSERT_EQ(image.size(), QSize(32, 24));
-  EXPECT_LT(MeanAbsDiff(image, ExpectedFrame(spec, 1).scaled(32, 24, Qt::IgnoreAspectRatio,
-                                                             Qt::SmoothTransformation)),
+  EXPECT_LT(MeanAbsDiff(image, ExpectedFrame(recipe, 1).scaled(32, 24, Qt::IgnoreAspectRatio,
+                                                               Qt::SmoothTransformation)),
             12);
 
   struct Case {
@@ -223,31 +224,31 @@ TEST_F(FfmpegAviLibraryTest, RequestedSizeIsHonoured) {
 }
 
 TEST_F(FfmpegAviLibraryTest, TruncatedFileDeliversWhatItHolds) {
-  const FixtureSpec spec = Spec("rawvideo", 32, 24, 20);
-  const QString path = Make(QStringLiteral("cut.avi"), spec);
+  const FixtureRecipe recipe = Recipe("rawvideo", 32, 24, 20);
+  const QString path = Make(QStringLiteral("cut.avi"), recipe);
   ASSERT_TRUE(mobirel::testing::Truncate(path, QFile(path).size() / 2));
   Opened opened = OpenFrames(path);
   ASSERT_NE(opened.frames, nullptr);
   ASSERT_EQ(opened.stream->Length(), 20);
   for (int k = 0; k < 4; ++k)
-    EXPECT_EQ(FrameAt(*opened.frames, k), ExpectedFrame(spec, k)) << k;
+    EXPECT_EQ(FrameAt(*opened.frames, k), ExpectedFrame(recipe, k)) << k;
   for (int k = 4; k < 20; ++k)
     (void)opened.frames->GetFrame(k);
   EXPECT_TRUE(opened.frames->GetFrame(19).empty());
 }
 
 TEST_F(FfmpegAviLibraryTest, PictureTheDecoderRejectsIsNotDelivered) {
-  const FixtureSpec spec = Spec("mjpeg", 64, 48, 6);
-  const QString path = Make(QStringLiteral("broken.avi"), spec);
+  const FixtureRecipe recipe = Recipe("mjpeg", 64, 48, 6);
+  const QString path = Make(QStringLiteral("broken.avi"), recipe);
   ASSERT_TRUE(mobirel::testing::OverwriteFrameChunk(path, 2, '\0'));
   Opened opened = OpenFrames(path);
   ASSERT_NE(opened.frames, nullptr);
-  for (int k = 0; k < spec.frames; ++k) {
+  for (int k = 0; k < recipe.frames; ++k) {
     const QImage image = FrameAt(*opened.frames, k);
     if (k == 2)
       EXPECT_TRUE(image.isNull());
     else
-      EXPECT_LT(MeanAbsDiff(image, ExpectedFrame(spec, k)), 8) << k;
+      EXPECT_LT(MeanAbsDiff(image, ExpectedFrame(recipe, k)), 8) << k;
   }
 }
 
@@ -265,14 +266,14 @@ TEST_F(FfmpegAviLibraryTest, UnusableFilesFailWhereTheImportLooks) {
     EXPECT_EQ(file, nullptr);
   }
 
-  FixtureSpec audioOnly;
+  FixtureRecipe audioOnly;
   audioOnly.audioOnly = true;
   ASSERT_EQ(library.Open(Make(QStringLiteral("audio.avi"), audioOnly).toStdString(), file), 0);
   std::unique_ptr<AviStream> stream;
   EXPECT_NE(file->GetStream(stream), 0);
   EXPECT_EQ(stream, nullptr);
 
-  const QString unknown = Make(QStringLiteral("unknown.avi"), Spec("mpeg4", 32, 24, 2));
+  const QString unknown = Make(QStringLiteral("unknown.avi"), Recipe("mpeg4", 32, 24, 2));
   ASSERT_TRUE(mobirel::testing::PatchFourcc(unknown, "XXXX"));
   ASSERT_EQ(library.Open(unknown.toStdString(), file), 0);
   ASSERT_EQ(file->GetStream(stream), 0);
@@ -280,8 +281,8 @@ TEST_F(FfmpegAviLibraryTest, UnusableFilesFailWhereTheImportLooks) {
 }
 
 TEST_F(FfmpegAviLibraryTest, MemoryInputMatchesFileAndSurvivesEveryCut) {
-  const FixtureSpec spec = Spec("mjpeg", 32, 24, 6);
-  const QString path = Make(QStringLiteral("memory.avi"), spec);
+  const FixtureRecipe recipe = Recipe("mjpeg", 32, 24, 6);
+  const QString path = Make(QStringLiteral("memory.avi"), recipe);
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray bytes = file.readAll();
@@ -303,7 +304,7 @@ TEST_F(FfmpegAviLibraryTest, MemoryInputMatchesFileAndSurvivesEveryCut) {
     avi.reset();
     if (frames == nullptr)
       continue;
-    for (int k = 0; k < spec.frames; ++k) {
+    for (int k = 0; k < recipe.frames; ++k) {
       const std::span<const std::uint8_t> frame = frames->GetFrame(k);
       if (cut == bytes.size()) {
         EXPECT_EQ(PackedBitmapToImage(frame), FrameAt(*fromFile.frames, k)) << k;
@@ -315,8 +316,8 @@ TEST_F(FfmpegAviLibraryTest, MemoryInputMatchesFileAndSurvivesEveryCut) {
 // Deterministic corruption of a real file: whatever the bytes, opening and decoding end
 // without a crash or a hang.
 TEST_F(FfmpegAviLibraryTest, CorruptedBytesNeverCrash) {
-  const FixtureSpec spec = Spec("mpeg4", 32, 24, 6);
-  QFile file(Make(QStringLiteral("corrupt.avi"), spec));
+  const FixtureRecipe recipe = Recipe("mpeg4", 32, 24, 6);
+  QFile file(Make(QStringLiteral("corrupt.avi"), recipe));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray original = file.readAll();
   std::uint32_t seed = 12345;

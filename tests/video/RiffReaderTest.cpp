@@ -15,7 +15,7 @@
 namespace mobirel::video {
 namespace {
 
-using mobirel::testing::FixtureSpec;
+using mobirel::testing::FixtureRecipe;
 using mobirel::testing::StreamHeaderField;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -154,13 +154,14 @@ class RiffReaderFileTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     folder_ = new QTemporaryDir();
-    FixtureSpec spec;
-    spec.width = 32;
-    spec.height = 24;
-    spec.frames = 4;
-    base_ = mobirel::testing::MakeAvi(folder_->path(), "base.avi", spec).value_or(QString());
-    spec.audioFirst = true;
-    audioFirst_ = mobirel::testing::MakeAvi(folder_->path(), "audio.avi", spec).value_or(QString());
+    FixtureRecipe recipe;
+    recipe.width = 32;
+    recipe.height = 24;
+    recipe.frames = 4;
+    base_ = mobirel::testing::MakeAvi(folder_->path(), "base.avi", recipe).value_or(QString());
+    recipe.audioFirst = true;
+    audioFirst_ =
+        mobirel::testing::MakeAvi(folder_->path(), "audio.avi", recipe).value_or(QString());
   }
   static void TearDownTestSuite() { delete folder_; }
 

@@ -443,11 +443,11 @@ class VideoImportRealFileTest : public VideoImportTest,
 
 TEST_P(VideoImportRealFileTest, ImportsTheMadeFile) {
   const RealFileCase& c = GetParam();
-  mobirel::testing::FixtureSpec spec;
-  spec.frames = 4;
-  spec.fps = 25;
-  spec.dropFrames = c.dropFrames;
-  const std::optional<QString> made = mobirel::testing::MakeAvi(temp_.path(), "f.avi", spec);
+  mobirel::testing::FixtureRecipe recipe;
+  recipe.frames = 4;
+  recipe.fps = 25;
+  recipe.dropFrames = c.dropFrames;
+  const std::optional<QString> made = mobirel::testing::MakeAvi(temp_.path(), "f.avi", recipe);
   ASSERT_TRUE(made);
   if (c.alter) {
     ASSERT_TRUE(c.alter(*made));
@@ -467,7 +467,7 @@ TEST_P(VideoImportRealFileTest, ImportsTheMadeFile) {
     QImage written;
     ASSERT_TRUE(written.load(Frame(n), "BMP")) << n;
     EXPECT_LT(
-        mobirel::testing::MeanAbsDiff(written, mobirel::testing::ExpectedFrame(spec, n - first)),
+        mobirel::testing::MeanAbsDiff(written, mobirel::testing::ExpectedFrame(recipe, n - first)),
         1.0)
         << n;
   }
