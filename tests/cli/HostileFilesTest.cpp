@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <ostream>
 #include <vector>
 
 #include "cli/HandMadeAvi.h"
@@ -83,6 +84,8 @@ struct HostileCase {
   std::function<Bytes()> make;
   // The batch tool's verdict on an analysis: 0 a result, 1 a clear error, -1 either.
   int analyseStatus;
+  // Test reports name the case instead of dumping its bytes.
+  friend void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class HostileFiles : public ::testing::TestWithParam<HostileCase> {};
