@@ -301,5 +301,19 @@ TEST(BatchProgramTexts, HelpAndVersionGoToStandardOutput) {
   EXPECT_TRUE(help.err.isEmpty() && version.err.isEmpty());
 }
 
+// The tool serves machines without a display: no window-system library may be among
+// the libraries it needs to start.
+TEST(BatchProgramTexts, NeedsNoDisplayLibrary) {
+  QProcess readelf;
+  readelf.start(QStringLiteral("readelf"), {"-d", QStringLiteral(MOBIREL_ANALYSE_PROGRAM)});
+  if (!readelf.waitForStarted(10000))
+    GTEST_SKIP() << "readelf (binutils) is not installed";
+  ASSERT_TRUE(readelf.waitForFinished(60000));
+  const QString needed = QString::fromUtf8(readelf.readAllStandardOutput());
+  ASSERT_TRUE(needed.contains(QStringLiteral("libQt6Core"))) << needed.toStdString();
+  for (const char* library : {"libQt6Gui", "libQt6Widgets", "libX11", "libxcb", "libGL"})
+    EXPECT_FALSE(needed.contains(QString::fromUtf8(library))) << library;
+}
+
 }  // namespace
 }  // namespace mobirel::testing
