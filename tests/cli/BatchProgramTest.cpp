@@ -1,6 +1,8 @@
 // The built mobirel-analyse on generated videos: what it tells, writes and refuses.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -159,6 +161,7 @@ TEST_F(BatchProgram, SaysWhenTheWorkbookCannotBeWritten) {
 
 struct InfoCase {
   const char* name;
+  friend void PrintTo(const InfoCase& c, std::ostream* out) { *out << c.name; }
   std::optional<std::uint32_t> scale;
   std::optional<std::uint32_t> rate;
   std::optional<std::uint32_t> start;
@@ -213,6 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct RefusalCase {
   const char* name;
+  friend void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
   // "VIDEO" stands for the disc video, "VIDEO_AS_CSV" for a copy of it named video.csv,
   // "FILE:x" for a file made here holding x.
   QStringList arguments;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <variant>
 #include <vector>
@@ -17,6 +19,7 @@ std::variant<Invocation, UsageError> Parse(std::vector<std::string> arguments) {
 // One row per accepted command line; every field of the expected invocation is given.
 struct AcceptedCase {
   const char* name;
+  friend void PrintTo(const AcceptedCase& c, std::ostream* out) { *out << c.name; }
   std::vector<std::string> arguments;
   Command command;
   std::string video;
@@ -125,6 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct RefusedCase {
   const char* name;
+  friend void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.name; }
   std::vector<std::string> arguments;
   const char* messagePart;
 };
@@ -174,6 +178,7 @@ TEST(ParseDecimal, ReadsDotDecimalsOnly) {
 
 struct OutputCase {
   const char* name;
+  friend void PrintTo(const OutputCase& c, std::ostream* out) { *out << c.name; }
   std::optional<std::string> output;
   std::optional<OutputChoice> expected;  // empty: refused
 };

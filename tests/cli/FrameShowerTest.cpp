@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstring>
 #include <set>
 #include <vector>
@@ -44,6 +46,7 @@ PixelValue Grey(int level) {
 
 struct ShowCase {
   const char* name;
+  friend void PrintTo(const ShowCase& c, std::ostream* out) { *out << c.name; }
   std::int32_t start;
   std::int32_t first;
   std::int32_t last;
