@@ -1,8 +1,6 @@
 // The built mobirel-analyse on generated videos: what it tells, writes and refuses.
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -12,6 +10,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <ostream>
 
 #include "cli/ProgramRun.h"
 #include "support/FixtureVideos.h"
