@@ -1,60 +1,14 @@
 #include "video/FfmpegFrames.h"
 
 #include <algorithm>
-#include <cstring>
-
-extern "C" {
-#include <libavutil/imgutils.h>
-#include <libavutil/pixdesc.h>
-}
+#include <thread>
 
 namespace mobirel::video {
 namespace {
 
-// Full-range ("JPEG") formats swscale only knows under their deprecated names.
-AVPixelFormat WithoutFullRangeAlias(AVPixelFormat format, bool& fullRange) {
-  switch (format) {
-    case AV_PIX_FMT_YUVJ420P:
-      fullRange = true;
-      return AV_PIX_FMT_YUV420P;
-    case AV_PIX_FMT_YUVJ422P:
-      fullRange = true;
-      return AV_PIX_FMT_YUV422P;
-    case AV_PIX_FMT_YUVJ444P:
-      fullRange = true;
-      return AV_PIX_FMT_YUV444P;
-    case AV_PIX_FMT_YUVJ440P:
-      fullRange = true;
-      return AV_PIX_FMT_YUV440P;
-    case AV_PIX_FMT_YUVJ411P:
-      fullRange = true;
-      return AV_PIX_FMT_YUV411P;
-    default:
-      return format;
-  }
-}
-
-int SwsColorspace(AVColorSpace colorspace) {
-  switch (colorspace) {
-    case AVCOL_SPC_BT709:
-      return SWS_CS_ITU709;
-    case AVCOL_SPC_FCC:
-      return SWS_CS_FCC;
-    case AVCOL_SPC_SMPTE240M:
-      return SWS_CS_SMPTE240M;
-    case AVCOL_SPC_BT2020_NCL:
-    case AVCOL_SPC_BT2020_CL:
-      return SWS_CS_BT2020;
-    default:
-      return SWS_CS_ITU601;
-  }
-}
-
-bool IsYuv(AVPixelFormat format) {
-  const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(format);
-  return descriptor != nullptr && (descriptor->flags & AV_PIX_FMT_FLAG_RGB) == 0 &&
-         descriptor->nb_components >= 3;
-}
+// Decoders of an intra-only stream working side by side; one more would mostly wait for
+// the demuxer and the reader.
+constexpr unsigned kMaxPoolWorkers = 4;
 
 }  // namespace
 
@@ -82,16 +36,10 @@ std::unique_ptr<FfmpegFrames> FfmpegFrames::Open(const AviSource& source, int st
       new FfmpegFrames(source, streamIndex, start, length, requested));
   frames->packet_.reset(av_packet_alloc());
   frames->next_.reset(av_frame_alloc());
-  frames->converted_.reset(av_frame_alloc());
-  if (frames->packet_ == nullptr || frames->next_ == nullptr || frames->converted_ == nullptr)
+  frames->converter_ = std::make_unique<FfmpegBgrConverter>(requested);
+  if (frames->packet_ == nullptr || frames->next_ == nullptr || !frames->converter_->Ready())
     return nullptr;
-  frames->converted_->format = AV_PIX_FMT_BGR24;
-  frames->converted_->width = frames->width_;
-  frames->converted_->height = frames->height_;
-  if (av_frame_get_buffer(frames->converted_.get(), 0) < 0)
-    return nullptr;
-  frames->bitmap_.resize(sizeof(BitmapInfoHeader) + frames->stride_ * std::size_t(height));
-  std::memcpy(frames->bitmap_.data(), &requested, sizeof(BitmapInfoHeader));
+  frames->bitmap_ = frames->converter_->EmptyBitmap();
   if (!frames->Restart())
     return nullptr;
   return frames;
@@ -99,6 +47,7 @@ std::unique_ptr<FfmpegFrames> FfmpegFrames::Open(const AviSource& source, int st
 
 bool FfmpegFrames::Restart() {
   healthy_ = false;
+  pool_.reset();
   decoder_.reset();
   demuxer_.reset();
   demuxEnded_ = drainSent_ = hasNext_ = hasHeld_ = false;
@@ -126,6 +75,16 @@ bool FfmpegFrames::Restart() {
   decoder_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
   if (avcodec_open2(decoder_.get(), codec, nullptr) < 0)
     return false;
+  // Each packet of an intra-only stream is a whole picture: several are decoded at once,
+  // the single decoder above only proving the stream can be opened. Without a pool, or
+  // when one cannot start, the single decoder serves alone.
+  const unsigned workers = std::min(kMaxPoolWorkers, std::thread::hardware_concurrency());
+  if (workers >= 2 && FfmpegIntraDecoderPool::Suits(*codec)) {
+    pool_ = FfmpegIntraDecoderPool::Open(*codec, *stream->codecpar, stream->time_base, requested_,
+                                         int(workers));
+    if (pool_ != nullptr && nextBitmap_.empty())
+      nextBitmap_ = converter_->EmptyBitmap();
+  }
 
   // Chunks listed in the index and present in the file count as existing even when no
   // packet reaches them (zero-length chunks at the end of the stream).
@@ -143,6 +102,8 @@ bool FfmpegFrames::Restart() {
 }
 
 bool FfmpegFrames::PullPicture() {
+  if (pool_)
+    return PullPooledPicture();
   while (healthy_) {
     const int received = avcodec_receive_frame(decoder_.get(), next_.get());
     if (received == 0) {
@@ -199,6 +160,45 @@ bool FfmpegFrames::PullPicture() {
   return false;
 }
 
+bool FfmpegFrames::PullPooledPicture() {
+  while (healthy_) {
+    while (!demuxEnded_ && pool_->InFlight() < pool_->Capacity()) {
+      if (av_read_frame(demuxer_->context(), packet_.get()) < 0) {
+        demuxEnded_ = true;
+        break;
+      }
+      if (packet_->stream_index == streamIndex_) {
+        std::int64_t timestamp = packet_->dts != AV_NOPTS_VALUE ? packet_->dts : packet_->pts;
+        if (timestamp == AV_NOPTS_VALUE)
+          timestamp = lastChunk_ < 0 ? start_ : lastChunk_ + 1;
+        lastChunk_ = std::max(lastChunk_, timestamp);
+        // A zero-length chunk has no picture of its own: it only repeats.
+        if (packet_->size > 0) {
+          if (pool_->Submit(*packet_))
+            pending_.push(timestamp);
+          else
+            failed_.insert(timestamp);
+        }
+      }
+      av_packet_unref(packet_.get());
+    }
+    if (pool_->InFlight() == 0)
+      return false;
+    const FfmpegIntraDecoderPool::Outcome outcome = pool_->Take(nextBitmap_);
+    const std::int64_t position = pending_.top();
+    pending_.pop();
+    if (outcome == FfmpegIntraDecoderPool::Outcome::NotDecoded) {
+      failed_.insert(position);
+      continue;
+    }
+    nextConverted_ = outcome == FfmpegIntraDecoderPool::Outcome::Converted;
+    nextPosition_ = position;
+    hasNext_ = true;
+    return true;
+  }
+  return false;
+}
+
 bool FfmpegFrames::ChunkExists(std::int64_t position) const {
   return position <= lastChunk_ || position < indexedEnd_;
 }
@@ -218,7 +218,7 @@ std::span<const std::uint8_t> FfmpegFrames::GetFrame(std::int32_t n) {
       break;
     if (nextPosition_ > n)
       break;
-    hasHeld_ = Convert(*next_);
+    hasHeld_ = HoldNext();
     heldPosition_ = nextPosition_;
     hasNext_ = false;
     av_frame_unref(next_.get());
@@ -230,42 +230,11 @@ std::span<const std::uint8_t> FfmpegFrames::GetFrame(std::int32_t n) {
   return bitmap_;
 }
 
-bool FfmpegFrames::Convert(const AVFrame& picture) {
-  bool fullRange = picture.color_range == AVCOL_RANGE_JPEG;
-  const AVPixelFormat format = WithoutFullRangeAlias(AVPixelFormat(picture.format), fullRange);
-  SwsContext* previous = scaler_.get();
-  scaler_.reset(sws_getCachedContext(scaler_.release(), picture.width, picture.height, format,
-                                     width_, height_, AV_PIX_FMT_BGR24, SWS_BICUBIC, nullptr,
-                                     nullptr, nullptr));
-  if (scaler_ == nullptr)
-    return false;
-  const int colorspace = SwsColorspace(picture.colorspace);
-  const int range = fullRange ? 1 : 0;
-  if (IsYuv(format) &&
-      (scaler_.get() != previous || colorspace != scalerColorspace_ || range != scalerRange_)) {
-    const int* coefficients = sws_getCoefficients(colorspace);
-    sws_setColorspaceDetails(scaler_.get(), coefficients, range, coefficients, 1, 0, 1 << 16,
-                             1 << 16);
-    scalerColorspace_ = colorspace;
-    scalerRange_ = range;
-  }
-  // swscale may write past a row's end, so it fills FFmpeg's own padded picture and the
-  // rows are then copied into the bitmap's 4-byte-aligned ones.
-  if (av_frame_make_writable(converted_.get()) < 0)
-    return false;
-  if (sws_scale(scaler_.get(), picture.data, picture.linesize, 0, picture.height, converted_->data,
-                converted_->linesize) != height_)
-    return false;
-  std::uint8_t* rows = bitmap_.data() + sizeof(BitmapInfoHeader);
-  const bool bottomUp = requested_.biHeight > 0;
-  const std::size_t rowBytes = std::size_t(width_) * 3;
-  for (int y = 0; y < height_; ++y) {
-    std::uint8_t* target = rows + stride_ * std::size_t(bottomUp ? height_ - 1 - y : y);
-    std::memcpy(target, converted_->data[0] + std::ptrdiff_t(y) * converted_->linesize[0],
-                rowBytes);
-    std::memset(target + rowBytes, 0, stride_ - rowBytes);
-  }
-  return true;
+bool FfmpegFrames::HoldNext() {
+  if (!pool_)
+    return converter_->Convert(*next_, bitmap_);
+  bitmap_.swap(nextBitmap_);
+  return nextConverted_;
 }
 
 }  // namespace mobirel::video

@@ -17,8 +17,10 @@
 #include <vector>
 
 #include "video/AviLibrary.h"
+#include "video/FfmpegBgrConverter.h"
 #include "video/FfmpegDemuxer.h"
 #include "video/FfmpegHandles.h"
+#include "video/FfmpegIntraDecoderPool.h"
 
 namespace mobirel::video {
 
@@ -44,9 +46,12 @@ class FfmpegFrames final : public AviFrames {
   [[nodiscard]] bool Restart();
   // Decodes the next picture into next_ with its position; false at the end or on failure.
   [[nodiscard]] bool PullPicture();
+  // PullPicture for intra-only streams: keeps the pool full and takes its oldest picture.
+  [[nodiscard]] bool PullPooledPicture();
+  // Makes the picture in next_ (or the pool's, in nextBitmap_) the one held.
+  [[nodiscard]] bool HoldNext();
   [[nodiscard]] bool ChunkExists(std::int64_t position) const;
   [[nodiscard]] bool WasFailed(std::int64_t position);
-  [[nodiscard]] bool Convert(const AVFrame& picture);
 
   AviSource source_;
   int streamIndex_ = 0;
@@ -61,11 +66,12 @@ class FfmpegFrames final : public AviFrames {
   CodecContextPtr decoder_;
   PacketPtr packet_;
   FramePtr next_;
-  FramePtr converted_;
-  SwsContextPtr scaler_;
-  int scalerColorspace_ = -1;
-  int scalerRange_ = -1;
+  std::unique_ptr<FfmpegBgrConverter> converter_;
   std::vector<std::uint8_t> bitmap_;
+  // Intra-only streams only: the pool, and the picture it handed back last.
+  std::unique_ptr<FfmpegIntraDecoderPool> pool_;
+  std::vector<std::uint8_t> nextBitmap_;
+  bool nextConverted_ = false;
 
   bool healthy_ = false;
   bool demuxEnded_ = false;

@@ -1,0 +1,37 @@
+#pragma once
+
+// Turns decoded pictures into a packed 24-bit bitmap of a fixed size: a BITMAPINFOHEADER
+// followed by BGR rows padded to 4 bytes, bottom-up when the header's height is positive.
+// One converter per thread: it keeps its scaler between pictures.
+
+#include <cstdint>
+#include <vector>
+
+#include "video/AviLibrary.h"
+#include "video/FfmpegHandles.h"
+
+namespace mobirel::video {
+
+class FfmpegBgrConverter {
+ public:
+  explicit FfmpegBgrConverter(const BitmapInfoHeader& requested);
+
+  // False when the scaler's picture cannot be allocated.
+  [[nodiscard]] bool Ready() const { return converted_ != nullptr && converted_->data[0]; }
+  // A bitmap of the requested size holding the header, rows to be filled by Convert.
+  [[nodiscard]] std::vector<std::uint8_t> EmptyBitmap() const;
+  // Fills `bitmap` (from EmptyBitmap) with the picture; false when it cannot convert.
+  [[nodiscard]] bool Convert(const AVFrame& picture, std::vector<std::uint8_t>& bitmap);
+
+ private:
+  BitmapInfoHeader requested_;
+  int width_ = 0;
+  int height_ = 0;
+  std::size_t stride_ = 0;
+  FramePtr converted_;
+  SwsContextPtr scaler_;
+  int scalerColorspace_ = -1;
+  int scalerRange_ = -1;
+};
+
+}  // namespace mobirel::video
