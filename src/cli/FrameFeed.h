@@ -12,12 +12,13 @@
 namespace mobirel::cli {
 
 // Prepares the pictures of an analysis a few positions ahead of it, on two threads of
-// its own: one decodes the positions in order, the other turns each packed frame into
-// screen pixels, so that decoding, converting and tracking overlap. What it holds is
+// its own: one decodes the positions in order and turns each packed frame into screen
+// pixels, the other puts the pictures in sequence, repeating the one before for a
+// position without its own, so that decoding and tracking overlap. What it holds is
 // bounded by its queues, whatever the video's length.
 class FrameFeed {
  public:
-  // Packed frames decoded ahead, and pictures converted ahead.
+  // Positions decoded ahead, and pictures put in sequence ahead.
   static constexpr std::size_t kPackedAhead = 4;
   static constexpr std::size_t kPicturesAhead = 2;
 
@@ -42,15 +43,17 @@ class FrameFeed {
   [[nodiscard]] std::optional<Picture> Next() { return pictures_.Pop(); }
 
  private:
-  // A decoded position: its packed frame, or none when it has no picture of its own.
+  // A decoded position: its picture, unless it has no picture of its own.
   struct Fetched {
     std::int32_t position = 0;
-    std::optional<std::vector<std::uint8_t>> packed;
+    bool own = false;
+    std::vector<PixelValue> pixels;
   };
 
   void Decode();
-  void Convert();
-  [[nodiscard]] bool Fetch(std::int32_t n, std::vector<std::uint8_t>& packed);
+  void Sequence();
+  // Leaves `pixels` as they were when position n delivers no picture.
+  [[nodiscard]] bool Fetch(std::int32_t n, std::vector<PixelValue>& pixels);
 
   video::AviFrames& frames_;
   const std::int32_t width_;
@@ -59,11 +62,10 @@ class FrameFeed {
   const std::int32_t first_;
   const std::int32_t last_;
 
-  BoundedQueue<std::vector<std::uint8_t>> emptyPacked_;
   BoundedQueue<Fetched> fetched_;
   BoundedQueue<Picture> pictures_;
   std::thread decoder_;
-  std::thread converter_;
+  std::thread sequencer_;
 };
 
 }  // namespace mobirel::cli

@@ -31,6 +31,36 @@ TEST(PackedFrame, TurnsBottomUpBgrRowsIntoScreenPixels) {
                                              0x00040506, 0x00070809}));
 }
 
+// Rows are converted several pixels at a time where the CPU allows: every width must
+// still give each pixel, the last ones of a row included, and nothing of the padding.
+TEST(PackedFrame, GivesEveryPixelOfRowsOfAnyWidth) {
+  for (const std::int32_t width : {1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 17, 21, 640}) {
+    const std::int32_t height = 3;
+    const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
+    video::BitmapInfoHeader header;
+    header.biWidth = width;
+    header.biHeight = height;
+    std::vector<std::uint8_t> bytes(40 + stride * height, 0xEE);
+    std::memcpy(bytes.data(), &header, 40);
+    std::vector<PixelValue> expected;
+    for (std::int32_t v = 0; v < height; ++v) {
+      std::uint8_t* row = bytes.data() + 40 + stride * static_cast<std::size_t>(height - 1 - v);
+      for (std::int32_t u = 0; u < width; ++u) {
+        const auto blue = static_cast<std::uint8_t>(u * 7 + v);
+        const auto green = static_cast<std::uint8_t>(u * 13 + 50);
+        const auto red = static_cast<std::uint8_t>(u * 29 + v * 3 + 100);
+        row[3 * u] = blue;
+        row[3 * u + 1] = green;
+        row[3 * u + 2] = red;
+        expected.push_back(PixelValue{blue} << 16 | PixelValue{green} << 8 | red);
+      }
+    }
+    std::vector<PixelValue> pixels;
+    ASSERT_TRUE(PackedFrameToPixels(bytes, width, height, pixels)) << width;
+    EXPECT_EQ(pixels, expected) << "width " << width;
+  }
+}
+
 TEST(PackedFrame, RefusesBitmapsThatAreNotTheOneAskedFor) {
   struct Case {
     const char* name;
