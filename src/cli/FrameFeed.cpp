@@ -14,7 +14,8 @@ FrameFeed::FrameFeed(video::AviFrames& frames, std::int32_t width, std::int32_t 
       start_(start),
       first_(first),
       last_(last),
-      fetched_(kPackedAhead),
+      // One less than decoded ahead: the sequencer holds one more, looking ahead.
+      fetched_(kPackedAhead - 1),
       pictures_(kPicturesAhead) {
   decoder_ = std::thread([this] { Decode(); });
   sequencer_ = std::thread([this] { Sequence(); });

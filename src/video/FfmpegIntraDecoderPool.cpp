@@ -66,7 +66,7 @@ bool FfmpegIntraDecoderPool::Submit(const AVPacket& packet) {
   slot.done = false;
   {
     std::lock_guard lock(mutex_);
-    waiting_.push_back(index);
+    ++submitted_;
   }
   ++inFlight_;
   jobReady_.notify_one();
@@ -94,11 +94,10 @@ void FfmpegIntraDecoderPool::Work(Worker& worker) {
     std::size_t index = 0;
     {
       std::unique_lock lock(mutex_);
-      jobReady_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
+      jobReady_.wait(lock, [this] { return stopping_ || started_ != submitted_; });
       if (stopping_)
         return;
-      index = waiting_.front();
-      waiting_.pop_front();
+      index = started_++ % slots_.size();
     }
     Slot& slot = slots_[index];
     const Outcome outcome = Make(worker, slot);

@@ -7,7 +7,6 @@
 
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -71,7 +70,9 @@ class FfmpegIntraDecoderPool {
   std::mutex mutex_;
   std::condition_variable jobReady_;
   std::condition_variable jobDone_;
-  std::deque<std::size_t> waiting_;
+  // Packets submitted, and packets a worker has started on, counted since the start.
+  std::size_t submitted_ = 0;
+  std::size_t started_ = 0;
   bool stopping_ = false;
 };
 
