@@ -1,6 +1,7 @@
 #include "video/FfmpegFrames.h"
 
 #include <algorithm>
+#include <cstring>
 #include <thread>
 
 namespace mobirel::video {
@@ -55,6 +56,7 @@ bool FfmpegFrames::Restart() {
   indexedEnd_ = 0;
   pending_ = {};
   failed_.clear();
+  palette_.clear();
   if (FfmpegDemuxer::Open(source_, demuxer_) != 0)
     return false;
   AVFormatContext* format = demuxer_->context();
@@ -174,7 +176,7 @@ bool FfmpegFrames::PullPooledPicture() {
         lastChunk_ = std::max(lastChunk_, timestamp);
         // A zero-length chunk has no picture of its own: it only repeats.
         if (packet_->size > 0) {
-          if (pool_->Submit(*packet_))
+          if (KeepPalette() && pool_->Submit(*packet_))
             pending_.push(timestamp);
           else
             failed_.insert(timestamp);
@@ -197,6 +199,22 @@ bool FfmpegFrames::PullPooledPicture() {
     return true;
   }
   return false;
+}
+
+bool FfmpegFrames::KeepPalette() {
+  std::size_t size = 0;
+  if (const std::uint8_t* palette =
+          av_packet_get_side_data(packet_.get(), AV_PKT_DATA_PALETTE, &size)) {
+    palette_.assign(palette, palette + size);
+    return true;
+  }
+  if (palette_.empty())
+    return true;
+  std::uint8_t* copy = av_packet_new_side_data(packet_.get(), AV_PKT_DATA_PALETTE, palette_.size());
+  if (copy == nullptr)
+    return false;
+  std::memcpy(copy, palette_.data(), palette_.size());
+  return true;
 }
 
 bool FfmpegFrames::ChunkExists(std::int64_t position) const {

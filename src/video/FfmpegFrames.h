@@ -48,6 +48,10 @@ class FfmpegFrames final : public AviFrames {
   [[nodiscard]] bool PullPicture();
   // PullPicture for intra-only streams: keeps the pool full and takes its oldest picture.
   [[nodiscard]] bool PullPooledPicture();
+  // A decoder remembers the last palette it was sent, and each worker sees only some
+  // packets: every packet goes to the pool with the stream's current palette. False
+  // when it cannot be attached.
+  [[nodiscard]] bool KeepPalette();
   // Makes the picture in next_ (or the pool's, in nextBitmap_) the one held.
   [[nodiscard]] bool HoldNext();
   [[nodiscard]] bool ChunkExists(std::int64_t position) const;
@@ -72,6 +76,7 @@ class FfmpegFrames final : public AviFrames {
   std::unique_ptr<FfmpegIntraDecoderPool> pool_;
   std::vector<std::uint8_t> nextBitmap_;
   bool nextConverted_ = false;
+  std::vector<std::uint8_t> palette_;
 
   bool healthy_ = false;
   bool demuxEnded_ = false;
