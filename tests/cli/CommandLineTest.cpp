@@ -20,21 +20,15 @@ struct AcceptedCase {
   const char* name;
   friend void PrintTo(const AcceptedCase& c, std::ostream* out) { *out << c.name; }
   std::vector<std::string> arguments;
-  Command command;
-  std::string video;
-  std::optional<ColourBytes> colour;
-  std::optional<PixelPoint> colourAt;
-  PixelPoint start;
-  std::optional<std::int32_t> firstFrame;
-  std::optional<ScaleSpec> scale;
-  std::optional<std::string> output;
+  Invocation expected;
 };
 
 class AcceptedArguments : public ::testing::TestWithParam<AcceptedCase> {};
 
 TEST_P(AcceptedArguments, GiveTheInvocation) {
-  const AcceptedCase& want = GetParam();
-  const auto parsed = Parse(want.arguments);
+  const AcceptedCase& row = GetParam();
+  const auto parsed = Parse(row.arguments);
+  const Invocation& want = row.expected;
   ASSERT_TRUE(std::holds_alternative<Invocation>(parsed)) << std::get<UsageError>(parsed).message;
   const Invocation& got = std::get<Invocation>(parsed);
   EXPECT_EQ(got.command, want.command);
@@ -51,78 +45,57 @@ constexpr auto kNone = std::nullopt;
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLine, AcceptedArguments,
-    ::testing::Values(AcceptedCase{"Colour",
-                                   {"v.avi", "--colour", "230,80,40", "--start", "12,-3"},
-                                   Command::Analyse,
-                                   "v.avi",
-                                   ColourBytes{230, 80, 40},
-                                   kNone,
-                                   {12, -3},
-                                   kNone,
-                                   kNone,
-                                   kNone},
-                      AcceptedCase{"AllOptionsEqualsFormVideoLast",
-                                   {"--colour-at=5,6", "--start=1,2", "--first-frame=7",
-                                    "--scale=10,400,210,400,1.5", "--output=r.xlsx", "v.avi"},
-                                   Command::Analyse,
-                                   "v.avi",
-                                   kNone,
-                                   PixelPoint{5, 6},
-                                   {1, 2},
-                                   7,
-                                   ScaleSpec{{10, 400}, {210, 400}, 1.5},
-                                   "r.xlsx"},
-                      AcceptedCase{"NegativeDistanceAndExponent",
-                                   {"v.avi", "--colour", "1,2,3", "--start", "0,0", "--scale",
-                                    "0,0,3,4,-2.5e-1"},
-                                   Command::Analyse,
-                                   "v.avi",
-                                   ColourBytes{1, 2, 3},
-                                   kNone,
-                                   {0, 0},
-                                   kNone,
-                                   ScaleSpec{{0, 0}, {3, 4}, -0.25},
-                                   kNone},
-                      AcceptedCase{"VideoAfterDoubleDash",
-                                   {"--colour", "1,2,3", "--start", "0,0", "--", "-odd name.avi"},
-                                   Command::Analyse,
-                                   "-odd name.avi",
-                                   ColourBytes{1, 2, 3},
-                                   kNone,
-                                   {0, 0},
-                                   kNone,
-                                   kNone,
-                                   kNone},
-                      AcceptedCase{"Info",
-                                   {"v.avi", "--info"},
-                                   Command::Info,
-                                   "v.avi",
-                                   kNone,
-                                   kNone,
-                                   {0, 0},
-                                   kNone,
-                                   kNone,
-                                   kNone},
-                      AcceptedCase{"HelpWinsOverErrors",
-                                   {"--bogus", "--help"},
-                                   Command::Help,
-                                   "",
-                                   kNone,
-                                   kNone,
-                                   {0, 0},
-                                   kNone,
-                                   kNone,
-                                   kNone},
-                      AcceptedCase{"Version",
-                                   {"x", "y", "--version"},
-                                   Command::Version,
-                                   "",
-                                   kNone,
-                                   kNone,
-                                   {0, 0},
-                                   kNone,
-                                   kNone,
-                                   kNone}),
+    ::testing::Values(
+        AcceptedCase{"Colour",
+                     {"v.avi", "--colour", "230,80,40", "--start", "12,-3"},
+                     Invocation{Command::Analyse,
+                                "v.avi",
+                                ColourBytes{230, 80, 40},
+                                kNone,
+                                {12, -3},
+                                kNone,
+                                kNone,
+                                kNone}},
+        AcceptedCase{"AllOptionsEqualsFormVideoLast",
+                     {"--colour-at=5,6", "--start=1,2", "--first-frame=7",
+                      "--scale=10,400,210,400,1.5", "--output=r.xlsx", "v.avi"},
+                     Invocation{Command::Analyse,
+                                "v.avi",
+                                kNone,
+                                PixelPoint{5, 6},
+                                {1, 2},
+                                7,
+                                ScaleSpec{{10, 400}, {210, 400}, 1.5},
+                                "r.xlsx"}},
+        AcceptedCase{"NegativeDistanceAndExponent",
+                     {"v.avi", "--colour", "1,2,3", "--start", "0,0", "--scale", "0,0,3,4,-2.5e-1"},
+                     Invocation{Command::Analyse,
+                                "v.avi",
+                                ColourBytes{1, 2, 3},
+                                kNone,
+                                {0, 0},
+                                kNone,
+                                ScaleSpec{{0, 0}, {3, 4}, -0.25},
+                                kNone}},
+        AcceptedCase{"VideoAfterDoubleDash",
+                     {"--colour", "1,2,3", "--start", "0,0", "--", "-odd name.avi"},
+                     Invocation{Command::Analyse,
+                                "-odd name.avi",
+                                ColourBytes{1, 2, 3},
+                                kNone,
+                                {0, 0},
+                                kNone,
+                                kNone,
+                                kNone}},
+        AcceptedCase{"Info",
+                     {"v.avi", "--info"},
+                     Invocation{Command::Info, "v.avi", kNone, kNone, {0, 0}, kNone, kNone, kNone}},
+        AcceptedCase{"HelpWinsOverErrors",
+                     {"--bogus", "--help"},
+                     Invocation{Command::Help, "", kNone, kNone, {0, 0}, kNone, kNone, kNone}},
+        AcceptedCase{"Version",
+                     {"x", "y", "--version"},
+                     Invocation{Command::Version, "", kNone, kNone, {0, 0}, kNone, kNone, kNone}}),
     [](const auto& row) { return std::string(row.param.name); });
 
 struct RefusedCase {
