@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -39,14 +38,7 @@ QPointF DiscCentre(int k) {
 }
 
 QImage DiscFrame(int k) {
-  QImage picture(320, 240, QImage::Format_RGB888);
-  picture.fill(qRgb(110, 140, 120));
-  QPainter painter(&picture);
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(QColor(kDisc));
-  // An even-sized disc whose pixel centres average to DiscCentre(k).
-  painter.drawEllipse(QRectF(DiscCentre(k) - QPointF(6, 6), QSizeF(12, 12)));
-  return picture;
+  return testing::DiscPicture({320, 240}, QColor(110, 140, 120), QColor(kDisc), DiscCentre(k));
 }
 
 bool WaitFor(const std::function<bool()>& condition) {

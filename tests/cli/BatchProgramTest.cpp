@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPainter>
 #include <QTemporaryDir>
 #include <cmath>
 #include <memory>
@@ -28,14 +27,7 @@ QPointF DiscCentre(int k) {
 }
 
 QImage DiscFrame(int k) {
-  QImage image(160, 120, QImage::Format_RGB888);
-  image.fill(QColor(240, 240, 240));
-  QPainter painter(&image);
-  painter.setRenderHint(QPainter::Antialiasing, false);
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(kDisc);
-  painter.drawEllipse(DiscCentre(k), 6.0, 6.0);
-  return image;
+  return DiscPicture({160, 120}, QColor(240, 240, 240), kDisc, DiscCentre(k));
 }
 
 // One CSV line split at its commas (the tool's numbers and these headers hold none).

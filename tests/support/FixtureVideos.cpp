@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QProcess>
 #include <QStringList>
 #include <QtEndian>
@@ -305,6 +306,17 @@ double MeanAbsDiff(const QImage& a, const QImage& b) {
       total += std::abs(int(p[i]) - int(q[i]));
   }
   return total / (double(left.width()) * left.height() * 3);
+}
+
+QImage DiscPicture(QSize size, QColor background, QColor disc, QPointF centre, double radius) {
+  QImage picture(size, QImage::Format_RGB888);
+  picture.fill(background);
+  QPainter painter(&picture);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(disc);
+  painter.drawEllipse(centre, radius, radius);
+  return picture;
 }
 
 }  // namespace mobirel::testing

@@ -3,7 +3,10 @@
 // Test videos made at test time with the ffmpeg command line, from pictures the test can
 // predict, plus helpers that alter a made file's headers the way other writers do.
 
+#include <QColor>
 #include <QImage>
+#include <QPointF>
+#include <QSize>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -38,6 +41,12 @@ struct FixtureRecipe {
 // Source picture k (Format_RGB888): the custom painter's, or a gradient with a magenta
 // square whose position changes with k.
 [[nodiscard]] QImage FixtureFrame(const FixtureRecipe& recipe, int k);
+
+// A plain picture with one hard-edged disc of `radius` pixels centred on `centre`, the
+// marker a tracking test follows; a centre on pixel corners gives a disc whose pixel
+// centres average exactly to it.
+[[nodiscard]] QImage DiscPicture(QSize size, QColor background, QColor disc, QPointF centre,
+                                 double radius = 6.0);
 
 // What position k of the made file must show: the source picture of k, or for a dropped
 // position the last source picture written before it.
