@@ -83,21 +83,23 @@ bool FfmpegBgrConverter::Convert(const AVFrame& picture, std::vector<std::uint8_
     return false;
   bool fullRange = picture.color_range == AVCOL_RANGE_JPEG;
   const AVPixelFormat format = WithoutFullRangeAlias(AVPixelFormat(picture.format), fullRange);
-  SwsContext* previous = scaler_.get();
-  scaler_.reset(sws_getCachedContext(scaler_.release(), picture.width, picture.height, format,
-                                     width_, height_, AV_PIX_FMT_BGR24, SWS_BICUBIC, nullptr,
-                                     nullptr, nullptr));
-  if (scaler_ == nullptr)
-    return false;
-  const int colorspace = SwsColorspace(picture.colorspace);
-  const int range = fullRange ? 1 : 0;
-  if (IsYuv(format) &&
-      (scaler_.get() != previous || colorspace != scalerColorspace_ || range != scalerRange_)) {
-    const int* coefficients = sws_getCoefficients(colorspace);
-    sws_setColorspaceDetails(scaler_.get(), coefficients, range, coefficients, 1, 0, 1 << 16,
-                             1 << 16);
-    scalerColorspace_ = colorspace;
-    scalerRange_ = range;
+  const ScalerKey key{picture.width, picture.height, format, SwsColorspace(picture.colorspace),
+                      fullRange ? 1 : 0};
+  if (scaler_ == nullptr || !(key == scalerKey_)) {
+    // A new scaler for every change of source, never sws_getCachedContext: swscale adds
+    // flags of its own (full chroma interpolation for 4:4:4 sources and odd widths), so
+    // the cached context never matches and is remade on every picture, and a remade one
+    // may reuse the freed one's address and lose the colour range set on it.
+    scaler_.reset(sws_getContext(picture.width, picture.height, format, width_, height_,
+                                 AV_PIX_FMT_BGR24, SWS_BICUBIC, nullptr, nullptr, nullptr));
+    if (scaler_ == nullptr)
+      return false;
+    if (IsYuv(format)) {
+      const int* coefficients = sws_getCoefficients(key.colorspace);
+      sws_setColorspaceDetails(scaler_.get(), coefficients, key.range, coefficients, 1, 0,
+                               1 << 16, 1 << 16);
+    }
+    scalerKey_ = key;
   }
   // swscale may write past a row's end, so it fills FFmpeg's own padded picture and the
   // rows are then copied into the bitmap's 4-byte-aligned ones.

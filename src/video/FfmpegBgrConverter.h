@@ -29,9 +29,17 @@ class FfmpegBgrConverter {
   int height_ = 0;
   std::size_t stride_ = 0;
   FramePtr converted_;
+  // What the scaler was made for; a picture that differs in any of these gets a new one.
+  struct ScalerKey {
+    int width = 0;
+    int height = 0;
+    AVPixelFormat format = AV_PIX_FMT_NONE;
+    int colorspace = -1;
+    int range = -1;
+    bool operator==(const ScalerKey&) const = default;
+  };
   SwsContextPtr scaler_;
-  int scalerColorspace_ = -1;
-  int scalerRange_ = -1;
+  ScalerKey scalerKey_;
 };
 
 }  // namespace mobirel::video
