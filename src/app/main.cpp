@@ -3,9 +3,13 @@
 #include <QTranslator>
 
 #include "app/fMain.h"
+#include "platform/FileNumberLocale.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  // QApplication has set the C library's locale from the environment; numbers passed to
+  // libraries and files keep the dot form, the user's own texts go through QLocale.
+  mobirel::UseFileNumbersInProcess();
   QApplication::setApplicationName(QStringLiteral("mobirel"));
   // Qt's own buttons and dialogs speak French like the rest of the program.
   QTranslator qtFrench;

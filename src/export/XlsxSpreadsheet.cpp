@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "export/ResultsFile.h"
+#include "platform/FileNumberLocale.h"
 
 namespace mobirel::exporting {
 
@@ -129,6 +130,8 @@ class XlsxWorkbook final : public Workbook {
 
   // Writes the file; false, and no file left, when that failed.
   [[nodiscard]] bool Close() {
+    // The XML is written here, numbers through the C library's formatting.
+    const FileNumberLocale dotDecimals;
     if (workbook_close(handle_.release()) == LXW_NO_ERROR)
       return true;
     QFile::remove(path_);
