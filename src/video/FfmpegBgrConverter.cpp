@@ -96,8 +96,8 @@ bool FfmpegBgrConverter::Convert(const AVFrame& picture, std::vector<std::uint8_
       return false;
     if (IsYuv(format)) {
       const int* coefficients = sws_getCoefficients(key.colorspace);
-      sws_setColorspaceDetails(scaler_.get(), coefficients, key.range, coefficients, 1, 0,
-                               1 << 16, 1 << 16);
+      sws_setColorspaceDetails(scaler_.get(), coefficients, key.range, coefficients, 1, 0, 1 << 16,
+                               1 << 16);
     }
     scalerKey_ = key;
   }

@@ -23,6 +23,7 @@
 #include "platform/FrameView.h"
 #include "platform/RecordingDialogs.h"
 #include "support/FixtureVideos.h"
+#include "support/WorkbookReadBack.h"
 #include "video/FakeOpenFileDialog.h"
 
 namespace mobirel {
@@ -121,9 +122,35 @@ TEST(EndToEnd, ImportPickScaleAnalyseGivesTheDiscCentreInEveryFrame) {
     EXPECT_EQ(s.TrajectoryFrames[i], i - 1);
   }
   ASSERT_EQ(launcher.OpenedFiles().size(), 1u);
-  EXPECT_TRUE(QFileInfo(launcher.OpenedFiles()[0]).size() > 0);
+  const QString workbook = launcher.OpenedFiles()[0];
+  EXPECT_TRUE(QFileInfo(workbook).size() > 0);
   EXPECT_TRUE(dialogs.shown.empty());
   EXPECT_EQ(endings, 0);
+
+  // The workbook as its readers see it, whatever the desktop's locale: numbers stored in
+  // the file's own form, and Calc finding 0.04 s per frame and 400 px per metre.
+  const std::optional<QMap<QString, testing::StoredNumber>> stored =
+      testing::StoredNumbers(workbook);
+  ASSERT_TRUE(stored.has_value());
+  for (auto number = stored->cbegin(); number != stored->cend(); ++number)
+    EXPECT_TRUE(testing::IsFileFormNumber(number->text))
+        << number.key().toStdString() << " holds " << number->text.toStdString();
+  QString missing;
+  const std::optional<std::vector<QStringList>> rows =
+      testing::CalcReadBack(workbook, results.filePath("calc"), &missing);
+  if (!rows && !missing.isEmpty())
+    GTEST_SKIP() << missing.toStdString();
+  ASSERT_TRUE(rows.has_value()) << "LibreOffice could not read the workbook";
+  ASSERT_GE(rows->size(), std::size_t(2 + kFrames));
+  for (int i = 1; i <= kFrames; ++i) {
+    SCOPED_TRACE(i);
+    const QStringList& row = (*rows)[std::size_t(i + 1)];
+    ASSERT_GE(row.size(), 5);
+    EXPECT_NEAR(testing::CalcNumber(row[0]), (i - 1) / 25.0, 1e-12);
+    EXPECT_EQ(testing::CalcNumber(row[1]), s.Trajectory[i].x);
+    EXPECT_NEAR(testing::CalcNumber(row[3]), s.Trajectory[i].x / 400.0, 1e-12);
+    EXPECT_NEAR(testing::CalcNumber(row[4]), s.Trajectory[i].y / 400.0, 1e-12);
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "cli/ProgramRun.h"
 #include "support/FixtureVideos.h"
+#include "support/WorkbookReadBack.h"
 
 namespace mobirel::testing {
 namespace {
@@ -28,11 +29,6 @@ QPointF DiscCentre(int k) {
 
 QImage DiscFrame(int k) {
   return DiscPicture({160, 120}, QColor(240, 240, 240), kDisc, DiscCentre(k));
-}
-
-// One CSV line split at its commas (the tool's numbers and these headers hold none).
-QStringList Cells(const QString& line) {
-  return line.split(QLatin1Char(','));
 }
 
 class BatchProgram : public ::testing::Test {
@@ -54,18 +50,22 @@ class BatchProgram : public ::testing::Test {
 
   static QString Path(const QString& name) { return folder_->filePath(name); }
 
-  // The rows of a CSV result after its header, which is checked.
+  // The rows of a CSV result after its header, which is checked, as a CSV reader sees
+  // them: every line ends with CR LF, and numbers have a dot whatever the locale.
   static std::vector<QStringList> DataRows(const QString& csv) {
-    QStringList lines = csv.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    EXPECT_FALSE(lines.isEmpty());
-    if (lines.isEmpty())
+    EXPECT_TRUE(csv.endsWith(QStringLiteral("\r\n")));
+    EXPECT_EQ(csv.count(QLatin1Char('\n')), csv.count(QStringLiteral("\r\n")));
+    std::vector<QStringList> rows = ParseCsv(csv);
+    EXPECT_FALSE(rows.empty());
+    if (rows.empty())
       return {};
-    EXPECT_EQ(lines.takeFirst(),
-              QStringLiteral("Temps(s),Position x(pixels),Position y (pixels),Position x(m),"
-                             "Position y (m),Vx(m/s),Vy (m/s),Ax(m/s²),Ay (m/s²)"));
-    std::vector<QStringList> rows;
-    for (const QString& line : lines)
-      rows.push_back(Cells(line));
+    EXPECT_EQ(rows.front().join(QLatin1Char('|')),
+              QStringLiteral("Temps(s)|Position x(pixels)|Position y (pixels)|Position x(m)|"
+                             "Position y (m)|Vx(m/s)|Vy (m/s)|Ax(m/s²)|Ay (m/s²)"));
+    rows.erase(rows.begin());
+    for (const QStringList& row : rows)
+      for (const QString& cell : row)
+        EXPECT_TRUE(cell.isEmpty() || IsFileFormNumber(cell)) << cell.toStdString();
     return rows;
   }
 
@@ -135,6 +135,12 @@ TEST_F(BatchProgram, KeepsTheWorkbookWhereAskedReplacingAnOldFile) {
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_TRUE(file.read(2) == "PK") << "not an xlsx (zip) file";
   EXPECT_GT(file.size(), 1000);
+  const std::optional<QMap<QString, StoredNumber>> stored = StoredNumbers(workbook);
+  ASSERT_TRUE(stored.has_value());
+  EXPECT_EQ(stored->value("A4").text, "0.04");
+  for (auto number = stored->cbegin(); number != stored->cend(); ++number)
+    EXPECT_TRUE(IsFileFormNumber(number->text))
+        << number.key().toStdString() << " holds " << number->text.toStdString();
   // Nothing but the videos, the CSV of another test and the workbook is left behind.
   for (const QString& name :
        QDir(folder_->path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))

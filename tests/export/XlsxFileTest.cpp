@@ -5,17 +5,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QUrl>
 #include <cmath>
 #include <limits>
 
 #include "export/ExcelFile.h"
 #include "export/RecordingLauncher.h"
 #include "export/XlsxSpreadsheet.h"
+#include "support/WorkbookReadBack.h"
 
 namespace mobirel::exporting {
 namespace {
@@ -55,20 +53,6 @@ Written Export(TrackingState state, const QString& folder, bool calcInstalled = 
   return {result, launcher.starts};
 }
 
-bool RunProcess(const QString& program, const QStringList& arguments, QByteArray* output,
-                int timeLimitMs) {
-  QProcess process;
-  process.start(program, arguments);
-  if (!process.waitForFinished(timeLimitMs)) {
-    process.kill();
-    process.waitForFinished(5000);
-    return false;
-  }
-  if (output)
-    *output = process.readAllStandardOutput();
-  return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
 struct DumpedCell {
   QString kind;
   QString content;
@@ -78,8 +62,8 @@ struct DumpedCell {
 // Reads the file back through openpyxl: cells by address, and "chart" -> anchors.
 QMap<QString, QStringList> Dump(const QString& file, QMap<QString, DumpedCell>& cells) {
   QByteArray output;
-  EXPECT_TRUE(RunProcess(MOBIREL_XLSX_PYTHON, {MOBIREL_EXPORT_TEST_DIR "/dump_workbook.py", file},
-                         &output, 60000));
+  EXPECT_TRUE(testing::RunProcess(
+      MOBIREL_XLSX_PYTHON, {MOBIREL_EXPORT_TEST_DIR "/dump_workbook.py", file}, &output, 60000));
   QMap<QString, QStringList> charts;
   for (const QString& line : QString::fromUtf8(output).split('\n', Qt::SkipEmptyParts)) {
     const QStringList fields = line.split('\t');
@@ -168,60 +152,28 @@ TEST(XlsxFile, StoresKindsFormulasAndTheirResults) {
   EXPECT_EQ(charts.value("chart"), QStringList{"K3"});
 }
 
-// A LibreOffice profile of its own that recalculates every formula when an .xlsx file
-// is loaded, whatever results the file stores.
-void WriteRecalculatingProfile(const QString& profile) {
-  ASSERT_TRUE(QDir().mkpath(profile + "/user"));
-  QFile settings(profile + "/user/registrymodifications.xcu");
-  ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-  settings.write(
-      R"(<?xml version="1.0" encoding="UTF-8"?>
-<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
-<item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="OOXMLRecalcMode" oor:op="fuse"><value>0</value></prop></item>
-</oor:items>
-)");
+// Every number the file stores, whatever the process locale: the xlsx form, with a dot.
+TEST(XlsxFile, StoresEveryNumberInTheFileFormatsOwnForm) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const Written written = Export(Throw(), dir.path());
+  ASSERT_EQ(written.result.status, ExportStatus::NotOpened);
+  const std::optional<QMap<QString, testing::StoredNumber>> numbers =
+      testing::StoredNumbers(written.result.file);
+  ASSERT_TRUE(numbers.has_value());
+  ASSERT_EQ(numbers->size(), 28 * 5 + 2 * 26 + 2 * 24);
+  for (auto number = numbers->cbegin(); number != numbers->cend(); ++number)
+    EXPECT_TRUE(testing::IsFileFormNumber(number->text))
+        << number.key().toStdString() << " holds " << number->text.toStdString();
+  EXPECT_EQ(numbers->value("A4").text, "0.04");
+  EXPECT_EQ(numbers->value("D3").text.left(6), "0.3333");
 }
 
-// RFC 4180 rows of a CSV text.
-std::vector<QStringList> ParseCsv(const QString& text) {
-  std::vector<QStringList> rows(1);
-  QString field;
-  bool quoted = false;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const QChar c = text[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"')
-        field += text[++i];
-      else if (c == '"')
-        quoted = false;
-      else
-        field += c;
-    } else if (c == '"') {
-      quoted = true;
-    } else if (c == ',') {
-      rows.back() << field;
-      field.clear();
-    } else if (c == '\n') {
-      rows.back() << field;
-      field.clear();
-      rows.emplace_back();
-    } else if (c != '\r') {
-      field += c;
-    }
-  }
-  if (!field.isEmpty() || !rows.back().isEmpty())
-    rows.back() << field;
-  else
-    rows.pop_back();
-  return rows;
-}
-
-TEST(XlsxFile, LibreOfficeRecalculatesTheStoredResults) {
-  const QString soffice = QStandardPaths::findExecutable("soffice");
-  if (soffice.isEmpty())
-    GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+TEST(XlsxFile, LibreOfficeReadsTheStoredNumbersAndRecalculatesTheStoredResults) {
   if (QString(MOBIREL_XLSX_PYTHON).isEmpty())
     GTEST_SKIP() << "no python3 with openpyxl (Debian package python3-openpyxl) to read the file";
+  if (testing::SofficeProgram().isEmpty())
+    GTEST_SKIP() << "LibreOffice (soffice) is not installed";
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   // The second file has times that are all 0, so every formula shows #DIV/0!.
@@ -230,21 +182,36 @@ TEST(XlsxFile, LibreOfficeRecalculatesTheStoredResults) {
       Export(Throw(std::numeric_limits<double>::infinity()), dir.path()).result.file;
   ASSERT_FALSE(moving.isEmpty());
   ASSERT_FALSE(stopped.isEmpty());
-  WriteRecalculatingProfile(dir.filePath("profile"));
 
-  const QString out = dir.filePath("csv");
-  // Numbers in full, not as a column shows them.
-  const QString filter = "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,false,false";
-  ASSERT_TRUE(RunProcess(
-      soffice,
-      {"-env:UserInstallation=" + QUrl::fromLocalFile(dir.filePath("profile")).toString(),
-       "--headless", "--norestore", "--convert-to", filter, "--outdir", out, moving, stopped},
-      nullptr, 240000));
   for (const QString& file : {moving, stopped}) {
     SCOPED_TRACE(file.toStdString());
-    QFile csv(QDir(out).filePath(QFileInfo(file).completeBaseName() + ".csv"));
-    ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << "LibreOffice wrote no CSV";
-    const std::vector<QStringList> rows = ParseCsv(QString::fromUtf8(csv.readAll()));
+    const std::optional<std::vector<QStringList>> rows =
+        testing::CalcReadBack(file, dir.filePath(QFileInfo(file).completeBaseName()));
+    ASSERT_TRUE(rows.has_value()) << "LibreOffice wrote no CSV";
+    const auto shown = [&rows](const QString& address) -> QString {
+      const int row = address.mid(1).toInt();
+      const int column = address[0].unicode() - 'A';
+      if (static_cast<std::size_t>(row - 1) >= rows->size() ||
+          column >= (*rows)[static_cast<std::size_t>(row - 1)].size())
+        return QStringLiteral("(empty)");
+      return (*rows)[static_cast<std::size_t>(row - 1)][column];
+    };
+
+    // Number cells: what Calc reads is what the program meant (0.04 s, not 0 or 4).
+    const std::optional<QMap<QString, testing::StoredNumber>> numbers =
+        testing::StoredNumbers(file);
+    ASSERT_TRUE(numbers.has_value());
+    int plain = 0;
+    for (auto number = numbers->cbegin(); number != numbers->cend(); ++number) {
+      if (number->formula)
+        continue;
+      ++plain;
+      const double meant = number->text.toDouble();
+      EXPECT_NEAR(testing::CalcNumber(shown(number.key())), meant,
+                  1e-12 * std::max(1.0, std::fabs(meant)))
+          << number.key().toStdString();
+    }
+    EXPECT_EQ(plain, 28 * 5);
 
     QMap<QString, DumpedCell> cells;
     Dump(file, cells);
@@ -253,18 +220,17 @@ TEST(XlsxFile, LibreOfficeRecalculatesTheStoredResults) {
       if (cell->kind != "f")
         continue;
       ++formulas;
-      const int row = cell.key().mid(1).toInt();
-      const int column = cell.key()[0].unicode() - 'A';
-      ASSERT_LT(static_cast<std::size_t>(row - 1), rows.size());
-      ASSERT_LT(column, rows[static_cast<std::size_t>(row - 1)].size());
-      const QString recalculated = rows[static_cast<std::size_t>(row - 1)][column];
+      const QString recalculated = shown(cell.key());
       bool isNumber = false;
       const double stored = cell->stored.toDouble(&isNumber);
       if (isNumber)
-        EXPECT_NEAR(recalculated.toDouble(), stored, 1e-9 * std::max(1.0, std::fabs(stored)))
+        EXPECT_NEAR(testing::CalcNumber(recalculated), stored,
+                    1e-9 * std::max(1.0, std::fabs(stored)))
             << cell.key().toStdString();
-      else
-        EXPECT_EQ(recalculated, cell->stored) << cell.key().toStdString();
+      else  // French Calc spaces its error names typographically: "#DIV/0 !"
+        EXPECT_EQ(QString(recalculated).remove(QRegularExpression(QStringLiteral("\\s"))),
+                  cell->stored)
+            << cell.key().toStdString();
     }
     EXPECT_EQ(formulas, 2 * 26 + 2 * 24);
   }

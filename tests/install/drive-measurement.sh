@@ -109,14 +109,17 @@ menu_command 3
 wait_for 120 "[[ -s '$opened' ]]" || fail "no workbook was handed to the spreadsheet after \"Analyse\""
 workbook=$(tail -n 1 "$opened")
 [[ -f $workbook ]] || fail "the spreadsheet was handed '$workbook', which does not exist"
+# Times as the file stores them: one frame every 1/50 s, whatever the desktop's locale.
 rows=$(python3 -c 'import openpyxl,sys
 sheet = openpyxl.load_workbook(sys.argv[1]).active
-print(sum(1 for row in sheet.iter_rows(values_only=True) if isinstance(row[0], (int, float))))' "$workbook") ||
+times = [row[0] for row in sheet.iter_rows(min_row=3, values_only=True) if isinstance(row[0], (int, float))]
+print(len(times), "right" if all(abs(t - k / 50) < 1e-9 for k, t in enumerate(times)) else "wrong")' "$workbook") ||
   fail "$workbook cannot be read as a workbook"
 # The disc stays inside the window in every frame, so every frame is measured.
-[[ $rows == "$frames" ]] || fail "$workbook holds $rows measured frames, expected $frames"
+[[ $rows == "$frames right" ]] ||
+  fail "$workbook holds $rows measured frames and times, expected $frames right"
 kill -0 "$pid" 2>/dev/null || fail "the program ended during the analysis"
 # Kept with the user's documents, never in the cache folder, which may be emptied.
 [[ $(dirname "$workbook") == "$results" ]] ||
   fail "the workbook is in $(dirname "$workbook"), expected the documents folder $results"
-echo "measured $rows frames; workbook kept in the user's documents folder"
+echo "measured ${rows% *} frames; workbook kept in the user's documents folder"

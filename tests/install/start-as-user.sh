@@ -42,7 +42,7 @@ else
   as_user=()
 fi
 user_env=(env -i PATH="$work/session/bin:/usr/bin:/bin" HOME="$work/home"
-  XDG_RUNTIME_DIR="$work/runtime" LANG=C.UTF-8)
+  XDG_RUNTIME_DIR="$work/runtime" LANG=fr_FR.UTF-8)
 
 if "${as_user[@]}" test -w "$prefix/bin"; then
   echo "FAIL: the test user can write to the installed bin folder; nothing would be checked" >&2

@@ -1,0 +1,142 @@
+#include "support/WorkbookReadBack.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QUrl>
+#include <limits>
+
+namespace mobirel::testing {
+
+bool RunProcess(const QString& program, const QStringList& arguments, QByteArray* output,
+                int timeLimitMs) {
+  QProcess process;
+  process.start(program, arguments);
+  if (!process.waitForFinished(timeLimitMs)) {
+    process.kill();
+    process.waitForFinished(5000);
+    return false;
+  }
+  if (output)
+    *output = process.readAllStandardOutput();
+  return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+std::vector<QStringList> ParseCsv(const QString& text) {
+  std::vector<QStringList> rows(1);
+  QString field;
+  bool quoted = false;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"')
+        field += text[++i];
+      else if (c == '"')
+        quoted = false;
+      else
+        field += c;
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      rows.back() << field;
+      field.clear();
+    } else if (c == '\n') {
+      rows.back() << field;
+      field.clear();
+      rows.emplace_back();
+    } else if (c != '\r') {
+      field += c;
+    }
+  }
+  if (!field.isEmpty() || !rows.back().isEmpty())
+    rows.back() << field;
+  else
+    rows.pop_back();
+  return rows;
+}
+
+std::optional<QMap<QString, StoredNumber>> StoredNumbers(const QString& xlsx) {
+  QByteArray output;
+  if (!RunProcess(QStringLiteral("python3"),
+                  {QStringLiteral(MOBIREL_TEST_SUPPORT_DIR "/sheet_numbers.py"), xlsx}, &output,
+                  60000))
+    return std::nullopt;
+  QMap<QString, StoredNumber> numbers;
+  for (const QString& line : QString::fromUtf8(output).split('\n', Qt::SkipEmptyParts)) {
+    const QStringList fields = line.split('\t');
+    if (fields.size() == 3)
+      numbers[fields[0]] = {fields[1] == QLatin1String("f"), fields[2]};
+  }
+  return numbers;
+}
+
+bool IsFileFormNumber(const QString& text) {
+  static const QRegularExpression form(
+      QStringLiteral(R"(^-?[0-9]+(\.[0-9]+)?([Ee][-+]?[0-9]+)?$)"));
+  return form.match(text).hasMatch();
+}
+
+double CalcNumber(const QString& text) {
+  QLocale desktop = QLocale::system();
+  desktop.setNumberOptions(QLocale::RejectGroupSeparator);
+  bool ok = false;
+  const double number = desktop.toDouble(text, &ok);
+  return ok ? number : std::numeric_limits<double>::quiet_NaN();
+}
+
+QString SofficeProgram() {
+  return QStandardPaths::findExecutable(QStringLiteral("soffice"));
+}
+
+namespace {
+
+// A LibreOffice profile of its own that recalculates every formula when an .xlsx file
+// is loaded, whatever results the file stores.
+bool WriteRecalculatingProfile(const QString& profile) {
+  if (!QDir().mkpath(profile + "/user"))
+    return false;
+  QFile settings(profile + "/user/registrymodifications.xcu");
+  if (!settings.open(QIODevice::WriteOnly))
+    return false;
+  settings.write(
+      R"(<?xml version="1.0" encoding="UTF-8"?>
+<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+<item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="OOXMLRecalcMode" oor:op="fuse"><value>0</value></prop></item>
+</oor:items>
+)");
+  return settings.flush();
+}
+
+}  // namespace
+
+std::optional<std::vector<QStringList>> CalcReadBack(const QString& xlsx, const QString& workFolder,
+                                                     QString* missing) {
+  const QString soffice = SofficeProgram();
+  if (soffice.isEmpty()) {
+    if (missing)
+      *missing = QStringLiteral("LibreOffice (soffice) is not installed");
+    return std::nullopt;
+  }
+  const QString profile = workFolder + QStringLiteral("/profile");
+  const QString out = workFolder + QStringLiteral("/csv");
+  if (!WriteRecalculatingProfile(profile))
+    return std::nullopt;
+  // Comma-separated, UTF-8, numbers in full rather than as the columns show them.
+  const QString filter =
+      QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,false,false");
+  if (!RunProcess(soffice,
+                  {"-env:UserInstallation=" + QUrl::fromLocalFile(profile).toString(), "--headless",
+                   "--norestore", "--convert-to", filter, "--outdir", out, xlsx},
+                  nullptr, 240000))
+    return std::nullopt;
+  QFile csv(QDir(out).filePath(QFileInfo(xlsx).completeBaseName() + ".csv"));
+  if (!csv.open(QIODevice::ReadOnly))
+    return std::nullopt;
+  return ParseCsv(QString::fromUtf8(csv.readAll()));
+}
+
+}  // namespace mobirel::testing
