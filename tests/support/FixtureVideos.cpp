@@ -319,4 +319,132 @@ QImage DiscPicture(QSize size, QColor background, QColor disc, QPointF centre, d
   return picture;
 }
 
+ToolRun RunTool(const QString& program, const QStringList& arguments, int timeLimitMs) {
+  ToolRun run;
+  QProcess process;
+  process.setProcessChannelMode(QProcess::SeparateChannels);
+  process.setStandardInputFile(QProcess::nullDevice());
+  const QDeadlineTimer deadline(timeLimitMs);
+  process.start(program, arguments);
+  if (!process.waitForStarted(timeLimitMs)) {
+    run.complaint = program.toLocal8Bit() + " did not start";
+    return run;
+  }
+  if (!process.waitForFinished(int(std::max<qint64>(1, deadline.remainingTime())))) {
+    process.kill();
+    process.waitForFinished(5000);
+    run.complaint = process.readAllStandardError() + "\n" + program.toLocal8Bit() +
+                    " did not finish within " + QByteArray::number(timeLimitMs) + " ms";
+    return run;
+  }
+  run.finished = process.exitStatus() == QProcess::NormalExit;
+  run.exitCode = process.exitCode();
+  run.output = process.readAllStandardOutput();
+  run.complaint = process.readAllStandardError();
+  if (!run.finished)
+    run.complaint += "\n" + program.toLocal8Bit() + " crashed";
+  return run;
+}
+
+std::optional<QString> MakePatternAvi(const QString& folder, const QString& name, QSize size,
+                                      int frames, const QStringList& encoder) {
+  const QString path = QDir(folder).filePath(name);
+  // Drawn in RGB: in its own YUV 4:2:0 the pattern rounds odd sizes down.
+  QStringList args = QStringLiteral("-nostdin -v error -y -f lavfi -i").split(QLatin1Char(' ')) +
+                     QStringList{QStringLiteral("testsrc2=size=%1x%2:rate=25,format=rgb24")
+                                     .arg(size.width())
+                                     .arg(size.height()),
+                                 QStringLiteral("-frames:v"), QString::number(frames)};
+  args << encoder << path;
+  const ToolRun run = RunTool(QStringLiteral("ffmpeg"), args, kFfmpegTimeLimitMs);
+  if (!run.finished || run.exitCode != 0 || !QFile::exists(path)) {
+    std::fprintf(stderr, "ffmpeg failed to make %s: %s\n", qPrintable(name),
+                 run.complaint.constData());
+    return std::nullopt;
+  }
+  return path;
+}
+
+std::optional<std::vector<QImage>> FfmpegBgrFrames(const QString& path, QSize size,
+                                                   QString& complaint) {
+  // Each picture comes out as one bitmap file on standard output; bicubic is the command
+  // line's default scaler, named so that the reference stays put should that change.
+  QStringList args{QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"),
+                   QStringLiteral("-i"), path};
+  args << QStringLiteral(
+              "-map 0:v:0 -fps_mode passthrough -sws_flags bicubic -pix_fmt bgr24 -c:v bmp "
+              "-f image2pipe pipe:1")
+              .split(QLatin1Char(' '));
+  const ToolRun run = RunTool(QStringLiteral("ffmpeg"), args, kFfmpegTimeLimitMs);
+  if (!run.finished || run.exitCode != 0) {
+    complaint = QStringLiteral("ffmpeg could not decode the file: ") +
+                QString::fromLocal8Bit(run.complaint);
+    return std::nullopt;
+  }
+  std::vector<QImage> pictures;
+  const QByteArray& bytes = run.output;
+  constexpr qsizetype kFileHeader = 14;
+  for (qsizetype at = 0; at < bytes.size();) {
+    if (bytes.size() - at < kFileHeader || bytes.mid(at, 2) != "BM") {
+      complaint = QStringLiteral("ffmpeg's output is not a sequence of bitmaps");
+      return std::nullopt;
+    }
+    const quint32 fileSize = qFromLittleEndian<quint32>(bytes.constData() + at + 2);
+    if (fileSize <= kFileHeader || fileSize > quint64(bytes.size() - at)) {
+      complaint = QStringLiteral("ffmpeg's bitmap %1 is cut short").arg(pictures.size());
+      return std::nullopt;
+    }
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData() + at);
+    QImage picture = PackedBitmapToImage(
+        std::span<const std::uint8_t>(data + kFileHeader, fileSize - kFileHeader));
+    if (picture.size() != size) {
+      complaint = QStringLiteral("ffmpeg's picture %1 is %2x%3, not %4x%5")
+                      .arg(pictures.size())
+                      .arg(picture.width())
+                      .arg(picture.height())
+                      .arg(size.width())
+                      .arg(size.height());
+      return std::nullopt;
+    }
+    pictures.push_back(std::move(picture));
+    at += qsizetype(fileSize);
+  }
+  return pictures;
+}
+
+QImage ScreenPixelsToImage(std::span<const std::uint32_t> pixels, QSize size) {
+  if (size.isEmpty() || pixels.size() != std::size_t(size.width()) * std::size_t(size.height()))
+    return {};
+  QImage image(size, QImage::Format_RGB888);
+  for (int y = 0; y < size.height(); ++y) {
+    uchar* row = image.scanLine(y);
+    for (int x = 0; x < size.width(); ++x) {
+      const std::uint32_t pixel =
+          pixels[std::size_t(y) * std::size_t(size.width()) + std::size_t(x)];
+      row[3 * x] = uchar(pixel & 0xFF);
+      row[3 * x + 1] = uchar((pixel >> 8) & 0xFF);
+      row[3 * x + 2] = uchar((pixel >> 16) & 0xFF);
+    }
+  }
+  return image;
+}
+
+FrameAgreement CompareFrames(const std::vector<QImage>& reference,
+                             const std::function<QImage(int)>& delivered, double tolerance) {
+  FrameAgreement agreement;
+  for (int k = 0; k < int(reference.size()); ++k) {
+    const QImage picture = delivered(k);
+    const double difference = MeanAbsDiff(picture, reference[std::size_t(k)]);
+    const bool differs =
+        tolerance > 0 ? difference > tolerance
+                      : picture.convertToFormat(QImage::Format_RGB888) != reference[std::size_t(k)];
+    ++agreement.compared;
+    if (differs && agreement.differing++ == 0) {
+      agreement.firstDiffering = k;
+      agreement.firstDifference = difference;
+    }
+  }
+  return agreement;
+}
+
 }  // namespace mobirel::testing

@@ -1,13 +1,16 @@
 #pragma once
 
 // Test videos made at test time with the ffmpeg command line, from pictures the test can
-// predict, plus helpers that alter a made file's headers the way other writers do.
+// predict, plus helpers that alter a made file's headers the way other writers do, and
+// ffmpeg's own decoding of a video, the reference the AVI layer is held to.
 
+#include <QByteArray>
 #include <QColor>
 #include <QImage>
 #include <QPointF>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -82,5 +85,55 @@ enum class StreamHeaderField { Scale, Rate, Start, Length };
 // Mean absolute difference per channel between two pictures of the same size; a large
 // value when the sizes differ.
 [[nodiscard]] double MeanAbsDiff(const QImage& a, const QImage& b);
+
+// What a helper program did: whether it ended by itself within its time limit, its exit
+// code, and what it printed on each channel.
+struct ToolRun {
+  bool finished = false;
+  int exitCode = -1;
+  QByteArray output;
+  QByteArray complaint;
+};
+
+// Runs `program` with `arguments`, its standard input closed, and kills it when it has
+// not ended within timeLimitMs (finished then false).
+[[nodiscard]] ToolRun RunTool(const QString& program, const QStringList& arguments,
+                              int timeLimitMs = 60000);
+
+// Writes folder/name with the ffmpeg command line: `frames` pictures of its moving,
+// many-coloured testsrc2 pattern of `size` at 25 per second, encoded with the output
+// options `encoder` (e.g. {"-c:v", "mjpeg", "-pix_fmt", "yuvj444p"}). Returns its path;
+// nullopt, with ffmpeg's complaint printed on stderr, when ffmpeg fails or does not
+// finish within a minute.
+[[nodiscard]] std::optional<QString> MakePatternAvi(const QString& folder, const QString& name,
+                                                    QSize size, int frames,
+                                                    const QStringList& encoder);
+
+// Every picture of the first video stream of `path` as ffmpeg's own command line decodes
+// and converts it to bgr24 (its default bicubic scaler, no scaling), one image per decoded
+// picture in display order, none repeated or left out for timestamps; Format_RGB888.
+// nullopt, with the reason in `complaint`, when ffmpeg fails, does not finish within a
+// minute, or delivers pictures of another size than `size`.
+[[nodiscard]] std::optional<std::vector<QImage>> FfmpegBgrFrames(const QString& path, QSize size,
+                                                                 QString& complaint);
+
+// Screen pixels 0x00BBGGRR, rows from the top, as a Format_RGB888 image; null image when
+// there are not width x height of them.
+[[nodiscard]] QImage ScreenPixelsToImage(std::span<const std::uint32_t> pixels, QSize size);
+
+// Where a sequence of delivered pictures first departs from the reference: the number
+// of pictures that differ by more than the tolerance (mean absolute difference per
+// channel; 0 asks for equal pixels), the first of them and its difference.
+struct FrameAgreement {
+  int compared = 0;
+  int differing = 0;
+  int firstDiffering = -1;
+  double firstDifference = 0;
+};
+
+// Compares picture k of `delivered` with reference[k] for every k of the reference.
+[[nodiscard]] FrameAgreement CompareFrames(const std::vector<QImage>& reference,
+                                           const std::function<QImage(int)>& delivered,
+                                           double tolerance);
 
 }  // namespace mobirel::testing

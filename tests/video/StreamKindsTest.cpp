@@ -1,0 +1,86 @@
+// Every kind of stream ffmpeg writes, checked on every picture against ffmpeg's own
+// decoding and bgr24 conversion: through the AVI layer, and through the import that
+// writes the frame images the window shows.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <optional>
+#include <string>
+
+#include "platform/RecordingDialogs.h"
+#include "support/FixtureVideos.h"
+#include "support/StreamKinds.h"
+#include "video/FakeOpenFileDialog.h"
+#include "video/FfmpegAgreement.h"
+#include "video/FfmpegAviLibrary.h"
+#include "video/VideoImport.h"
+
+namespace mobirel::video {
+namespace {
+
+using mobirel::testing::kStreamKindFrames;
+using mobirel::testing::StreamKind;
+
+// The window's side of the import, which these tests do not look at.
+class QuietHost final : public ImportHost {
+ public:
+  void SetScrollMaximum(std::int16_t) override {}
+  void SetScrollValue(std::int16_t) override {}
+  void ShowFrameZero() override {}
+};
+
+class StreamKindTest : public ::testing::TestWithParam<StreamKind> {
+ protected:
+  void SetUp() override {
+    if (GetParam().skip != nullptr)
+      GTEST_SKIP() << GetParam().skip;
+    ASSERT_TRUE(folder_.isValid());
+    video_ = mobirel::testing::MakeStreamKind(folder_.path(), GetParam());
+    ASSERT_TRUE(video_) << "ffmpeg could not write " << GetParam().name;
+  }
+
+  QTemporaryDir folder_;
+  std::optional<QString> video_;
+};
+
+TEST_P(StreamKindTest, AviLayerDeliversFfmpegsPictures) {
+  testing::ExpectAviLayerMatchesFfmpeg(*video_, GetParam().size, kStreamKindFrames,
+                                       GetParam().tolerance);
+}
+
+TEST_P(StreamKindTest, ImportWritesFfmpegsPictures) {
+  std::vector<QImage> reference;
+  ASSERT_NO_FATAL_FAILURE(
+      testing::ReferenceFrames(*video_, GetParam().size, kStreamKindFrames, reference));
+
+  TrackingState state;
+  FfmpegAviLibrary library;
+  testing::FakeOpenFileDialog chooser;
+  chooser.answer = OpenFileAnswer{*video_, 1, 0x1004};
+  RecordingDialogs dialogs;
+  QuietHost host;
+  const QString images = folder_.path() + QStringLiteral("/Images/");
+  ImportContext context{state, library, chooser, dialogs, host, images, nullptr, {}};
+  ChoixAvi(context);
+
+  for (const RecordingDialogs::Shown& shown : dialogs.shown)
+    ADD_FAILURE() << "the import said: " << shown.text.toStdString();
+  ASSERT_EQ(state.FrameCount, kStreamKindFrames);
+  const mobirel::testing::FrameAgreement agreement = mobirel::testing::CompareFrames(
+      reference,
+      [&images](int k) {
+        QImage written;
+        return written.load(FrameImagePath(images, k), "BMP") ? written : QImage();
+      },
+      GetParam().tolerance);
+  EXPECT_EQ(agreement.differing, 0) << testing::Describe(agreement, GetParam().tolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, StreamKindTest,
+                         ::testing::ValuesIn(mobirel::testing::StreamKinds()),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+}  // namespace
+}  // namespace mobirel::video
