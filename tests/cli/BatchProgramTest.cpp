@@ -313,19 +313,16 @@ TEST_F(BatchProgram, DrawsTheTrajectoryOverTheLastAnalysedFrameIntoThePicture) {
   QImage read;
   ASSERT_TRUE(read.load(picture, "PNG"));
   ASSERT_EQ(read.size(), QSize(160, 120));
-  // The disc's complement, a cross arm's end beside each centre but the last (whose
-  // cross lies on the marked disc); on the ground of the last frame, away from the path,
-  // the frame itself.
+  // The disc's complement near each centre but the last (whose cross lies on the marked
+  // disc): the crosses stand at the positions found, within a pixel or two of the centres.
   const QRgb complement = qRgb(255 - 230, 255 - 80, 255 - 40);
   for (int k = 0; k + 1 < kFrames; ++k) {
     const QPoint centre = DiscCentre(k).toPoint();
-    const QPoint arm(centre.x(), centre.y() + 3);
-    const QRgb shown = read.pixel(arm);
-    EXPECT_LE(std::abs(qRed(shown) - qRed(complement)) +
-                  std::abs(qGreen(shown) - qGreen(complement)) +
-                  std::abs(qBlue(shown) - qBlue(complement)),
-              0)
-        << k;
+    int drawn = 0;
+    for (int dy = -5; dy <= 5; ++dy)
+      for (int dx = -5; dx <= 5; ++dx)
+        drawn += read.pixel(centre + QPoint(dx, dy)) == complement ? 1 : 0;
+    EXPECT_GE(drawn, 7) << k;  // at least one cross arm and the centre
   }
   EXPECT_LE(std::abs(qRed(read.pixel(150, 10)) - 240), 8);
 
