@@ -13,6 +13,7 @@
 #include "app/PickingWiring.h"
 #include "app/TrackingState.h"
 #include "tracking/Analysis.h"
+#include "tracking/TrajectoryOverlay.h"
 
 namespace mobirel {
 
@@ -132,6 +133,9 @@ void AnalyseWiring::Run() {
   // The window is closing: the program ends now, with nothing more to show.
   if (closing_)
     return;
+  form_.UpdateTitle();
+  form_.ShowTrajectory(tracking::ReferencePixel(
+      referenceSource_ != nullptr ? *referenceSource_ : form_.pickingWiring().referenceColour()));
   if (outcome.end == tracking::AnalysisEnd::Full)
     form_.dialogs().Message(CapacityMessage(outcome.lastFrame), MessageIcon::Warning);
   form_.ExcelFile();

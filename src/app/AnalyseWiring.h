@@ -10,10 +10,10 @@ namespace mobirel {
 class Form1;
 
 // Runs "Analyse" for the main window: follows the picked colour from the scroll bar's
-// frame to the last one, then hands the positions to the workbook. While it runs, the
-// windows stay live; "Analyse" and "Choix Avi" are refused, Échap stops the analysis
-// (the workbook then holds what was found so far) and closing the window ends it
-// without a workbook.
+// frame to the last one, lays the trajectory over the frame shown at the end
+// (Form1::ShowTrajectory), then hands the positions and that picture to the workbook. While it
+// runs, the windows stay live; "Analyse" and "Choix Avi" are refused, Échap stops the analysis (the
+// workbook then holds what was found so far) and closing the window ends it without a workbook.
 class AnalyseWiring {
  public:
   explicit AnalyseWiring(Form1& form);

@@ -5,9 +5,11 @@
 
 #include "app/Form1.h"
 #include "app/PickingWiring.h"
+#include "app/TrajectoryPicture.h"
 #include "export/ExcelFile.h"
 #include "export/ProgramLauncher.h"
 #include "export/XlsxSpreadsheet.h"
+#include "platform/FrameView.h"
 
 namespace mobirel {
 
@@ -17,13 +19,16 @@ ExportWiring::~ExportWiring() = default;
 void ExportWiring::ExcelFile() {
   const exporting::ExportInputs inputs{form_.pickingWiring().distanceText(),
                                        form_.pickingWiring().confirmedDistance(), QLocale()};
+  // What the window shows: the frame with the trajectory, once an analysis drew it.
+  const QByteArray trajectoryPng = PngOf(form_.frameView()->Overlay());
   exporting::SystemLauncher systemLauncher;
   exporting::ProgramLauncher& launcher =
       form_.options().launcher != nullptr ? *form_.options().launcher : systemLauncher;
   const QString folder = form_.ResultsFolder();
   exporting::XlsxApplicationFactory spreadsheet(folder, launcher);
 
-  const exporting::ExportResult result = exporting::ExcelFile(form_.state(), inputs, spreadsheet);
+  const exporting::ExportResult result =
+      exporting::ExcelFile(form_.state(), inputs, spreadsheet, trajectoryPng);
   switch (result.status) {
     case exporting::ExportStatus::Shown:
       return;

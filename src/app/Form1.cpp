@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScrollBar>
@@ -11,9 +12,11 @@
 
 #include "app/AnalyseWiring.h"
 #include "app/ExportWiring.h"
+#include "app/FrameNavigation.h"
 #include "app/ImagesFolder.h"
 #include "app/ImportWiring.h"
 #include "app/PickingWiring.h"
+#include "app/TrajectoryPicture.h"
 #include "platform/FrameView.h"
 #include "platform/QtDialogs.h"
 #include "platform/Twips.h"
@@ -40,6 +43,7 @@ class Form1::Impl {
   QAction* choixPoint = nullptr;
   QAction* analyse = nullptr;
   QString imagesFolder;
+  QString videoName;
   std::unique_ptr<QtDialogs> qtDialogs;
   std::unique_ptr<WindowScreen> screen;
 };
@@ -178,6 +182,44 @@ void Form1::ScrollBarChanged() {
   // A missing image shows the background; browsing goes on without a message.
   if (state_.VideoLoaded)
     (void)ShowCurrentFrame();
+  // During an analysis its progress title stands; the analysis puts this one back.
+  if (!analyse_ || !analyse_->Running())
+    UpdateTitle();
+}
+
+void Form1::SetVideoName(const QString& name) {
+  impl_->videoName = name;
+}
+
+void Form1::UpdateTitle() {
+  if (state_.VideoLoaded && state_.FrameCount > 0 && !impl_->videoName.isEmpty())
+    setWindowTitle(FrameTitle(impl_->videoName, impl_->scroll->value(), impl_->scroll->maximum()));
+  else
+    setWindowTitle(kProgramTitle);
+}
+
+void Form1::ShowTrajectory(PixelValue marker) {
+  FrameView& view = *impl_->view;
+  if (!view.HasPicture())
+    return;
+  const QPoint origin = view.mapToGlobal(QPoint(0, 0));
+  view.SetOverlay(WithTrajectory(view.Picture(),
+                                 tracking::PicturePositions(state_, origin.x(), origin.y()),
+                                 tracking::OverlayColour(marker)));
+}
+
+void Form1::keyPressEvent(QKeyEvent* event) {
+  QScrollBar& scroll = *impl_->scroll;
+  const std::optional<int> target =
+      analyse_ && analyse_->Running()
+          ? std::nullopt
+          : ScrollValueForKey(event->key(), scroll.value(), scroll.minimum(), scroll.maximum());
+  if (!target || !scroll.isEnabled()) {
+    QMainWindow::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+  scroll.setValue(*target);
 }
 
 bool Form1::PassVideoGuard() {
@@ -190,6 +232,7 @@ bool Form1::PassVideoGuard() {
 void Form1::ChoixAvi() {
   importWiring().ChoixAvi();
   UpdateScrollBarEnabled();
+  UpdateTitle();
 }
 
 void Form1::scale() {

@@ -7,6 +7,7 @@
 
 #include "app/TrackingState.h"
 #include "platform/Dialogs.h"
+#include "platform/Screen.h"
 
 class QAction;
 class QLabel;
@@ -89,6 +90,19 @@ class Form1 : public QMainWindow {
   // itself after "Choix Avi" and whenever the scroll bar's range changes.
   void UpdateScrollBarEnabled();
 
+  // The file name the title shows for the loaded video.
+  void SetVideoName(const QString& name);
+  // While a video with frames, chosen through "Choix Avi", is loaded: "Mobirel — NAME —
+  // image n / last" for the scroll bar's value and maximum (FrameTitle); otherwise the
+  // program's name. Runs by itself
+  // whenever the scroll bar's value changes outside an analysis, after "Choix Avi" and
+  // after an analysis.
+  void UpdateTitle();
+  // Lays the trajectory of the last analysis (Trajectory in screen coordinates) over the
+  // frame shown, in the colour that stands out from `marker` (tracking::OverlayColour).
+  // It stays until a frame is shown again; nothing is drawn without a shown frame.
+  void ShowTrajectory(PixelValue marker);
+
   // True when a video is loaded; otherwise shows "Veuillez d'abord charger un fichier
   // vidéo." and changes nothing.
   [[nodiscard]] bool PassVideoGuard();
@@ -106,6 +120,9 @@ class Form1 : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Left/Right, Page Up/Page Down, Home/End move the scroll bar (ScrollValueForKey)
+  // through its own value, so its change rules apply; no key acts during an analysis.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void ScrollBarChanged();

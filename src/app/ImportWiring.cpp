@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProgressDialog>
 #include <QScrollBar>
@@ -32,6 +33,7 @@ class FormImportHost final : public video::ImportHost {
   }
   void SetScrollValue(std::int16_t value) override { form_.HScroll1()->setValue(value); }
   void ShowFrameZero() override { (void)form_.ShowFrame(0); }
+  void VideoChosen(const QString& path) override { form_.SetVideoName(QFileInfo(path).fileName()); }
 
  private:
   Form1& form_;

@@ -14,6 +14,7 @@
 #include "cli/CommandLine.h"
 #include "cli/FrameShower.h"
 #include "cli/OutputChoice.h"
+#include "cli/PictureOutput.h"
 #include "cli/StreamInfoJson.h"
 #include "cli/WorkbookOutput.h"
 #include "export/CsvWriter.h"
@@ -22,6 +23,7 @@
 #include "platform/MemoryScreen.h"
 #include "tracking/Analysis.h"
 #include "tracking/ColourModel.h"
+#include "tracking/TrajectoryOverlay.h"
 #include "video/ImportMessages.h"
 #include "video/VideoImport.h"
 
@@ -56,6 +58,8 @@ class Run {
 
   const Invocation& invocation_;
   BatchEnvironment& env_;
+  // The picture of the last analysed frame with the trajectory, for the workbook.
+  QByteArray trajectoryPng_;
 };
 
 // The reference colour the colour picker leaves after sampling the pixel at (x, y) of
@@ -127,7 +131,7 @@ int Run::Info() {
 bool Run::WriteResults(TrackingState& state, const exporting::ExportInputs& inputs,
                        const OutputChoice& output) {
   if (output.format == OutputFormat::Xlsx)
-    return WriteWorkbookFile(state, inputs, *output.path);
+    return WriteWorkbookFile(state, inputs, *output.path, trajectoryPng_);
   const exporting::Kinematics kinematics = exporting::ComputeKinematics(state, inputs);
   if (!output.path) {
     const bool written = exporting::WriteCsv(env_.out, kinematics);
@@ -156,6 +160,14 @@ int Run::Analyse() {
           QFileInfo(path()).canonicalFilePath() &&
       QFileInfo::exists(path()))
     return UsageFailure("Le fichier de sortie est la vidéo elle-même : choisissez un autre nom.");
+  if (invocation_.picture) {
+    if (const std::optional<UsageError> refused = CheckPictureName(*invocation_.picture))
+      return UsageFailure(refused->message);
+    const QFileInfo picture(QString::fromStdString(*invocation_.picture));
+    if (QFileInfo::exists(path()) &&
+        picture.canonicalFilePath() == QFileInfo(path()).canonicalFilePath())
+      return UsageFailure("Le fichier d'image est la vidéo elle-même : choisissez un autre nom.");
+  }
 
   std::optional<OpenedVideo> video = Open();
   if (!video)
@@ -232,12 +244,21 @@ int Run::Analyse() {
     env_.err << "mobirel-analyse : Capacité atteinte : " << kMaxPoints
              << " positions. L'analyse s'est arrêtée à l'image " << outcome.lastFrame << ".\n";
 
+  if (anyFrame)
+    trajectoryPng_ = TrajectoryPng(screen, *state, tracking::ReferencePixel(reference));
   if (!WriteResults(*state, inputs, output)) {
     if (!output.path)
       return Fail(QStringLiteral("impossible d'écrire les résultats sur la sortie standard."));
     return Fail(QStringLiteral("Impossible d'écrire le fichier de résultats :\n") +
                 QString::fromStdString(*output.path));
   }
+  if (invocation_.picture && trajectoryPng_.isEmpty())
+    return Fail(
+        QStringLiteral("La vidéo ne contient aucune image : l'image de la trajectoire "
+                       "n'est pas écrite."));
+  if (invocation_.picture && !WritePictureFile(trajectoryPng_, *invocation_.picture))
+    return Fail(QStringLiteral("Impossible d'écrire l'image de la trajectoire :\n") +
+                QString::fromStdString(*invocation_.picture));
   return kExitSuccess;
 }
 

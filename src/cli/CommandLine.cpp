@@ -147,8 +147,8 @@ std::variant<Invocation, UsageError> ParseArguments(std::span<const std::string>
       name = argument.substr(0, equals);
       value = argument.substr(equals + 1);
     }
-    static const std::set<std::string> kValued = {"--colour",      "--colour-at", "--start",
-                                                  "--first-frame", "--scale",     "--output"};
+    static const std::set<std::string> kValued = {
+        "--colour", "--colour-at", "--start", "--first-frame", "--scale", "--output", "--picture"};
     if (name == "--info") {
       if (value)
         return Refuse("L'option --info ne prend pas de valeur.");
@@ -194,6 +194,10 @@ std::variant<Invocation, UsageError> ParseArguments(std::span<const std::string>
       if (value->empty())
         return Refuse("Il manque le nom du fichier de --output.");
       invocation.output = *value;
+    } else if (name == "--picture") {
+      if (value->empty())
+        return Refuse("Il manque le nom du fichier de --picture.");
+      invocation.picture = *value;
     }
   }
 
@@ -221,6 +225,7 @@ std::string UsageText() {
   return "Usage :\n"
          "  mobirel-analyse VIDÉO --colour R,G,B --start X,Y [--first-frame N]\n"
          "                  [--scale X1,Y1,X2,Y2,DISTANCE] [--output FICHIER]\n"
+         "                  [--picture IMAGE.png]\n"
          "  mobirel-analyse VIDÉO --colour-at X,Y --start X,Y [...]\n"
          "  mobirel-analyse VIDÉO --info\n"
          "  mobirel-analyse --help | --version\n"
@@ -239,7 +244,11 @@ std::string UsageText() {
          "                      deux points de l'échelle et leur distance en mètres\n"
          "                      (point décimal)\n"
          "  --output FICHIER    classeur FICHIER.xlsx ou tableau FICHIER.csv (par défaut :\n"
-         "                      CSV sur la sortie standard)\n"
+         "                      CSV sur la sortie standard) ; le classeur porte aussi\n"
+         "                      l'image de la trajectoire\n"
+         "  --picture IMAGE.png la dernière image analysée, la trajectoire du point\n"
+         "                      dessinée dessus (croix et trait), comme la fenêtre la\n"
+         "                      montre après l'analyse\n"
          "  --info              décrit le flux vidéo en JSON\n"
          "  --help              affiche cette aide\n"
          "  --version           affiche la version\n"

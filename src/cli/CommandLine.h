@@ -39,6 +39,8 @@ struct Invocation {
   std::optional<std::int32_t> firstFrame;
   std::optional<ScaleSpec> scale;
   std::optional<std::string> output;
+  // Where to write the picture of the last analysed frame with the trajectory (PNG).
+  std::optional<std::string> picture{};
 };
 
 // Why the arguments were refused, in French, without the usage text.

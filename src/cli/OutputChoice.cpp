@@ -30,4 +30,12 @@ std::variant<OutputChoice, UsageError> ChooseOutput(const std::optional<std::str
                     " » : son nom doit finir par .xlsx (classeur) ou .csv (tableau CSV)."};
 }
 
+std::optional<UsageError> CheckPictureName(const std::string& picture) {
+  const std::size_t slash = picture.find_last_of('/');
+  const std::string name = slash == std::string::npos ? picture : picture.substr(slash + 1);
+  if (name.size() > 4 && EndsWithNoCase(name, ".png"))
+    return std::nullopt;
+  return UsageError{"Fichier d'image « " + picture + " » : son nom doit finir par .png."};
+}
+
 }  // namespace mobirel::cli

@@ -23,4 +23,8 @@ struct OutputChoice {
 [[nodiscard]] std::variant<OutputChoice, UsageError> ChooseOutput(
     const std::optional<std::string>& output);
 
+// The refusal of a --picture file name: it must end with ".png" in any letter case, after
+// a stem. Empty when the name is acceptable.
+[[nodiscard]] std::optional<UsageError> CheckPictureName(const std::string& picture);
+
 }  // namespace mobirel::cli

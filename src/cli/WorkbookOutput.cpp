@@ -23,7 +23,7 @@ class NoLauncher final : public exporting::ProgramLauncher {
 }  // namespace
 
 bool WriteWorkbookFile(TrackingState& state, const exporting::ExportInputs& inputs,
-                       const std::string& path) {
+                       const std::string& path, const QByteArray& trajectoryPng) {
   const QFileInfo target(QString::fromStdString(path));
   const QDir folder = target.absoluteDir();
   if (!folder.exists())
@@ -34,7 +34,8 @@ bool WriteWorkbookFile(TrackingState& state, const exporting::ExportInputs& inpu
 
   NoLauncher launcher;
   exporting::XlsxApplicationFactory factory(staging.path(), launcher);
-  const exporting::ExportResult result = exporting::ExcelFile(state, inputs, factory);
+  const exporting::ExportResult result =
+      exporting::ExcelFile(state, inputs, factory, trajectoryPng);
   const bool kept = result.status == exporting::ExportStatus::Shown ||
                     result.status == exporting::ExportStatus::NotOpened;
   if (!kept || result.file.isEmpty())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <string>
 
 #include "app/TrackingState.h"
@@ -11,7 +12,8 @@ namespace mobirel::cli {
 // name, and opens it nowhere. The workbook is made in a private folder beside `path`
 // and moved into place only once complete, so a failure never leaves half a workbook
 // under the asked name. False when it could not be written there.
+// `trajectoryPng`, when not empty, is laid on the sheet as in the program's workbook.
 [[nodiscard]] bool WriteWorkbookFile(TrackingState& state, const exporting::ExportInputs& inputs,
-                                     const std::string& path);
+                                     const std::string& path, const QByteArray& trajectoryPng = {});
 
 }  // namespace mobirel::cli

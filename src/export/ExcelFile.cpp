@@ -5,7 +5,7 @@
 namespace mobirel::exporting {
 
 ExportResult ExcelFile(TrackingState& state, const ExportInputs& inputs,
-                       SpreadsheetApplicationFactory& factory) {
+                       SpreadsheetApplicationFactory& factory, const QByteArray& trajectoryPng) {
   std::unique_ptr<SpreadsheetApplication> application = factory.Create();
   if (!application)
     return {ExportStatus::NoApplication, {}};
@@ -23,6 +23,10 @@ ExportResult ExcelFile(TrackingState& state, const ExportInputs& inputs,
   }
   if (const std::optional<ScatterChart> chart = MotionChart(kinematics)) {
     if (!sheet->AddChart(*chart))
+      return {ExportStatus::NotWritten, {}};
+  }
+  if (const std::optional<SheetPicture> picture = TrajectoryPicture(trajectoryPng)) {
+    if (!sheet->AddPicture(*picture))
       return {ExportStatus::NotWritten, {}};
   }
   return application->LetGo();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+
 #include "app/TrackingState.h"
 #include "export/Kinematics.h"
 #include "export/SpreadsheetApplication.h"
@@ -8,10 +10,13 @@ namespace mobirel::exporting {
 
 // Hands the results of the last analysis to a new spreadsheet application as a new,
 // visible workbook: creates the application, shows it, adds a workbook, takes its first
-// sheet, writes every cell in order, adds the motion chart and lets go. A FrameRate of 0
+// sheet, writes every cell in order, adds the motion chart, then the trajectory picture
+// (TrajectoryPicture: the shown frame with the trajectory, as PNG bytes) when there is
+// one, and lets go. A FrameRate of 0
 // becomes 1 in `state` for good; nothing else of the state changes. Stops at the first
 // operation that fails.
 [[nodiscard]] ExportResult ExcelFile(TrackingState& state, const ExportInputs& inputs,
-                                     SpreadsheetApplicationFactory& factory);
+                                     SpreadsheetApplicationFactory& factory,
+                                     const QByteArray& trajectoryPng = {});
 
 }  // namespace mobirel::exporting

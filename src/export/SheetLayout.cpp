@@ -1,5 +1,8 @@
 #include "export/SheetLayout.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace mobirel::exporting {
 
 namespace {
@@ -13,6 +16,20 @@ void AddFormula(std::vector<SheetCell>& cells, char column, char source, int row
   if (result)
     cells.push_back(
         {Address(column, row), Formula{CentralDifferenceFormula(source, row), *result}});
+}
+
+// The width a PNG file's header gives; empty when the bytes do not start like a PNG file.
+std::optional<int> PngWidth(const QByteArray& png) {
+  static const QByteArray kSignature("\x89PNG\r\n\x1a\n", 8);
+  // Signature, IHDR length (13), "IHDR", then the width as 4 big-endian bytes.
+  if (png.size() < 33 || png.left(8) != kSignature || png.mid(12, 4) != "IHDR")
+    return std::nullopt;
+  std::uint32_t width = 0;
+  for (int i = 16; i < 20; ++i)
+    width = (width << 8) | static_cast<std::uint8_t>(png[i]);
+  if (width == 0 || width > 0x7FFFFFFFu)
+    return std::nullopt;
+  return static_cast<int>(width);
 }
 
 }  // namespace
@@ -54,6 +71,17 @@ std::optional<ScatterChart> MotionChart(const Kinematics& kinematics) {
   chart.lastRow = kinematics.rows.back().sheetRow;
   chart.anchor = QStringLiteral("K3");
   return chart;
+}
+
+std::optional<SheetPicture> TrajectoryPicture(const QByteArray& png) {
+  const std::optional<int> width = PngWidth(png);
+  if (!width)
+    return std::nullopt;
+  SheetPicture picture;
+  picture.png = png;
+  picture.anchor = QStringLiteral("K35");
+  picture.scale = std::min(1.0, static_cast<double>(kTrajectoryPictureMaxWidth) / *width);
+  return picture;
 }
 
 }  // namespace mobirel::exporting

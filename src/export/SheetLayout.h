@@ -22,4 +22,12 @@ struct SheetCell {
 // The chart of x and y in metres against time beside the data; none without data rows.
 [[nodiscard]] std::optional<ScatterChart> MotionChart(const Kinematics& kinematics);
 
+// The widest the trajectory picture is shown on the sheet, in pixels.
+inline constexpr int kTrajectoryPictureMaxWidth = 640;
+
+// The trajectory picture (a PNG file's bytes) below the charts, at K35, shrunk to at most
+// kTrajectoryPictureMaxWidth pixels wide (never enlarged); none when `png` is empty or
+// its PNG header cannot be read.
+[[nodiscard]] std::optional<SheetPicture> TrajectoryPicture(const QByteArray& png);
+
 }  // namespace mobirel::exporting

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -25,6 +26,14 @@ struct ScatterChart {
   QString anchor;
 };
 
+// A PNG picture laid over the sheet, its top-left corner at the cell `anchor`, shown at
+// `scale` times its own size in pixels.
+struct SheetPicture {
+  QByteArray png;
+  QString anchor;
+  double scale = 1.0;
+};
+
 // One sheet of a workbook.
 class Worksheet {
  public:
@@ -33,6 +42,8 @@ class Worksheet {
   // False when the cell could not take it.
   [[nodiscard]] virtual bool SetValue(const QString& address, const CellValue& value) = 0;
   [[nodiscard]] virtual bool AddChart(const ScatterChart& chart) = 0;
+  // False when the sheet could not take the picture (not a readable PNG, bad anchor).
+  [[nodiscard]] virtual bool AddPicture(const SheetPicture& picture) = 0;
 };
 
 class Workbook {

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <cmath>
+#include <list>
 #include <optional>
 
 #include "export/ResultsFile.h"
@@ -83,6 +84,21 @@ class XlsxWorksheet final : public Worksheet {
     return worksheet_insert_chart(sheet_, anchor->row, anchor->column, chart) == LXW_NO_ERROR;
   }
 
+  bool AddPicture(const SheetPicture& picture) override {
+    const std::optional<CellPosition> anchor = ParseAddress(picture.anchor);
+    if (!anchor || picture.png.isEmpty() || !(picture.scale > 0.0))
+      return false;
+    // Kept until the workbook is written, whether or not the library copies it.
+    const QByteArray& kept = pictures_.emplace_back(picture.png);
+    lxw_image_options options{};
+    options.x_scale = picture.scale;
+    options.y_scale = picture.scale;
+    return worksheet_insert_image_buffer_opt(
+               sheet_, anchor->row, anchor->column,
+               reinterpret_cast<const unsigned char*>(kept.constData()),
+               static_cast<std::size_t>(kept.size()), &options) == LXW_NO_ERROR;
+  }
+
  private:
   lxw_error Write(CellPosition cell, const QString& text) {
     return worksheet_write_string(sheet_, cell.row, cell.column, text.toUtf8().constData(),
@@ -109,6 +125,7 @@ class XlsxWorksheet final : public Worksheet {
 
   lxw_workbook* workbook_;
   lxw_worksheet* sheet_;
+  std::list<QByteArray> pictures_;
 };
 
 class XlsxWorkbook final : public Workbook {

@@ -68,11 +68,22 @@ void FrameView::SetPicture(QImage picture) {
   if (!picture.isNull() && picture.format() != QImage::Format_RGB32)
     picture.convertTo(QImage::Format_RGB32);
   picture_ = std::move(picture);
+  overlay_ = QImage();
   backgroundMarks_.clear();
   pendingMarks_ = QRect();
   markTimer_.stop();
   // The background marks may lie anywhere, so the whole view is painted again.
   update();
+}
+
+void FrameView::SetOverlay(QImage overlaid) {
+  if (overlaid.isNull() || overlaid.size() != picture_.size()) {
+    overlaid = QImage();
+  } else if (overlaid.format() != QImage::Format_RGB32) {
+    overlaid.convertTo(QImage::Format_RGB32);
+  }
+  overlay_ = std::move(overlaid);
+  update(picture_.rect());
 }
 
 PixelValue FrameView::ShownPixel(int x, int y) {
@@ -179,7 +190,7 @@ void FrameView::paintEvent(QPaintEvent* event) {
   painter.fillRect(area, Background());
   const QRect pictured = area & picture_.rect();
   if (!pictured.isEmpty())
-    painter.drawImage(pictured.topLeft(), picture_, pictured);
+    painter.drawImage(pictured.topLeft(), overlay_.isNull() ? picture_ : overlay_, pictured);
   for (const auto& [key, rgb] : backgroundMarks_) {
     const QPoint at(static_cast<int>(static_cast<std::uint32_t>(key)),
                     static_cast<int>(static_cast<std::uint32_t>(key >> 32)));

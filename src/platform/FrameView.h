@@ -33,6 +33,14 @@ class FrameView final : public QWidget {
   const QImage& Picture() const { return picture_; }
   QColor Background() const;
 
+  // Shows `overlaid` (the picture with something drawn over it, same size) in place of
+  // the picture until the picture is next replaced. Only the painting changes: what the
+  // view says it shows (ShownPixel) stays the picture and its marks, so no reading of the
+  // screen ever sees the overlay. A null image, or one of another size, shows none.
+  void SetOverlay(QImage overlaid);
+  // The overlay being shown; null when none is.
+  const QImage& Overlay() const { return overlay_; }
+
   LineShape& Line() { return line_; }
 
   // What the view shows at (x, y) of its own coordinates, as 0x00BBGGRR;
@@ -71,6 +79,7 @@ class FrameView final : public QWidget {
   }
 
   QImage picture_;
+  QImage overlay_;
   // Marks painted where no picture lies, on the background.
   std::unordered_map<std::uint64_t, QRgb> backgroundMarks_;
   LineShape line_;

@@ -26,6 +26,8 @@ class MemoryScreen final : public Screen {
 
   std::int32_t Width() const { return width_; }
   std::int32_t Height() const { return height_; }
+  std::int32_t OriginX() const { return originX_; }
+  std::int32_t OriginY() const { return originY_; }
   const std::vector<PixelValue>& Pixels() const { return pixels_; }
 
   ScreenDC GetWindowDC(std::int32_t hwnd) override;

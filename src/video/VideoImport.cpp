@@ -170,6 +170,7 @@ void ChoixAvi(ImportContext& context) {
     QString filename;
     QString fileTitle;
     if (chooser.VBGetOpenFileNamePreview(filename, fileTitle)) {
+      context.host.VideoChosen(filename);
       const RunResult result = ImportFile(context, filename);
       frameCounter = result.frameCounter;
       if (result.message)

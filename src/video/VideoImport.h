@@ -47,6 +47,8 @@ class ImportHost {
   virtual void SetScrollValue(std::int16_t value) = 0;
   // Shows the file of frame 0 as the main window's picture.
   virtual void ShowFrameZero() = 0;
+  // Told the file the user chose, before it is read; not told when the choice is cancelled.
+  virtual void VideoChosen(const QString& path) { (void)path; }
 };
 
 // Told how many of the frames have been handled; false when the user cancelled.

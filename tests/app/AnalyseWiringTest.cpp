@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <vector>
 
 #include "app/Form1.h"
 #include "app/TrackingState.h"
@@ -22,6 +23,7 @@
 #include "platform/FrameView.h"
 #include "platform/RecordingDialogs.h"
 #include "tracking/ColourModel.h"
+#include "tracking/TrajectoryOverlay.h"
 
 namespace mobirel {
 namespace {
@@ -201,6 +203,118 @@ TEST(AnalyseWiring, WithoutAVideoSearchesNothingAndStillWritesTheWorkbook) {
   f.form->Analyse();
   EXPECT_EQ(f.form->state().TrajectoryCount, 0);
   EXPECT_EQ(f.launcher.OpenedFiles().size(), 1u);
+}
+
+// The colour the trajectory is drawn in over the disc.
+QRgb TrajectoryColour() {
+  const PixelValue c = tracking::OverlayColour(0x003C32C8u);
+  return qRgb(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+              static_cast<int>((c >> 16) & 0xFF));
+}
+
+std::vector<PixelPoint> Found(const TrackingState& s) {
+  return {s.Trajectory.begin() + 1, s.Trajectory.begin() + 1 + s.TrajectoryCount};
+}
+
+TEST(AnalyseWiring, LaysTheTrajectoryOverTheLastFrameWhichNoReadingSeesAndTheNextFrameWipes) {
+  AnalyseFixture f(6, {0, 1, 2, 3, 4, 5});
+  f.form->Analyse();
+  ASSERT_EQ(f.form->state().TrajectoryCount, 6);
+  const std::vector<PixelPoint> first = Found(f.form->state());
+
+  FrameView& view = *f.form->frameView();
+  const QImage overlay = view.Overlay();
+  ASSERT_FALSE(overlay.isNull()) << "no trajectory shown after the analysis";
+  ASSERT_EQ(overlay.size(), view.Picture().size());
+  // A cross arm's end beside each found centre and the middle of the line between two
+  // finds lie on the ground, where the frame itself shows grey.
+  const QPoint origin = view.mapToGlobal(QPoint(0, 0));
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    const QPoint arm(first[i].x - origin.x(), first[i].y - origin.y() + tracking::kCrossArm);
+    EXPECT_EQ(overlay.pixel(arm), TrajectoryColour()) << arm.x() << "," << arm.y();
+    // The last find's cross lies on its disc, painted with the marks.
+    if (i + 1 < first.size()) {
+      EXPECT_EQ(view.Picture().pixel(arm), kGround | 0xFF000000u);
+    }
+  }
+  const QPoint between((first[0].x + first[1].x) / 2 - origin.x(), first[0].y - origin.y());
+  EXPECT_EQ(overlay.pixel(between), TrajectoryColour());
+  // What the screen layer reads there is the frame, not the overlay.
+  ScreenDC dc = f.form->screen().GetWindowDC(0);
+  const PixelValue read = f.form->screen().GetPixel(dc, between.x() + origin.x(),
+                                                    between.y() + origin.y() + tracking::kCrossArm);
+  f.form->screen().ReleaseDC(0, dc);
+  EXPECT_EQ(read, 0x00808080u);
+
+  // The workbook carries the same picture.
+  ASSERT_EQ(f.launcher.OpenedFiles().size(), 1u);
+
+  // Any frame shown again shows no trajectory.
+  ASSERT_TRUE(f.form->ShowFrame(2));
+  EXPECT_TRUE(view.Overlay().isNull());
+
+  // A second analysis from the same place finds the same positions.
+  (void)f.form->ShowFrame(5);
+  f.form->Analyse();
+  EXPECT_EQ(Found(f.form->state()), first);
+  f.form->Analyse();
+  EXPECT_EQ(Found(f.form->state()), first);
+}
+
+TEST(AnalyseWiring, LaysTheTrajectoryEvenWhenEchapStopsTheAnalysis) {
+  AnalyseFixture f(8, {0, 1, 2, 3, 4, 5, 6, 7});
+  f.During([&f] {
+    if (f.form->state().TrajectoryCount < 3)
+      return false;
+    QTest::keyClick(f.form.get(), Qt::Key_Escape);
+    return true;
+  });
+  f.form->Analyse();
+  ASSERT_GE(f.form->state().TrajectoryCount, 3);
+  ASSERT_LT(f.form->state().TrajectoryCount, 8);
+  EXPECT_FALSE(f.form->frameView()->Overlay().isNull());
+}
+
+TEST(AnalyseWiring, TitleNamesTheFrameAndKeysMoveTheScrollBarButNotDuringAnAnalysis) {
+  AnalyseFixture f(30, {0});
+  f.form->SetVideoName(QStringLiteral("chute-libre.avi"));
+  f.form->UpdateTitle();
+  EXPECT_EQ(f.form->windowTitle(), QStringLiteral("Mobirel — chute-libre.avi — image 0 / 29"));
+
+  const struct {
+    const char* name;
+    Qt::Key key;
+    int value;
+  } steps[] = {{"Right", Qt::Key_Right, 1},       {"PageDown", Qt::Key_PageDown, 11},
+               {"Left", Qt::Key_Left, 10},        {"End", Qt::Key_End, 29},
+               {"RightAtEnd", Qt::Key_Right, 29}, {"PageUp", Qt::Key_PageUp, 19},
+               {"Home", Qt::Key_Home, 0},         {"LeftAtStart", Qt::Key_Left, 0}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    QTest::keyClick(f.form.get(), step.key);
+    EXPECT_EQ(f.form->HScroll1()->value(), step.value);
+    EXPECT_EQ(f.form->windowTitle(),
+              QStringLiteral("Mobirel — chute-libre.avi — image %1 / 29").arg(step.value));
+  }
+
+  // During an analysis a key moves nothing and the progress title stands; afterwards
+  // the frame title is back.
+  f.form->HScroll1()->setValue(20);
+  int during = -1;
+  QString titleDuring;
+  f.During([&] {
+    if (!f.form->analyseWiring().Running())
+      return false;
+    QTest::keyClick(f.form.get(), Qt::Key_Home);
+    during = f.form->HScroll1()->value();
+    titleDuring = f.form->windowTitle();
+    return true;
+  });
+  f.form->Analyse();
+  EXPECT_EQ(during, 20);
+  EXPECT_TRUE(titleDuring.startsWith(QStringLiteral("Mobirel — Analyse : image")))
+      << titleDuring.toStdString();
+  EXPECT_EQ(f.form->windowTitle(), QStringLiteral("Mobirel — chute-libre.avi — image 20 / 29"));
 }
 
 }  // namespace

@@ -302,6 +302,57 @@ TEST(BatchProgramTexts, HelpAndVersionGoToStandardOutput) {
   EXPECT_TRUE(help.err.isEmpty() && version.err.isEmpty());
 }
 
+TEST_F(BatchProgram, DrawsTheTrajectoryOverTheLastAnalysedFrameIntoThePicture) {
+  const QString picture = Path(QStringLiteral("trajectoire.png"));
+  const QString workbook = Path(QStringLiteral("avec-image.xlsx"));
+  const ProgramResult run =
+      RunAnalyseProgram({*discVideo_, "--colour", "230,80,40", "--start", "30,40", "--output",
+                         workbook, "--picture", picture});
+  ASSERT_TRUE(run.finished);
+  ASSERT_EQ(run.status, 0) << run.err.toStdString();
+  QImage read;
+  ASSERT_TRUE(read.load(picture, "PNG"));
+  ASSERT_EQ(read.size(), QSize(160, 120));
+  // The disc's complement near each centre but the last (whose cross lies on the marked
+  // disc): the crosses stand at the positions found, within a pixel or two of the centres.
+  const QRgb complement = qRgb(255 - 230, 255 - 80, 255 - 40);
+  for (int k = 0; k + 1 < kFrames; ++k) {
+    const QPoint centre = DiscCentre(k).toPoint();
+    int drawn = 0;
+    for (int dy = -5; dy <= 5; ++dy)
+      for (int dx = -5; dx <= 5; ++dx)
+        drawn += read.pixel(centre + QPoint(dx, dy)) == complement ? 1 : 0;
+    EXPECT_GE(drawn, 7) << k;  // at least one cross arm and the centre
+  }
+  EXPECT_LE(std::abs(qRed(read.pixel(150, 10)) - 240), 8);
+
+  // The workbook carries a picture too.
+  QFile zip(workbook);
+  ASSERT_TRUE(zip.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(zip.readAll().contains("xl/media/image1.png"));
+}
+
+TEST_F(BatchProgram, RefusesAPictureNamedLikeTheVideoOrNotPng) {
+  const QString copy = Path(QStringLiteral("video.png"));
+  ASSERT_TRUE(QFile::exists(copy) || QFile::copy(*discVideo_, copy));
+  const ProgramResult same =
+      RunAnalyseProgram({copy, "--colour", "1,2,3", "--start", "1,1", "--picture", copy});
+  ASSERT_TRUE(same.finished);
+  EXPECT_EQ(same.status, 2);
+  EXPECT_TRUE(same.err.contains(QStringLiteral("la vidéo elle-même"))) << same.err.toStdString();
+  const ProgramResult before =
+      RunAnalyseProgram({*discVideo_, "--colour", "1,2,3", "--start", "1,1", "--picture",
+                         Path(QStringLiteral("t.jpg"))});
+  ASSERT_TRUE(before.finished);
+  EXPECT_EQ(before.status, 2);
+  EXPECT_TRUE(before.err.contains(QStringLiteral("doit finir par .png")))
+      << before.err.toStdString();
+  EXPECT_FALSE(QFile::exists(Path(QStringLiteral("t.jpg"))));
+  QFile video(copy);
+  ASSERT_TRUE(video.open(QIODevice::ReadOnly));
+  EXPECT_EQ(video.read(4), QByteArray("RIFF"));
+}
+
 // The tool serves machines without a display: no window-system library may be among
 // the libraries it needs to start.
 TEST(BatchProgramTexts, NeedsNoDisplayLibrary) {

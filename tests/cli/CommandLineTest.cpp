@@ -39,6 +39,7 @@ TEST_P(AcceptedArguments, GiveTheInvocation) {
   EXPECT_EQ(got.firstFrame, want.firstFrame);
   EXPECT_EQ(got.scale, want.scale);
   EXPECT_EQ(got.output, want.output);
+  EXPECT_EQ(got.picture, want.picture);
 }
 
 constexpr auto kNone = std::nullopt;
@@ -87,6 +88,17 @@ INSTANTIATE_TEST_SUITE_P(
                                 kNone,
                                 kNone,
                                 kNone}},
+        AcceptedCase{"Picture",
+                     {"v.avi", "--colour", "1,2,3", "--start", "4,5", "--picture=a/t.PNG"},
+                     Invocation{Command::Analyse,
+                                "v.avi",
+                                ColourBytes{1, 2, 3},
+                                kNone,
+                                {4, 5},
+                                kNone,
+                                kNone,
+                                kNone,
+                                std::string("a/t.PNG")}},
         AcceptedCase{"Info",
                      {"v.avi", "--info"},
                      Invocation{Command::Info, "v.avi", kNone, kNone, {0, 0}, kNone, kNone, kNone}},
@@ -128,6 +140,11 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"ColourTrailingText", {"v.avi", "--colour", "1,2,3x"}, "Couleur invalide"},
         RefusedCase{"StartBeyond16Bits", {"v.avi", "--start", "40000,0"}, "Point invalide"},
         RefusedCase{"StartEmptyPart", {"v.avi", "--start", ",5"}, "Point invalide"},
+        RefusedCase{"PictureWithoutName", {"v.avi", "--picture="}, "Il manque le nom du fichier"},
+        RefusedCase{"PictureTwice",
+                    {"v.avi", "--picture", "a.png", "--picture", "b.png"},
+                    "donnée deux fois"},
+        RefusedCase{"PictureWithInfo", {"v.avi", "--info", "--picture", "a.png"}, "--info"},
         RefusedCase{"NegativeFirstFrame", {"v.avi", "--first-frame", "-1"}, "Numéro d'image"},
         RefusedCase{"ZeroDistance", {"v.avi", "--scale", "0,0,1,1,0"}, "Échelle invalide"},
         RefusedCase{"CommaDistance", {"v.avi", "--scale", "0,0,1,1,1,5"}, "Échelle invalide"},
@@ -188,4 +205,14 @@ TEST(UsageText, NamesEveryOption) {
 }
 
 }  // namespace
+TEST(PictureName, MustEndWithPngAfterAStem) {
+  for (const char* accepted : {"t.png", "a/b/T.PNG", "./x.Png"})
+    EXPECT_FALSE(CheckPictureName(accepted).has_value()) << accepted;
+  for (const char* refused : {"t.jpg", ".png", "dir/.png", "t.png.txt", "png"}) {
+    const std::optional<UsageError> error = CheckPictureName(refused);
+    ASSERT_TRUE(error.has_value()) << refused;
+    EXPECT_NE(error->message.find("doit finir par .png"), std::string::npos);
+  }
+}
+
 }  // namespace mobirel::cli

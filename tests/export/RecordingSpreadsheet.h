@@ -21,6 +21,7 @@ class RecordingSpreadsheet final : public SpreadsheetApplicationFactory {
   std::vector<QString> steps;
   std::vector<Cell> cells;
   std::vector<ScatterChart> charts;
+  std::vector<SheetPicture> pictures;
   bool refuseCreate = false;
   // Index of the cell write that fails; -1 for none.
   int failingCell = -1;
@@ -49,6 +50,11 @@ class RecordingSpreadsheet final : public SpreadsheetApplicationFactory {
     bool AddChart(const ScatterChart& chart) override {
       owner_.steps.push_back(QStringLiteral("chart"));
       owner_.charts.push_back(chart);
+      return true;
+    }
+    bool AddPicture(const SheetPicture& picture) override {
+      owner_.steps.push_back(QStringLiteral("picture"));
+      owner_.pictures.push_back(picture);
       return true;
     }
 

@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "export/ExcelFile.h"
+#include "export/PngImage.h"
 #include "export/RecordingLauncher.h"
 #include "export/XlsxSpreadsheet.h"
 #include "support/WorkbookReadBack.h"
@@ -234,6 +235,69 @@ TEST(XlsxFile, LibreOfficeReadsTheStoredNumbersAndRecalculatesTheStoredResults) 
     }
     EXPECT_EQ(formulas, 2 * 26 + 2 * 24);
   }
+}
+
+// An 800 x 60 picture, wider than the sheet shows it: a gradient so that every pixel counts.
+QByteArray WidePicture() {
+  std::vector<PixelValue> pixels;
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 800; ++x)
+      pixels.push_back(static_cast<PixelValue>(x % 256) | static_cast<PixelValue>(y * 4) << 8 |
+                       0x00400000u);
+  return EncodePng(800, 60, pixels);
+}
+
+TEST(XlsxFile, CarriesTheTrajectoryPictureAtK35ShrunkToTheSheetsWidthAndCalcOpensIt) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QByteArray png = WidePicture();
+  ASSERT_FALSE(png.isEmpty());
+  RecordingLauncher launcher;
+  XlsxApplicationFactory factory(dir.path(), launcher);
+  TrackingState state = Throw();
+  const ExportResult result = ExcelFile(state, {"1", 1.0, QLocale::c()}, factory, png);
+  ASSERT_EQ(result.status, ExportStatus::NotOpened);
+
+  // The zip's picture and the drawing's anchors, read with Python's zipfile.
+  const QString reader = QStringLiteral(
+      "import sys, zipfile, re\n"
+      "z = zipfile.ZipFile(sys.argv[1])\n"
+      "for n in z.namelist():\n"
+      "    if n.startswith('xl/media/'): print('media', n, z.read(n).hex())\n"
+      "d = z.read('xl/drawings/drawing1.xml').decode()\n"
+      "for a in re.findall(r'<xdr:twoCellAnchor.*?</xdr:twoCellAnchor>', d, re.S):\n"
+      "    col = re.search(r'<xdr:from><xdr:col>(\\d+)</xdr:col>.*?<xdr:row>(\\d+)</xdr:row>', a, "
+      "re.S)\n"
+      "    ext = re.search(r'<a:ext cx=\"(\\d+)\" cy=\"(\\d+)\"', a)\n"
+      "    kind = 'pic' if '<xdr:pic>' in a else 'other'\n"
+      "    print(kind, col.group(1), col.group(2), ext.group(1) if ext else '', ext.group(2) if "
+      "ext else '')\n");
+  QByteArray output;
+  ASSERT_TRUE(
+      testing::RunProcess(QStringLiteral("python3"), {"-c", reader, result.file}, &output, 60000));
+  QStringList media;
+  QStringList pictures;
+  for (const QString& line : QString::fromUtf8(output).split('\n', Qt::SkipEmptyParts)) {
+    const QStringList fields = line.split(' ');
+    if (fields[0] == "media") {
+      media << fields[1];
+      EXPECT_EQ(QByteArray::fromHex(fields[2].toLatin1()), png) << "the picture is not as handed";
+    } else if (fields[0] == "pic") {
+      pictures << fields.mid(1).join(' ');
+    }
+  }
+  ASSERT_EQ(media.size(), 1);
+  EXPECT_TRUE(media[0].endsWith(QStringLiteral(".png")));
+  // Column K (10), row 35 (34), 640 x 48 pixels of 9525 EMU.
+  EXPECT_EQ(pictures, QStringList{QStringLiteral("10 34 6096000 457200")});
+
+  if (testing::SofficeProgram().isEmpty())
+    GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+  const std::optional<std::vector<QStringList>> rows =
+      testing::CalcReadBack(result.file, dir.filePath(QStringLiteral("calc")));
+  ASSERT_TRUE(rows.has_value()) << "LibreOffice could not open the workbook with its picture";
+  ASSERT_FALSE(rows->empty());
+  EXPECT_EQ(rows->front().value(0), kTitleText);
 }
 
 }  // namespace

@@ -1,0 +1,36 @@
+#include "app/TrajectoryPicture.h"
+
+#include "export/PngImage.h"
+
+namespace mobirel {
+
+QImage WithTrajectory(const QImage& picture, const std::vector<tracking::PicturePoint>& positions,
+                      PixelValue colour) {
+  if (picture.isNull())
+    return {};
+  QImage drawn = picture.convertToFormat(QImage::Format_RGB32);
+  const QRgb rgb = qRgb(static_cast<int>(colour & 0xFFu), static_cast<int>((colour >> 8) & 0xFFu),
+                        static_cast<int>((colour >> 16) & 0xFFu));
+  for (const tracking::PicturePoint& at :
+       tracking::TrajectoryPixels(positions, drawn.width(), drawn.height()))
+    reinterpret_cast<QRgb*>(drawn.scanLine(at.y))[at.x] = rgb;
+  return drawn;
+}
+
+QByteArray PngOf(const QImage& picture) {
+  if (picture.isNull())
+    return {};
+  const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+  std::vector<PixelValue> pixels;
+  pixels.reserve(static_cast<std::size_t>(rgb.width()) * rgb.height());
+  for (int y = 0; y < rgb.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+    for (int x = 0; x < rgb.width(); ++x)
+      pixels.push_back(static_cast<PixelValue>(qRed(row[x])) |
+                       (static_cast<PixelValue>(qGreen(row[x])) << 8) |
+                       (static_cast<PixelValue>(qBlue(row[x])) << 16));
+  }
+  return exporting::EncodePng(rgb.width(), rgb.height(), pixels);
+}
+
+}  // namespace mobirel

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "app/TrackingState.h"
+#include "platform/Screen.h"
+#include "tracking/ColourModel.h"
+
+namespace mobirel::tracking {
+
+// A pixel of a frame picture: origin at the picture's top-left pixel, x right, y down.
+struct PicturePoint {
+  int x = 0;
+  int y = 0;
+  friend bool operator==(const PicturePoint&, const PicturePoint&) = default;
+};
+
+// Half the width of the cross drawn at each found position: arms of 3 pixels each side.
+inline constexpr int kCrossArm = 3;
+
+// The colour the trajectory is drawn in over a marker of `marker`'s colour: the
+// complementary colour (255 minus each byte) when it differs from the marker by at least
+// 128 in some channel; otherwise, for markers near mid-grey whose complement is grey too,
+// white over a dark marker and black over a light one (luminance 0.299 R + 0.587 G +
+// 0.114 B below 128 counts as dark).
+[[nodiscard]] PixelValue OverlayColour(PixelValue marker);
+
+// The marker's colour as bytes: each fraction of the reference times 256, at most 255.
+[[nodiscard]] PixelValue ReferencePixel(const ReferenceColour& reference);
+
+// The found positions Trajectory[1..TrajectoryCount], given in screen coordinates, in
+// the coordinates of a picture whose top-left pixel lies at (originX, originY).
+[[nodiscard]] std::vector<PicturePoint> PicturePositions(const TrackingState& state, int originX,
+                                                         int originY);
+
+// The pixels of a width x height picture the trajectory covers: a cross at each position
+// and a one-pixel line from each position to the next, in order. Pixels off the picture
+// are left out; each covered pixel is listed once.
+[[nodiscard]] std::vector<PicturePoint> TrajectoryPixels(const std::vector<PicturePoint>& positions,
+                                                         int width, int height);
+
+// Paints TrajectoryPixels in `colour` on a picture held row by row as width x height
+// values (the form the batch analysis keeps its frame in).
+void DrawTrajectory(std::vector<PixelValue>& pixels, int width, int height,
+                    const std::vector<PicturePoint>& positions, PixelValue colour);
+
+}  // namespace mobirel::tracking
