@@ -128,12 +128,14 @@ std::optional<std::vector<QStringList>> CalcReadBack(const QString& xlsx, const 
   // Comma-separated, UTF-8, numbers in full rather than as the columns show them.
   const QString filter =
       QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,false,false");
-  if (!RunProcess(soffice,
-                  {"-env:UserInstallation=" + QUrl::fromLocalFile(profile).toString(), "--headless",
-                   "--norestore", "--convert-to", filter, "--outdir", out, xlsx},
-                  nullptr, 240000))
-    return std::nullopt;
   QFile csv(QDir(out).filePath(QFileInfo(xlsx).completeBaseName() + ".csv"));
+  // Under load, a first start in a new profile now and then ends, or fails, without
+  // converting anything; the second start finds the profile made.
+  for (int attempt = 0; attempt < 2 && !csv.exists(); ++attempt)
+    (void)RunProcess(soffice,
+                     {"-env:UserInstallation=" + QUrl::fromLocalFile(profile).toString(),
+                      "--headless", "--norestore", "--convert-to", filter, "--outdir", out, xlsx},
+                     nullptr, 240000);
   if (!csv.open(QIODevice::ReadOnly))
     return std::nullopt;
   return ParseCsv(QString::fromUtf8(csv.readAll()));
