@@ -21,6 +21,7 @@
 #include "picking/ColourPicker.h"
 #include "platform/MemoryScreen.h"
 #include "tracking/Analysis.h"
+#include "tracking/AnalysisMessages.h"
 #include "tracking/ColourModel.h"
 #include "video/ImportMessages.h"
 #include "video/VideoImport.h"
@@ -231,6 +232,9 @@ int Run::Analyse() {
   if (outcome.end == tracking::AnalysisEnd::Full)
     env_.err << "mobirel-analyse : Capacité atteinte : " << kMaxPoints
              << " positions. L'analyse s'est arrêtée à l'image " << outcome.lastFrame << ".\n";
+  // An empty table would only hide the mistake: nothing is written.
+  if (anyFrame && tracking::FoundNothing(*state, first, last))
+    return Fail(tracking::kNothingFoundMessage);
 
   if (!WriteResults(*state, inputs, output)) {
     if (!output.path)

@@ -156,6 +156,25 @@ TEST_F(BatchProgram, SaysWhenTheWorkbookCannotBeWritten) {
       << run.err.toStdString();
 }
 
+TEST_F(BatchProgram, WritesNoResultWhenNoFrameHasTheColour) {
+  for (const QString name : {"absent.xlsx", "absent.csv", ""}) {
+    SCOPED_TRACE(name.toStdString());
+    QStringList arguments = {*discVideo_, "--colour", "20,200,40", "--start", "30,40"};
+    if (!name.isEmpty())
+      arguments << "--output" << Path(name);
+    const ProgramResult run = RunAnalyseProgram(arguments);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, QStringLiteral("mobirel-analyse : Le point n'a été trouvé sur aucune "
+                                      "image. Vérifiez la couleur choisie et le point de "
+                                      "départ.\n"));
+    EXPECT_TRUE(run.out.isEmpty()) << "no CSV either";
+    if (!name.isEmpty()) {
+      EXPECT_FALSE(QFile::exists(Path(name)));
+    }
+  }
+}
+
 struct InfoCase {
   const char* name;
   friend void PrintTo(const InfoCase& c, std::ostream* out) { *out << c.name; }
