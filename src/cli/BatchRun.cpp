@@ -15,9 +15,11 @@
 #include "cli/FrameShower.h"
 #include "cli/OutputChoice.h"
 #include "cli/StreamInfoJson.h"
+#include "cli/SummaryJson.h"
 #include "cli/WorkbookOutput.h"
 #include "export/CsvWriter.h"
 #include "export/Kinematics.h"
+#include "export/MotionFit.h"
 #include "picking/ColourPicker.h"
 #include "platform/MemoryScreen.h"
 #include "tracking/Analysis.h"
@@ -236,11 +238,21 @@ int Run::Analyse() {
   if (anyFrame && tracking::FoundNothing(*state, first, last))
     return Fail(tracking::kNothingFoundMessage);
 
-  if (!WriteResults(*state, inputs, output)) {
+  // With --summary and no file, the summary takes the table's place on standard output.
+  const bool table = output.path.has_value() || !invocation_.summary;
+  if (table && !WriteResults(*state, inputs, output)) {
     if (!output.path)
       return Fail(QStringLiteral("impossible d'écrire les résultats sur la sortie standard."));
     return Fail(QStringLiteral("Impossible d'écrire le fichier de résultats :\n") +
                 QString::fromStdString(*output.path));
+  }
+  if (invocation_.summary) {
+    const exporting::MotionModel model =
+        exporting::FitMotion(exporting::ComputeKinematics(*state, inputs));
+    env_.out << SummaryJson(model) << "\n";
+    env_.out.flush();
+    if (!env_.out)
+      return Fail(QStringLiteral("impossible d'écrire le résumé sur la sortie standard."));
   }
   return kExitSuccess;
 }

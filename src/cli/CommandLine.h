@@ -39,6 +39,9 @@ struct Invocation {
   std::optional<std::int32_t> firstFrame;
   std::optional<ScaleSpec> scale;
   std::optional<std::string> output;
+  // "--summary": the fitted model as one JSON object on standard output, instead of the
+  // CSV there, or besides the file of --output.
+  bool summary = false;
 };
 
 // Why the arguments were refused, in French, without the usage text.
