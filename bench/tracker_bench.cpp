@@ -147,7 +147,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   Measure(form, "found:", ReferenceOf(kDisc), frames);
-  Measure(form, "no match:", ReferenceColour{}, frames);
+  // A colour none of the frames holds (black, all zero, matches black pixels).
+  Measure(form, "no match:", ReferenceOf(qRgb(1, 255, 1)), frames);
   Breakdown(form, frames);
   return 0;
 }

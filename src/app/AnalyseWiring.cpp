@@ -13,6 +13,7 @@
 #include "app/PickingWiring.h"
 #include "app/TrackingState.h"
 #include "tracking/Analysis.h"
+#include "tracking/AnalysisMessages.h"
 #include "tracking/TrajectoryOverlay.h"
 
 namespace mobirel {
@@ -111,6 +112,7 @@ void AnalyseWiring::Run() {
   stopRequested_ = false;
   closing_ = false;
   tracking::AnalysisOutcome outcome;
+  bool foundNothing = false;
   {
     const RunningWindow window(form_, *interrupts_, running_);
     TrackingState& state = form_.state();
@@ -129,6 +131,7 @@ void AnalyseWiring::Run() {
     const ReferenceColour& reference =
         referenceSource_ != nullptr ? *referenceSource_ : form_.pickingWiring().referenceColour();
     outcome = tracking::RunAnalysis(form_.screen(), state, reference, first, last, hooks);
+    foundNothing = tracking::FoundNothing(state, first, last);
   }
   // The window is closing: the program ends now, with nothing more to show.
   if (closing_)
@@ -138,6 +141,9 @@ void AnalyseWiring::Run() {
       referenceSource_ != nullptr ? *referenceSource_ : form_.pickingWiring().referenceColour()));
   if (outcome.end == tracking::AnalysisEnd::Full)
     form_.dialogs().Message(CapacityMessage(outcome.lastFrame), MessageIcon::Warning);
+  // Said before the empty workbook opens, so that the user knows why it is empty.
+  if (foundNothing)
+    form_.dialogs().Message(tracking::kNothingFoundMessage, MessageIcon::None);
   form_.ExcelFile();
 }
 

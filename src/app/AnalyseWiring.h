@@ -18,6 +18,8 @@ class AnalyseWiring {
  public:
   explicit AnalyseWiring(Form1& form);
   ~AnalyseWiring();
+  // When the point was found in no frame of a non-empty range, says so (no icon) before
+  // the workbook, empty then, is written and opened.
   void Analyse();
   bool Running() const { return running_; }
   // The colour to follow, read live for every point; null (the default) follows the

@@ -16,12 +16,15 @@
 #include "cli/OutputChoice.h"
 #include "cli/PictureOutput.h"
 #include "cli/StreamInfoJson.h"
+#include "cli/SummaryJson.h"
 #include "cli/WorkbookOutput.h"
 #include "export/CsvWriter.h"
 #include "export/Kinematics.h"
+#include "export/MotionFit.h"
 #include "picking/ColourPicker.h"
 #include "platform/MemoryScreen.h"
 #include "tracking/Analysis.h"
+#include "tracking/AnalysisMessages.h"
 #include "tracking/ColourModel.h"
 #include "tracking/TrajectoryOverlay.h"
 #include "video/ImportMessages.h"
@@ -243,10 +246,15 @@ int Run::Analyse() {
   if (outcome.end == tracking::AnalysisEnd::Full)
     env_.err << "mobirel-analyse : Capacité atteinte : " << kMaxPoints
              << " positions. L'analyse s'est arrêtée à l'image " << outcome.lastFrame << ".\n";
+  // An empty table would only hide the mistake: nothing is written.
+  if (anyFrame && tracking::FoundNothing(*state, first, last))
+    return Fail(tracking::kNothingFoundMessage);
 
   if (anyFrame)
     trajectoryPng_ = TrajectoryPng(screen, *state, tracking::ReferencePixel(reference));
-  if (!WriteResults(*state, inputs, output)) {
+  // With --summary and no file, the summary takes the table's place on standard output.
+  const bool table = output.path.has_value() || !invocation_.summary;
+  if (table && !WriteResults(*state, inputs, output)) {
     if (!output.path)
       return Fail(QStringLiteral("impossible d'écrire les résultats sur la sortie standard."));
     return Fail(QStringLiteral("Impossible d'écrire le fichier de résultats :\n") +
@@ -259,6 +267,14 @@ int Run::Analyse() {
   if (invocation_.picture && !WritePictureFile(trajectoryPng_, *invocation_.picture))
     return Fail(QStringLiteral("Impossible d'écrire l'image de la trajectoire :\n") +
                 QString::fromStdString(*invocation_.picture));
+  if (invocation_.summary) {
+    const exporting::MotionModel model =
+        exporting::FitMotion(exporting::ComputeKinematics(*state, inputs));
+    env_.out << SummaryJson(model) << "\n";
+    env_.out.flush();
+    if (!env_.out)
+      return Fail(QStringLiteral("impossible d'écrire le résumé sur la sortie standard."));
+  }
   return kExitSuccess;
 }
 

@@ -152,6 +152,9 @@ std::variant<Invocation, UsageError> ParseArguments(std::span<const std::string>
     if (name == "--info") {
       if (value)
         return Refuse("L'option --info ne prend pas de valeur.");
+    } else if (name == "--summary") {
+      if (value)
+        return Refuse("L'option --summary ne prend pas de valeur.");
     } else if (kValued.count(name) == 0) {
       return Refuse("Option inconnue : " + Quoted(name) + ".");
     } else if (!value) {
@@ -164,6 +167,8 @@ std::variant<Invocation, UsageError> ParseArguments(std::span<const std::string>
 
     if (name == "--info") {
       info = true;
+    } else if (name == "--summary") {
+      invocation.summary = true;
     } else if (name == "--colour") {
       invocation.colour = ParseColour(*value);
       if (!invocation.colour)
@@ -227,6 +232,7 @@ std::string UsageText() {
          "                  [--scale X1,Y1,X2,Y2,DISTANCE] [--output FICHIER]\n"
          "                  [--picture IMAGE.png]\n"
          "  mobirel-analyse VIDÉO --colour-at X,Y --start X,Y [...]\n"
+         "  mobirel-analyse VIDÉO --colour R,G,B --start X,Y [...] --summary\n"
          "  mobirel-analyse VIDÉO --info\n"
          "  mobirel-analyse --help | --version\n"
          "\n"
@@ -250,11 +256,15 @@ std::string UsageText() {
          "                      dessinée dessus (croix et trait), comme la fenêtre la\n"
          "                      montre après l'analyse\n"
          "  --info              décrit le flux vidéo en JSON\n"
+         "  --summary           écrit en JSON, sur une ligne de la sortie standard, le\n"
+         "                      modèle ajusté du classeur (à la place du CSV, ou en plus\n"
+         "                      du fichier de --output) : vx, vxError, a, b, c, g2a,\n"
+         "                      g2aError, n, span (unités SI, null si trop peu de points)\n"
          "  --help              affiche cette aide\n"
          "  --version           affiche la version\n"
          "\n"
-         "Codes de retour : 0 réussite, 1 vidéo illisible ou résultat impossible à écrire,\n"
-         "2 erreur d'utilisation.\n";
+         "Codes de retour : 0 réussite, 1 vidéo illisible, point trouvé sur aucune image\n"
+         "ou résultat impossible à écrire, 2 erreur d'utilisation.\n";
 }
 
 std::string VersionText() {

@@ -41,6 +41,9 @@ struct Invocation {
   std::optional<std::string> output;
   // Where to write the picture of the last analysed frame with the trajectory (PNG).
   std::optional<std::string> picture{};
+  // "--summary": the fitted model as one JSON object on standard output, instead of the
+  // CSV there, or besides the file of --output.
+  bool summary = false;
 };
 
 // Why the arguments were refused, in French, without the usage text.

@@ -23,6 +23,10 @@ using SheetNumber = std::variant<double, SheetError>;
 struct Formula {
   QString text;
   SheetNumber result;
+  // How the result is shown: a number format code in the file's own, locale-neutral form
+  // ("0.000": three decimals, shown with the reader's decimal separator); empty for the
+  // spreadsheet's general form.
+  QString numberFormat = {};
 };
 
 // The value put into one cell: text, a 16-bit integer, a double, or a formula.

@@ -1,5 +1,6 @@
 #include "export/ExcelFile.h"
 
+#include "export/MotionFit.h"
 #include "export/SheetLayout.h"
 
 namespace mobirel::exporting {
@@ -19,6 +20,20 @@ ExportResult ExcelFile(TrackingState& state, const ExportInputs& inputs,
   const Kinematics kinematics = ComputeKinematics(state, inputs);
   for (const SheetCell& cell : SheetCells(kinematics)) {
     if (!sheet->SetValue(cell.address, cell.value))
+      return {ExportStatus::NotWritten, {}};
+  }
+  for (const SheetCell& cell : ModelCells(kinematics, FitMotion(kinematics))) {
+    if (!sheet->SetValue(cell.address, cell.value))
+      return {ExportStatus::NotWritten, {}};
+  }
+  for (const ColumnWidth& width : ColumnWidths()) {
+    if (!sheet->SetColumnWidth(width.column, width.width))
+      return {ExportStatus::NotWritten, {}};
+  }
+  if (!sheet->FreezeTopRows(kFrozenRows))
+    return {ExportStatus::NotWritten, {}};
+  if (const std::optional<ScatterChart> chart = VelocityChart(kinematics)) {
+    if (!sheet->AddChart(*chart))
       return {ExportStatus::NotWritten, {}};
   }
   if (const std::optional<ScatterChart> chart = MotionChart(kinematics)) {

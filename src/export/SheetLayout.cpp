@@ -1,6 +1,7 @@
 #include "export/SheetLayout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace mobirel::exporting {
@@ -82,6 +83,175 @@ std::optional<SheetPicture> TrajectoryPicture(const QByteArray& png) {
   picture.anchor = QStringLiteral("K35");
   picture.scale = std::min(1.0, static_cast<double>(kTrajectoryPictureMaxWidth) / *width);
   return picture;
+}
+
+std::optional<ScatterChart> VelocityChart(const Kinematics& kinematics) {
+  const std::size_t n = kinematics.rows.size();
+  if (n < 3)
+    return std::nullopt;
+  ScatterChart chart;
+  chart.title = QStringLiteral("Vitesse en fonction du temps");
+  chart.xAxisTitle = kHeaderTexts[0];
+  chart.yAxisTitle = QStringLiteral("Vitesse (m/s)");
+  chart.xColumn = 'A';
+  chart.series = {{'F', 2}, {'G', 2}};
+  chart.firstRow = kinematics.rows[1].sheetRow;
+  chart.lastRow = kinematics.rows[n - 2].sheetRow;
+  chart.anchor = QStringLiteral("S3");
+  return chart;
+}
+
+namespace {
+
+// Where the model block stands.
+constexpr char kLabelColumn = 'K';
+constexpr char kValueColumn = 'O';
+constexpr char kErrorColumn = 'P';
+constexpr int kTitleRow = 20;
+constexpr int kPointsRow = 21;
+constexpr int kSpanRow = 22;
+constexpr int kLineHeadRow = 24;
+constexpr int kLineFirstRow = 25;
+constexpr int kParabolaHeadRow = 27;
+constexpr int kParabolaFirstRow = 28;
+constexpr int kDirectionRow = 32;
+
+const QString kCountFormat = QStringLiteral("0");
+const QString kValueFormat = QStringLiteral("0.000");
+const QString kErrorFormat = QStringLiteral("0.0000");
+
+// "D3:D32" for the data rows 3 to `lastRow`.
+QString DataRange(char column, int lastRow) {
+  const QString c(QLatin1Char{column});
+  return c + QStringLiteral("3:") + c + QString::number(lastRow);
+}
+
+// LINEST(values, times) for a line, or against times to the powers 1 and 2 for a
+// parabola; with its statistics when `statistics`, so that row 2 holds the standard
+// errors. The coefficients come highest power first.
+QString Linest(char valueColumn, int lastRow, bool parabola, bool statistics) {
+  QString text = QStringLiteral("LINEST(") + DataRange(valueColumn, lastRow) + QLatin1Char(',') +
+                 DataRange('A', lastRow);
+  if (parabola)
+    text += QStringLiteral("^{1,2}");
+  if (statistics)
+    text += QStringLiteral(",TRUE,TRUE");
+  return text + QLatin1Char(')');
+}
+
+// "=INDEX(LINEST(…),row,column)", times `factor` when it is not 1.
+QString LinestItem(char valueColumn, int lastRow, bool parabola, int row, int column,
+                   int factor = 1) {
+  const bool statistics = row > 1;
+  QString text = QStringLiteral("=");
+  if (factor != 1)
+    text += QString::number(factor) + QLatin1Char('*');
+  return text + QStringLiteral("INDEX(") + Linest(valueColumn, lastRow, parabola, statistics) +
+         QLatin1Char(',') + QString::number(row) + QLatin1Char(',') + QString::number(column) +
+         QLatin1Char(')');
+}
+
+class ModelBlock {
+ public:
+  explicit ModelBlock(std::vector<SheetCell>& cells) : cells_(cells) {}
+
+  void Text(char column, int row, const QString& text) {
+    cells_.push_back({QLatin1Char{column} + QString::number(row), text});
+  }
+  void Number(char column, int row, const QString& formula, double result, const QString& format) {
+    cells_.push_back(
+        {QLatin1Char{column} + QString::number(row), Formula{formula, result, format}});
+  }
+  // A label in K, its value in O and, when given, its standard error in P.
+  void Line(int row, const QString& label, const QString& value, double result,
+            const QString& error = {}, double errorResult = 0.0) {
+    Text(kLabelColumn, row, label);
+    Number(kValueColumn, row, value, result, kValueFormat);
+    if (!error.isEmpty())
+      Number(kErrorColumn, row, error, errorResult, kErrorFormat);
+  }
+  void Heading(int row, const QString& title) {
+    Text(kLabelColumn, row, title);
+    Text(kValueColumn, row, QStringLiteral("Valeur"));
+    Text(kErrorColumn, row, QStringLiteral("Incertitude-type"));
+  }
+
+ private:
+  std::vector<SheetCell>& cells_;
+};
+
+// What stands instead of a fit that cannot be given.
+QString WithoutFit(int points, int needed) {
+  if (points < needed)
+    return QStringLiteral("Trop peu de points pour cet ajustement : il en faut %1 au moins.")
+        .arg(needed);
+  return QStringLiteral("Ajustement impossible : les temps ne sont pas assez distincts.");
+}
+
+}  // namespace
+
+std::vector<SheetCell> ModelCells(const Kinematics& kinematics, const MotionModel& model) {
+  std::vector<SheetCell> cells;
+  if (kinematics.rows.empty())
+    return cells;
+  const int last = kinematics.rows.back().sheetRow;
+  const int rows = static_cast<int>(kinematics.rows.size());
+  ModelBlock block(cells);
+
+  block.Text(kLabelColumn, kTitleRow,
+             QStringLiteral("Modèle ajusté aux positions suivies (moindres carrés)"));
+  block.Text(kLabelColumn, kPointsRow, QStringLiteral("Nombre de points"));
+  block.Number(kValueColumn, kPointsRow, QStringLiteral("=COUNT(") + DataRange('A', last) + ')',
+               model.points, kCountFormat);
+  block.Text(kLabelColumn, kSpanRow, QStringLiteral("Durée ajustée (s)"));
+  block.Number(kValueColumn, kSpanRow,
+               QStringLiteral("=MAX(") + DataRange('A', last) + QStringLiteral(")-MIN(") +
+                   DataRange('A', last) + ')',
+               model.span, kValueFormat);
+
+  const QString lineTitle = QStringLiteral("Mouvement horizontal : x(t) = a·t + b");
+  if (const std::optional<LineFit>& line = model.horizontal) {
+    block.Heading(kLineHeadRow, lineTitle);
+    block.Line(kLineFirstRow, QStringLiteral("Vitesse horizontale (m/s)"),
+               LinestItem('D', last, false, 1, 1), line->slope, LinestItem('D', last, false, 2, 1),
+               line->slopeError);
+  } else {
+    block.Text(kLabelColumn, kLineHeadRow, lineTitle);
+    block.Text(kLabelColumn, kLineFirstRow, WithoutFit(rows, kLineFitPoints));
+  }
+
+  const QString parabolaTitle = QStringLiteral("Mouvement vertical : y(t) = a·t² + b·t + c");
+  if (const std::optional<ParabolaFit>& parabola = model.vertical) {
+    block.Heading(kParabolaHeadRow, parabolaTitle);
+    block.Line(kParabolaFirstRow, QStringLiteral("a (m/s²)"), LinestItem('E', last, true, 1, 1),
+               parabola->a, LinestItem('E', last, true, 2, 1), parabola->aError);
+    block.Line(kParabolaFirstRow + 1, QStringLiteral("b (m/s)"), LinestItem('E', last, true, 1, 2),
+               parabola->b);
+    block.Line(kParabolaFirstRow + 2, QStringLiteral("c (m)"), LinestItem('E', last, true, 1, 3),
+               parabola->c);
+    block.Line(kParabolaFirstRow + 3, QStringLiteral("Accélération verticale 2a (m/s²)"),
+               LinestItem('E', last, true, 1, 1, 2), 2.0 * parabola->a,
+               LinestItem('E', last, true, 2, 1, 2), 2.0 * parabola->aError);
+  } else {
+    block.Text(kLabelColumn, kParabolaHeadRow, parabolaTitle);
+    block.Text(kLabelColumn, kParabolaFirstRow, WithoutFit(rows, kParabolaFitPoints));
+  }
+  block.Text(
+      kLabelColumn, kDirectionRow,
+      QStringLiteral("L'axe y est orienté vers le bas de l'écran : une chute donne 2a > 0."));
+  return cells;
+}
+
+std::vector<ColumnWidth> ColumnWidths() {
+  std::vector<ColumnWidth> widths;
+  // A width counts the default font's widest digit; its letters, spaces and brackets
+  // are narrower, about four fifths of that on average, and two more leave a margin.
+  for (std::size_t column = 0; column < kHeaderTexts.size(); ++column)
+    widths.push_back({static_cast<char>('A' + column),
+                      std::ceil(0.8 * static_cast<double>(kHeaderTexts[column].size())) + 2.0});
+  widths.push_back({kValueColumn, 12.0});
+  widths.push_back({kErrorColumn, 15.0});
+  return widths;
 }
 
 }  // namespace mobirel::exporting

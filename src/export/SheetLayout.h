@@ -6,6 +6,7 @@
 
 #include "export/CellValue.h"
 #include "export/Kinematics.h"
+#include "export/MotionFit.h"
 #include "export/SpreadsheetApplication.h"
 
 namespace mobirel::exporting {
@@ -29,5 +30,32 @@ inline constexpr int kTrajectoryPictureMaxWidth = 640;
 // kTrajectoryPictureMaxWidth pixels wide (never enlarged); none when `png` is empty or
 // its PNG header cannot be read.
 [[nodiscard]] std::optional<SheetPicture> TrajectoryPicture(const QByteArray& png);
+
+// The chart of Vx and Vy against time, at S3 beside the positions' chart and of the same
+// size; none without a velocity row (fewer than three data rows).
+[[nodiscard]] std::optional<ScatterChart> VelocityChart(const Kinematics& kinematics);
+
+// The fitted model under the charts, rows 20 to 32 of columns K to P: the number of
+// points and the time span; x(t) = a·t + b with "Vitesse horizontale (m/s)" = a; and
+// y(t) = a·t² + b·t + c with a, b, c and "Accélération verticale 2a (m/s²)", each with
+// its standard error where one is given, and a note that y grows down the screen. Every
+// number is a live formula over the data rows (COUNT, MAX, MIN, INDEX of LINEST) stored
+// with `model`'s result and a fixed number of decimals. A fit with too few points, or
+// that the times do not allow, says so in words instead. Labels stand in K and run on
+// over the empty L to N; values are in O, standard errors in P. Nothing without data
+// rows.
+[[nodiscard]] std::vector<SheetCell> ModelCells(const Kinematics& kinematics,
+                                                const MotionModel& model);
+
+struct ColumnWidth {
+  char column = 'A';
+  double width = 0.0;  // in characters of the default font
+};
+
+// Widths that show each header of row 2 whole, and the model's value and error columns.
+[[nodiscard]] std::vector<ColumnWidth> ColumnWidths();
+
+// The title and header rows, kept in view while the data scroll.
+inline constexpr int kFrozenRows = 2;
 
 }  // namespace mobirel::exporting

@@ -41,6 +41,11 @@ class Worksheet {
   // Puts `value` into the cell at `address` (column letter then row number, "A1", "F12").
   // False when the cell could not take it.
   [[nodiscard]] virtual bool SetValue(const QString& address, const CellValue& value) = 0;
+  // Makes `column` ('A' to 'Z') `width` characters of the default font wide. False when
+  // the sheet refuses it.
+  [[nodiscard]] virtual bool SetColumnWidth(char column, double width) = 0;
+  // Keeps the first `rows` rows in view while the rest of the sheet scrolls under them.
+  [[nodiscard]] virtual bool FreezeTopRows(int rows) = 0;
   [[nodiscard]] virtual bool AddChart(const ScatterChart& chart) = 0;
   // False when the sheet could not take the picture (not a readable PNG, bad anchor).
   [[nodiscard]] virtual bool AddPicture(const SheetPicture& picture) = 0;

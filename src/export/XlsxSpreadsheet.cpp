@@ -5,6 +5,7 @@
 #include <QFile>
 #include <cmath>
 #include <list>
+#include <map>
 #include <optional>
 
 #include "export/ResultsFile.h"
@@ -54,6 +55,20 @@ class XlsxWorksheet final : public Worksheet {
       return false;
     return std::visit([&](const auto& content) { return Write(*cell, content); }, value) ==
            LXW_NO_ERROR;
+  }
+
+  bool SetColumnWidth(char column, double width) override {
+    if (column < 'A' || column > 'Z' || !(width >= 0.0) || width > 255.0)
+      return false;
+    const auto index = static_cast<lxw_col_t>(column - 'A');
+    return worksheet_set_column(sheet_, index, index, width, nullptr) == LXW_NO_ERROR;
+  }
+
+  bool FreezeTopRows(int rows) override {
+    if (rows < 0 || static_cast<lxw_row_t>(rows) >= LXW_ROW_MAX)
+      return false;
+    worksheet_freeze_panes(sheet_, static_cast<lxw_row_t>(rows), 0);
+    return true;
   }
 
   bool AddChart(const ScatterChart& layout) override {
@@ -115,17 +130,33 @@ class XlsxWorksheet final : public Worksheet {
   }
   lxw_error Write(CellPosition cell, const Formula& formula) {
     const QByteArray text = formula.text.toUtf8();
+    lxw_format* format = NumberFormat(formula.numberFormat);
     if (const auto* number = std::get_if<double>(&formula.result))
-      return worksheet_write_formula_num(sheet_, cell.row, cell.column, text.constData(), nullptr,
+      return worksheet_write_formula_num(sheet_, cell.row, cell.column, text.constData(), format,
                                          *number);
     const QByteArray error = SheetErrorText(std::get<SheetError>(formula.result)).toUtf8();
-    return worksheet_write_formula_str(sheet_, cell.row, cell.column, text.constData(), nullptr,
+    return worksheet_write_formula_str(sheet_, cell.row, cell.column, text.constData(), format,
                                        error.constData());
+  }
+
+  // One format per number format code, owned by the workbook; null for the general form.
+  lxw_format* NumberFormat(const QString& code) {
+    if (code.isEmpty())
+      return nullptr;
+    const auto known = formats_.find(code);
+    if (known != formats_.end())
+      return known->second;
+    lxw_format* format = workbook_add_format(workbook_);
+    if (format)
+      format_set_num_format(format, code.toUtf8().constData());
+    formats_.emplace(code, format);
+    return format;
   }
 
   lxw_workbook* workbook_;
   lxw_worksheet* sheet_;
   std::list<QByteArray> pictures_;
+  std::map<QString, lxw_format*> formats_;
 };
 
 class XlsxWorkbook final : public Workbook {

@@ -29,4 +29,8 @@ AnalysisOutcome RunAnalysis(Screen& screen, TrackingState& state, const Referenc
   return {AnalysisEnd::Completed, last};
 }
 
+bool FoundNothing(const TrackingState& state, int first, int last) {
+  return first <= last && state.TrajectoryCount == 0;
+}
+
 }  // namespace mobirel::tracking

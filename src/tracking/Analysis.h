@@ -36,4 +36,9 @@ struct AnalysisOutcome {
                                           const ReferenceColour& reference, std::int16_t first,
                                           std::int16_t last, const AnalysisHooks& hooks);
 
+// True when an analysis of frames first..last, a range of at least one frame, left an
+// empty trajectory: not one frame had the colour near the search centre. An empty range
+// (no video) searched nothing and is not such a case.
+[[nodiscard]] bool FoundNothing(const TrackingState& state, int first, int last);
+
 }  // namespace mobirel::tracking

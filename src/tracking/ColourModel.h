@@ -34,13 +34,17 @@ inline constexpr double kColourTolerance = 0.15;
 }
 
 // True when every channel lies strictly within 15 % of the reference's; channels are
-// tested blue, red, green, stopping at the first that fails. A reference channel of 0
-// admits nothing. For bytes k (reference) and j (pixel) this is 85k < 100j < 115k.
+// tested blue, red, green, stopping at the first that fails. For bytes k (reference) and
+// j (pixel) this is 85k < 100j < 115k, except that a reference channel of 0, whose
+// bounds are both 0, admits exactly 0: a saturated colour such as pure red (255, 0, 0)
+// is followed like any other, as its neighbours k = 1 and 2 admit exactly j = k.
 [[nodiscard]] inline bool MatchesReference(const ChannelFractions& pixel,
                                            const ReferenceColour& reference) {
   constexpr double kLow = 1.0 - kColourTolerance;
   constexpr double kHigh = 1.0 + kColourTolerance;
   const auto passes = [](double fraction, double ref) {
+    if (ref == 0.0)
+      return fraction == 0.0;
     return ref * kLow < fraction && fraction < ref * kHigh;
   };
   return passes(pixel.blue, static_cast<double>(reference.blue)) &&

@@ -37,6 +37,23 @@ QPoint DiscCentre(int n) {
   return {60 + 6 * n, 100};
 }
 
+// Hands every message on to `dialogs`, noting how many programs `launcher` had been
+// asked to start by then: a message shown before the workbook opens notes none.
+class DialogsBeforeLaunches final : public Dialogs {
+ public:
+  DialogsBeforeLaunches(RecordingDialogs& dialogs, const exporting::RecordingLauncher& launcher)
+      : dialogs_(dialogs), launcher_(launcher) {}
+  void Message(const QString& text, MessageIcon icon) override {
+    launchesBefore.push_back(launcher_.starts.size());
+    dialogs_.Message(text, icon);
+  }
+  std::vector<std::size_t> launchesBefore;
+
+ private:
+  RecordingDialogs& dialogs_;
+  const exporting::RecordingLauncher& launcher_;
+};
+
 // A main window over a temporary images folder with `count` frames, the disc drawn in
 // the frames of `withDisc`, the colour followed set to the disc's.
 class AnalyseFixture {
@@ -44,7 +61,7 @@ class AnalyseFixture {
   AnalyseFixture(int count, const std::set<int>& withDisc) {
     options_.imagesFolder = images_.path();
     options_.resultsFolder = results_.path();
-    options_.dialogs = &dialogs;
+    options_.dialogs = &noting;
     options_.launcher = &launcher;
     options_.endProgram = [this] { ++endings; };
     form = std::make_unique<Form1>(options_);
@@ -98,6 +115,7 @@ class AnalyseFixture {
   Form1Options options_;
   RecordingDialogs dialogs;
   exporting::RecordingLauncher launcher = exporting::RecordingLauncher::WithSpreadsheet();
+  DialogsBeforeLaunches noting{dialogs, launcher};
   int endings = 0;
   ReferenceColour reference = [] {
     const ChannelFractions f = SplitChannels(0x003C32C8u);  // the disc's 200, 50, 60
@@ -203,6 +221,37 @@ TEST(AnalyseWiring, WithoutAVideoSearchesNothingAndStillWritesTheWorkbook) {
   f.form->Analyse();
   EXPECT_EQ(f.form->state().TrajectoryCount, 0);
   EXPECT_EQ(f.launcher.OpenedFiles().size(), 1u);
+  EXPECT_TRUE(f.dialogs.shown.empty()) << "no frame was searched";
+}
+
+TEST(AnalyseWiring, SaysSoBeforeTheWorkbookWhenNoFrameHadThePoint) {
+  struct Case {
+    const char* name;
+    std::set<int> withDisc;
+    bool told;
+  };
+  const Case cases[] = {
+      {"colour in no frame", {}, true},
+      {"colour in the last frame only", {3}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AnalyseFixture f(4, c.withDisc);
+    if (!c.withDisc.empty())
+      f.PlaceStart(DiscCentre(*c.withDisc.begin()));
+    f.form->Analyse();
+    EXPECT_EQ(f.form->state().TrajectoryCount, c.told ? 0 : 1);
+    ASSERT_EQ(f.dialogs.shown.size(), c.told ? 1u : 0u);
+    ASSERT_EQ(f.launcher.OpenedFiles().size(), 1u) << "the workbook is written all the same";
+    EXPECT_TRUE(QFileInfo::exists(f.launcher.OpenedFiles()[0]));
+    if (!c.told)
+      continue;
+    EXPECT_EQ(f.dialogs.shown[0].text,
+              QStringLiteral("Le point n'a été trouvé sur aucune image. Vérifiez la couleur "
+                             "choisie et le point de départ."));
+    EXPECT_EQ(f.dialogs.shown[0].icon, MessageIcon::None);
+    EXPECT_EQ(f.noting.launchesBefore, std::vector<std::size_t>{0}) << "before the workbook opens";
+  }
 }
 
 // The colour the trajectory is drawn in over the disc.

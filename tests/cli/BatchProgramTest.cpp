@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <utility>
 
 #include "cli/ProgramRun.h"
 #include "support/FixtureVideos.h"
@@ -154,6 +155,87 @@ TEST_F(BatchProgram, SaysWhenTheWorkbookCannotBeWritten) {
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(run.err.contains(QStringLiteral("Impossible d'écrire le fichier de résultats")))
       << run.err.toStdString();
+}
+
+TEST_F(BatchProgram, WritesNoResultWhenNoFrameHasTheColour) {
+  for (const QString name : {"absent.xlsx", "absent.csv", ""}) {
+    SCOPED_TRACE(name.toStdString());
+    QStringList arguments = {*discVideo_, "--colour", "20,200,40", "--start", "30,40"};
+    if (!name.isEmpty())
+      arguments << "--output" << Path(name);
+    const ProgramResult run = RunAnalyseProgram(arguments);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, QStringLiteral("mobirel-analyse : Le point n'a été trouvé sur aucune "
+                                      "image. Vérifiez la couleur choisie et le point de "
+                                      "départ.\n"));
+    EXPECT_TRUE(run.out.isEmpty()) << "no CSV either";
+    if (!name.isEmpty()) {
+      EXPECT_FALSE(QFile::exists(Path(name)));
+    }
+  }
+}
+
+// The summary of the sample video against the workbook written in the same run, as
+// LibreOffice recalculates it: the same fits to 1e-9, and g found within 1 %.
+TEST_F(BatchProgram, SummarisesTheSampleAsTheWorkbooksModelBlockDoes) {
+  const QString workbook = Path("chute-libre.xlsx");
+  const ProgramResult run = RunAnalyseProgram(
+      {QStringLiteral(MOBIREL_SAMPLE_VIDEO), "--colour", "230,80,40", "--start", "100,60",
+       "--scale", "340,440,540,440,1", "--output", workbook, "--summary"});
+  ASSERT_TRUE(run.finished);
+  ASSERT_EQ(run.status, 0) << run.err.toStdString();
+  ASSERT_TRUE(run.out.endsWith('\n'));
+  ASSERT_EQ(run.out.count('\n'), 1) << "one line";
+  QJsonParseError error;
+  const QJsonObject summary = QJsonDocument::fromJson(run.out.toUtf8(), &error).object();
+  ASSERT_EQ(error.error, QJsonParseError::NoError) << run.out.toStdString();
+  EXPECT_EQ(summary.keys().size(), 9);
+  EXPECT_EQ(summary.value("n").toInt(), 30);
+  EXPECT_NEAR(summary.value("span").toDouble(), 0.58, 1e-12);
+  EXPECT_NEAR(summary.value("vx").toDouble(), 2.0, 0.01);
+  EXPECT_NEAR(summary.value("g2a").toDouble(), 9.81, 0.0981);
+  EXPECT_GT(summary.value("g2aError").toDouble(), 0.0);
+  EXPECT_LT(summary.value("g2aError").toDouble(), 0.1);
+
+  QTemporaryDir calc;
+  ASSERT_TRUE(calc.isValid());
+  QString missing;
+  const std::optional<std::vector<QStringList>> rows =
+      CalcReadBack(workbook, calc.path(), &missing);
+  if (!rows && !missing.isEmpty())
+    GTEST_SKIP() << missing.toStdString();
+  ASSERT_TRUE(rows.has_value()) << "LibreOffice could not read the workbook";
+  const auto shown = [&rows](const char* address) {
+    const std::size_t row = std::size_t(QString(address).mid(1).toInt() - 1);
+    const int column = address[0] - 'A';
+    if (row >= rows->size() || column >= (*rows)[row].size())
+      return std::nan("");
+    return CalcNumber((*rows)[row][column]);
+  };
+  const std::pair<const char*, const char*> cells[] = {
+      {"n", "O21"}, {"span", "O22"}, {"vx", "O25"},  {"vxError", "P25"}, {"a", "O28"},
+      {"b", "O29"}, {"c", "O30"},    {"g2a", "O31"}, {"g2aError", "P31"}};
+  for (const auto& [key, address] : cells) {
+    const double value = summary.value(key).toDouble(std::nan(""));
+    EXPECT_NEAR(shown(address), value, 1e-9 * std::max(1.0, std::abs(value)))
+        << key << " in " << address;
+  }
+}
+
+TEST_F(BatchProgram, SummaryAloneTakesTheTablesPlace) {
+  const ProgramResult run =
+      RunAnalyseProgram({*discVideo_, "--colour", "230,80,40", "--start", "30,40", "--summary"});
+  ASSERT_TRUE(run.finished);
+  ASSERT_EQ(run.status, 0) << run.err.toStdString();
+  EXPECT_TRUE(run.out.startsWith(QStringLiteral("{\"vx\":"))) << run.out.toStdString();
+  QJsonParseError error;
+  const QJsonObject summary = QJsonDocument::fromJson(run.out.toUtf8(), &error).object();
+  ASSERT_EQ(error.error, QJsonParseError::NoError) << run.out.toStdString();
+  // 6 and 4 pixels per frame at 25 frames per second, one pixel per metre: no fall.
+  EXPECT_EQ(summary.value("n").toInt(), kFrames);
+  EXPECT_NEAR(summary.value("vx").toDouble(), 6.0 * kFps, 1.0);
+  EXPECT_NEAR(summary.value("g2a").toDouble(), 0.0, 5.0 * summary.value("g2aError").toDouble() + 1);
 }
 
 struct InfoCase {

@@ -40,6 +40,7 @@ TEST_P(AcceptedArguments, GiveTheInvocation) {
   EXPECT_EQ(got.scale, want.scale);
   EXPECT_EQ(got.output, want.output);
   EXPECT_EQ(got.picture, want.picture);
+  EXPECT_EQ(got.summary, want.summary);
 }
 
 constexpr auto kNone = std::nullopt;
@@ -99,6 +100,19 @@ INSTANTIATE_TEST_SUITE_P(
                                 kNone,
                                 kNone,
                                 std::string("a/t.PNG")}},
+        AcceptedCase{
+            "SummaryWithAWorkbook",
+            {"v.avi", "--colour", "1,2,3", "--start", "0,0", "--summary", "--output", "r.xlsx"},
+            Invocation{Command::Analyse,
+                       "v.avi",
+                       ColourBytes{1, 2, 3},
+                       kNone,
+                       {0, 0},
+                       kNone,
+                       kNone,
+                       "r.xlsx",
+                       kNone,
+                       true}},
         AcceptedCase{"Info",
                      {"v.avi", "--info"},
                      Invocation{Command::Info, "v.avi", kNone, kNone, {0, 0}, kNone, kNone, kNone}},
@@ -154,7 +168,12 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"Twice", {"v.avi", "--start", "1,1", "--start", "2,2"}, "deux fois"},
         RefusedCase{"TwoVideos", {"a.avi", "b.avi", "--info"}, "Une seule vidéo"},
         RefusedCase{"InfoWithOthers", {"v.avi", "--info", "--start", "1,1"}, "--info"},
-        RefusedCase{"InfoWithValue", {"v.avi", "--info=yes"}, "--info"}),
+        RefusedCase{"InfoWithValue", {"v.avi", "--info=yes"}, "--info"},
+        RefusedCase{"InfoWithSummary", {"v.avi", "--info", "--summary"}, "--info"},
+        RefusedCase{"SummaryWithValue", {"v.avi", "--summary=oui"}, "--summary"},
+        RefusedCase{"SummaryTwice",
+                    {"v.avi", "--colour", "1,2,3", "--start", "0,0", "--summary", "--summary"},
+                    "deux fois"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ParseDecimal, ReadsDotDecimalsOnly) {
@@ -200,7 +219,7 @@ TEST(UsageText, NamesEveryOption) {
   const std::string usage = UsageText();
   for (const char* option :
        {"--colour R,G,B", "--colour-at X,Y", "--start X,Y", "--first-frame N",
-        "--scale X1,Y1,X2,Y2,DISTANCE", "--output", "--info", "--help", "--version"})
+        "--scale X1,Y1,X2,Y2,DISTANCE", "--output", "--info", "--summary", "--help", "--version"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "export/SpreadsheetApplication.h"
@@ -9,8 +10,9 @@
 namespace mobirel::exporting {
 
 // An automation layer that shows nothing and remembers every operation in order: the
-// steps as words ("create", "visible", "add workbook", "first sheet", "chart", "let go")
-// and every cell written. A cell write can be made to fail.
+// steps as words ("create", "visible", "add workbook", "first sheet", "freeze 2 rows",
+// "chart", "let go"), every cell written and every column width. A cell write can be
+// made to fail.
 class RecordingSpreadsheet final : public SpreadsheetApplicationFactory {
  public:
   struct Cell {
@@ -22,6 +24,7 @@ class RecordingSpreadsheet final : public SpreadsheetApplicationFactory {
   std::vector<Cell> cells;
   std::vector<ScatterChart> charts;
   std::vector<SheetPicture> pictures;
+  std::vector<std::pair<char, double>> widths;
   bool refuseCreate = false;
   // Index of the cell write that fails; -1 for none.
   int failingCell = -1;
@@ -45,6 +48,14 @@ class RecordingSpreadsheet final : public SpreadsheetApplicationFactory {
       if (static_cast<int>(owner_.cells.size()) == owner_.failingCell)
         return false;
       owner_.cells.push_back({address, value});
+      return true;
+    }
+    bool SetColumnWidth(char column, double width) override {
+      owner_.widths.push_back({column, width});
+      return true;
+    }
+    bool FreezeTopRows(int rows) override {
+      owner_.steps.push_back(QStringLiteral("freeze %1 rows").arg(rows));
       return true;
     }
     bool AddChart(const ScatterChart& chart) override {

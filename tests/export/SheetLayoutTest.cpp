@@ -5,7 +5,10 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
+#include <map>
+#include <optional>
 #include <set>
+#include <utility>
 
 #include "export/ExcelFile.h"
 #include "export/RecordingSpreadsheet.h"
@@ -97,6 +100,28 @@ QStringList Written(const RecordingSpreadsheet& sheet) {
   return written;
 }
 
+// The model block's agreed place: columns K to P, rows 20 to 33 at most, so that the
+// charts above it and what stands from row 35 on keep theirs.
+bool InModelBlock(const QString& address) {
+  const int row = address.mid(1).toInt();
+  return address[0] >= QLatin1Char('K') && address[0] <= QLatin1Char('P') && row >= 20 && row <= 33;
+}
+
+// The cells written before the first one of the model block, which must all follow.
+QStringList DataCells(const RecordingSpreadsheet& sheet) {
+  QStringList data;
+  bool blockSeen = false;
+  for (const auto& cell : sheet.cells) {
+    if (InModelBlock(cell.address)) {
+      blockSeen = true;
+      continue;
+    }
+    EXPECT_FALSE(blockSeen) << cell.address.toStdString() << " written after the model block";
+    data << Describe(cell);
+  }
+  return data;
+}
+
 struct CountCase {
   int n;
   std::set<QString> formulaCells;
@@ -124,22 +149,35 @@ TEST(SheetLayout, WritesTheCellsOfTheFirstNEntriesOfTheWorkedExample) {
       if (formula ? c.formulaCells.count(address) > 0 : address.mid(1).toInt() <= c.n + 2)
         expected << cell;
     }
-    EXPECT_EQ(Written(sheet), expected);
-    QStringList steps = {"create", "visible", "add workbook", "first sheet"};
+    EXPECT_EQ(DataCells(sheet), expected);
+    EXPECT_EQ(Written(sheet).size() > expected.size(), c.n > 0) << "a model block with data";
+    QStringList steps = {"create", "visible", "add workbook", "first sheet", "freeze 2 rows"};
+    if (c.n >= 3)
+      steps << "chart";  // velocities
     if (c.n > 0)
-      steps << "chart";
+      steps << "chart";  // positions
     steps << "let go";
     EXPECT_EQ(QStringList(sheet.steps.begin(), sheet.steps.end()), steps);
     EXPECT_EQ(result.status, ExportStatus::Shown);
   }
 }
 
+const ScatterChart* ChartAt(const RecordingSpreadsheet& sheet, const QString& anchor) {
+  for (const ScatterChart& chart : sheet.charts) {
+    if (chart.anchor == anchor)
+      return &chart;
+  }
+  return nullptr;
+}
+
 TEST(SheetLayout, ChartsBothPositionsAgainstTimeBesideTheData) {
   TrackingState state = WorkedExampleState(5);
   RecordingSpreadsheet sheet;
   ASSERT_EQ(ExcelFile(state, {}, sheet).status, ExportStatus::Shown);
-  ASSERT_EQ(sheet.charts.size(), 1u);
-  const ScatterChart& chart = sheet.charts[0];
+  ASSERT_EQ(sheet.charts.size(), 2u);
+  const ScatterChart* found = ChartAt(sheet, "K3");
+  ASSERT_NE(found, nullptr);
+  const ScatterChart& chart = *found;
   EXPECT_EQ(chart.xColumn, 'A');
   ASSERT_EQ(chart.series.size(), 2u);
   EXPECT_EQ(chart.series[0].column, 'D');
@@ -147,6 +185,57 @@ TEST(SheetLayout, ChartsBothPositionsAgainstTimeBesideTheData) {
   EXPECT_EQ(chart.firstRow, 3);
   EXPECT_EQ(chart.lastRow, 7);
   EXPECT_EQ(chart.anchor, "K3");
+}
+
+TEST(SheetLayout, ChartsBothVelocitiesAgainstTimeBesideThePositions) {
+  struct Case {
+    int n;
+    std::optional<std::pair<int, int>> rows;  // first and last row charted; none: no chart
+  };
+  const Case cases[] = {{2, std::nullopt}, {3, std::pair{4, 4}}, {5, std::pair{4, 6}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.n);
+    TrackingState state = WorkedExampleState(c.n);
+    RecordingSpreadsheet sheet;
+    ASSERT_EQ(ExcelFile(state, {}, sheet).status, ExportStatus::Shown);
+    const ScatterChart* chart = ChartAt(sheet, "S3");
+    ASSERT_EQ(chart != nullptr, c.rows.has_value());
+    if (!chart)
+      continue;
+    EXPECT_EQ(chart->title, "Vitesse en fonction du temps");
+    EXPECT_EQ(chart->xAxisTitle, "Temps(s)");
+    EXPECT_EQ(chart->yAxisTitle, "Vitesse (m/s)");
+    EXPECT_EQ(chart->xColumn, 'A');
+    ASSERT_EQ(chart->series.size(), 2u);
+    EXPECT_EQ(chart->series[0].column, 'F');
+    EXPECT_EQ(chart->series[0].nameRow, 2);
+    EXPECT_EQ(chart->series[1].column, 'G');
+    EXPECT_EQ(chart->series[1].nameRow, 2);
+    EXPECT_EQ(chart->firstRow, c.rows->first);
+    EXPECT_EQ(chart->lastRow, c.rows->second);
+  }
+}
+
+TEST(SheetLayout, WidensEveryHeaderColumnAndTheModelsNumberColumns) {
+  TrackingState state = WorkedExampleState(5);
+  RecordingSpreadsheet sheet;
+  ASSERT_EQ(ExcelFile(state, {}, sheet).status, ExportStatus::Shown);
+  std::map<char, double> widths(sheet.widths.begin(), sheet.widths.end());
+  ASSERT_EQ(widths.size(), sheet.widths.size()) << "each column set once";
+  const QString headers[] = {"Temps(s)",      "Position x(pixels)", "Position y (pixels)",
+                             "Position x(m)", "Position y (m)",     "Vx(m/s)",
+                             "Vy (m/s)",      "Ax(m/s²)",           "Ay (m/s²)"};
+  for (int column = 0; column < 9; ++column) {
+    const char letter = static_cast<char>('A' + column);
+    ASSERT_TRUE(widths.count(letter)) << letter;
+    // A width counts digits; the header's letters average about four fifths of one, and
+    // a character of margin keeps the text off the cell's edge.
+    EXPECT_GE(widths[letter], 0.8 * headers[column].size() + 1) << letter;
+  }
+  // "-1962.000" in O, "Incertitude-type" in P.
+  EXPECT_GE(widths['O'], 10.0);
+  EXPECT_GE(widths['P'], 0.8 * 16 + 1);
+  EXPECT_EQ(widths.size(), 11u);
 }
 
 // Four entries of the worked example, varied one input at a time.

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "export/ExcelFile.h"
 #include "export/PngImage.h"
@@ -60,7 +61,9 @@ struct DumpedCell {
   QString stored;
 };
 
-// Reads the file back through openpyxl: cells by address, and "chart" -> anchors.
+// Reads the file back through openpyxl: cells by address, and "chart" -> anchors, as
+// well as "format" -> "O21 0" (address and number format), "width" -> "A 9.71" and
+// "freeze" -> the first cell that scrolls.
 QMap<QString, QStringList> Dump(const QString& file, QMap<QString, DumpedCell>& cells) {
   QByteArray output;
   EXPECT_TRUE(testing::RunProcess(
@@ -70,6 +73,8 @@ QMap<QString, QStringList> Dump(const QString& file, QMap<QString, DumpedCell>& 
     const QStringList fields = line.split('\t');
     if (fields[0] == "chart")
       charts["chart"] << fields[1];
+    else if (fields[0] == "format" || fields[0] == "width" || fields[0] == "freeze")
+      charts[fields[0]] << fields.mid(1).join(' ');
     else if (fields.size() == 4)
       cells[fields[0]] = {fields[1], fields[2], fields[3]};
   }
@@ -150,7 +155,41 @@ TEST(XlsxFile, StoresKindsFormulasAndTheirResults) {
   // Stored results are the computed ones: vx = 7 px/frame = 0.5833 m/s, ay = 9.8/3 m/s².
   EXPECT_NEAR(cells["F4"].stored.toDouble(), 7 * 25 / 300.0, 1e-9);
   EXPECT_NEAR(cells["I20"].stored.toDouble(), 980 / 300.0, 0.5);
-  EXPECT_EQ(charts.value("chart"), QStringList{"K3"});
+  QStringList anchors = charts.value("chart");
+  anchors.sort();
+  EXPECT_EQ(anchors, QStringList({"K3", "S3"}));
+}
+
+// The model block as a reader finds it: formulas with their results, each number with
+// a fixed number of decimals; the header row kept in view, the headers' columns widened.
+TEST(XlsxFile, StoresTheModelBlockReadableWithTheHeadersInView) {
+  if (QString(MOBIREL_XLSX_PYTHON).isEmpty())
+    GTEST_SKIP() << "no python3 with openpyxl (Debian package python3-openpyxl) to read the file";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const Written written = Export(Throw(), dir.path());
+  ASSERT_EQ(written.result.status, ExportStatus::NotOpened);
+  QMap<QString, DumpedCell> cells;
+  const QMap<QString, QStringList> extras = Dump(written.result.file, cells);
+
+  EXPECT_EQ(cells["K31"].content, QStringLiteral("Accélération verticale 2a (m/s²)"));
+  EXPECT_EQ(cells["O31"].kind, "f");
+  EXPECT_EQ(cells["O31"].content, "=2*INDEX(LINEST(E3:E30,A3:A30^{1,2}),1,1)");
+  // 2a = 2 · 490 px/s² at 300 px/m, the pixels rounded.
+  EXPECT_NEAR(cells["O31"].stored.toDouble(), 980 / 300.0, 0.05);
+  EXPECT_GT(cells["P31"].stored.toDouble(), 0.0);
+  EXPECT_EQ(cells["O21"].stored, "28");
+  EXPECT_NEAR(cells["O22"].stored.toDouble(), 29 / 25.0, 1e-12);
+
+  const QStringList formats = extras.value("format");
+  for (const char* format :
+       {"O21 0", "O22 0.000", "O25 0.000", "P25 0.0000", "O31 0.000", "P31 0.0000"})
+    EXPECT_TRUE(formats.contains(format)) << format;
+  EXPECT_EQ(extras.value("freeze"), QStringList{"A3"});
+  QStringList widened;
+  for (const QString& width : extras.value("width"))
+    widened << width.section(' ', 0, 0);
+  EXPECT_EQ(widened, QStringList({"A", "B", "C", "D", "E", "F", "G", "H", "I", "O", "P"}));
 }
 
 // Every number the file stores, whatever the process locale: the xlsx form, with a dot.
@@ -162,7 +201,8 @@ TEST(XlsxFile, StoresEveryNumberInTheFileFormatsOwnForm) {
   const std::optional<QMap<QString, testing::StoredNumber>> numbers =
       testing::StoredNumbers(written.result.file);
   ASSERT_TRUE(numbers.has_value());
-  ASSERT_EQ(numbers->size(), 28 * 5 + 2 * 26 + 2 * 24);
+  // Data, velocities, accelerations, and the model block's ten results.
+  ASSERT_EQ(numbers->size(), 28 * 5 + 2 * 26 + 2 * 24 + 10);
   for (auto number = numbers->cbegin(); number != numbers->cend(); ++number)
     EXPECT_TRUE(testing::IsFileFormNumber(number->text))
         << number.key().toStdString() << " holds " << number->text.toStdString();
@@ -184,7 +224,11 @@ TEST(XlsxFile, LibreOfficeReadsTheStoredNumbersAndRecalculatesTheStoredResults) 
   ASSERT_FALSE(moving.isEmpty());
   ASSERT_FALSE(stopped.isEmpty());
 
-  for (const QString& file : {moving, stopped}) {
+  // Besides the velocities and accelerations, the model block's formulas: all ten for
+  // the throw; for the stopped one, whose times allow no fit, the count and the span.
+  const std::pair<QString, int> files[] = {{moving, 2 * 26 + 2 * 24 + 10},
+                                           {stopped, 2 * 26 + 2 * 24 + 2}};
+  for (const auto& [file, expectedFormulas] : files) {
     SCOPED_TRACE(file.toStdString());
     const std::optional<std::vector<QStringList>> rows =
         testing::CalcReadBack(file, dir.filePath(QFileInfo(file).completeBaseName()));
@@ -233,7 +277,12 @@ TEST(XlsxFile, LibreOfficeReadsTheStoredNumbersAndRecalculatesTheStoredResults) 
                   cell->stored)
             << cell.key().toStdString();
     }
-    EXPECT_EQ(formulas, 2 * 26 + 2 * 24);
+    EXPECT_EQ(formulas, expectedFormulas);
+    if (file == moving) {
+      // Calc's own least squares: 2a = 2 · 490 px/s² at 300 px/m, the pixels rounded.
+      EXPECT_NEAR(testing::CalcNumber(shown("O31")), 980 / 300.0, 0.05);
+      EXPECT_EQ(testing::CalcNumber(shown("O21")), 28);
+    }
   }
 }
 

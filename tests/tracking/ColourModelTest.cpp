@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace mobirel {
 namespace {
@@ -27,15 +29,35 @@ bool ChannelPasses(int k, int j, int channel) {
                           Reference(ref[0], ref[1], ref[2]));
 }
 
+// The tolerance as integers: 85k < 100j < 115k, which admits nothing at k = 0.
+bool StrictRule(int k, int j) {
+  return 85 * k < 100 * j && 100 * j < 115 * k;
+}
+
 TEST(ColourModel, EveryChannelFollowsTheIntegerRuleForAllBytePairs) {
   for (int channel = 0; channel < 3; ++channel) {
     for (int k = 0; k < 256; ++k) {
       for (int j = 0; j < 256; ++j) {
-        const bool rule = 85 * k < 100 * j && 100 * j < 115 * k;
+        const bool rule = k == 0 ? j == 0 : StrictRule(k, j);
         ASSERT_EQ(ChannelPasses(k, j, channel), rule)
             << "channel " << channel << " reference " << k << " pixel " << j;
       }
     }
+  }
+}
+
+// Of the 256 x 256 pairs of each channel, the zero reference admitting a zero pixel is
+// the only outcome that differs from the strict tolerance.
+TEST(ColourModel, OnlyTheZeroPairDiffersFromTheStrictTolerance) {
+  for (int channel = 0; channel < 3; ++channel) {
+    std::vector<std::pair<int, int>> changed;
+    for (int k = 0; k < 256; ++k) {
+      for (int j = 0; j < 256; ++j) {
+        if (ChannelPasses(k, j, channel) != StrictRule(k, j))
+          changed.emplace_back(k, j);
+      }
+    }
+    EXPECT_EQ(changed, (std::vector<std::pair<int, int>>{{0, 0}})) << "channel " << channel;
   }
 }
 
@@ -106,13 +128,30 @@ TEST(ColourModel, OffScreenWhiteMatchesOnlyReferencesOf222AndMore) {
   }
 }
 
-TEST(ColourModel, AReferenceChannelOfZeroMatchesNothing) {
-  const int references[][3] = {{255, 0, 0}, {0, 0, 0}, {10, 200, 0}, {0, 1, 1}};
-  for (const auto& ref : references) {
-    const ReferenceColour reference = Reference(ref[0], ref[1], ref[2]);
-    EXPECT_FALSE(MatchesReference(SplitChannels(Rgb(ref[0], ref[1], ref[2])), reference));
-    for (int j = 0; j < 256; ++j)
-      EXPECT_FALSE(MatchesReference(SplitChannels(Rgb(j, j, j)), reference));
+struct ZeroChannelCase {
+  const char* name;
+  int reference[3];
+  int pixel[3];
+  bool matches;
+};
+
+TEST(ColourModel, AReferenceChannelOfZeroAdmitsExactlyZero) {
+  const ZeroChannelCase cases[] = {
+      {"pure red on itself", {255, 0, 0}, {255, 0, 0}, true},
+      {"pure red, a darker red", {255, 0, 0}, {230, 0, 0}, true},
+      {"pure red, green 1", {255, 0, 0}, {255, 1, 0}, false},
+      {"pure red, blue 1", {255, 0, 0}, {255, 0, 1}, false},
+      {"black on itself", {0, 0, 0}, {0, 0, 0}, true},
+      {"black, a near black", {0, 0, 0}, {1, 1, 1}, false},
+      {"no blue, pixel with blue", {10, 200, 0}, {10, 200, 2}, false},
+      {"no red, neighbours 1 admit 1", {0, 1, 1}, {0, 1, 1}, true},
+      {"no red, neighbours 1 refuse 2", {0, 1, 1}, {0, 2, 1}, false},
+  };
+  for (const ZeroChannelCase& c : cases) {
+    const ReferenceColour reference = Reference(c.reference[0], c.reference[1], c.reference[2]);
+    EXPECT_EQ(MatchesReference(SplitChannels(Rgb(c.pixel[0], c.pixel[1], c.pixel[2])), reference),
+              c.matches)
+        << c.name;
   }
 }
 

@@ -1,0 +1,42 @@
+#include "cli/SummaryJson.h"
+
+#include <optional>
+
+#include "cli/StreamInfoJson.h"
+
+namespace mobirel::cli {
+
+namespace {
+
+std::string Field(const char* key, std::optional<double> value) {
+  return std::string("\"") + key + "\":" + (value ? JsonNumber(*value) : std::string("null"));
+}
+
+}  // namespace
+
+std::string SummaryJson(const exporting::MotionModel& model) {
+  std::optional<double> vx;
+  std::optional<double> vxError;
+  if (const auto& line = model.horizontal) {
+    vx = line->slope;
+    vxError = line->slopeError;
+  }
+  std::optional<double> a;
+  std::optional<double> b;
+  std::optional<double> c;
+  std::optional<double> g2a;
+  std::optional<double> g2aError;
+  if (const auto& parabola = model.vertical) {
+    a = parabola->a;
+    b = parabola->b;
+    c = parabola->c;
+    g2a = 2.0 * parabola->a;
+    g2aError = 2.0 * parabola->aError;
+  }
+  return "{" + Field("vx", vx) + "," + Field("vxError", vxError) + "," + Field("a", a) + "," +
+         Field("b", b) + "," + Field("c", c) + "," + Field("g2a", g2a) + "," +
+         Field("g2aError", g2aError) + ",\"n\":" + std::to_string(model.points) + "," +
+         Field("span", model.span) + "}";
+}
+
+}  // namespace mobirel::cli

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <optional>
+#include <span>
+
+#include "export/Kinematics.h"
+
+namespace mobirel::exporting {
+
+// v(t) = slope·t + intercept, with the standard error of the slope.
+struct LineFit {
+  double slope = 0.0;
+  double intercept = 0.0;
+  double slopeError = 0.0;
+};
+
+// v(t) = a·t² + b·t + c, with the standard error of a.
+struct ParabolaFit {
+  double a = 0.0;
+  double b = 0.0;
+  double c = 0.0;
+  double aError = 0.0;
+};
+
+// The fewest points that give a coefficient and its standard error: one more than the
+// coefficients, so that the residuals have a degree of freedom.
+inline constexpr int kLineFitPoints = 3;
+inline constexpr int kParabolaFitPoints = 4;
+
+// Least squares over the pairs (times[i], values[i]), in double precision, with the
+// results a spreadsheet's LINEST gives: standard errors from the residual variance over
+// n − 2 (line) or n − 3 (parabola) degrees of freedom. Empty when the spans differ in
+// size, hold fewer than kLineFitPoints (kParabolaFitPoints) pairs or a value that is not
+// finite, or when the times cannot tell the coefficients apart (all equal; for the
+// parabola, fewer than three distinct times).
+[[nodiscard]] std::optional<LineFit> FitLine(std::span<const double> times,
+                                             std::span<const double> values);
+[[nodiscard]] std::optional<ParabolaFit> FitParabola(std::span<const double> times,
+                                                     std::span<const double> values);
+
+// The model of a tracked motion, over every data row: x in metres fitted by a line (its
+// slope is the horizontal velocity), y in metres by a parabola (2a is the vertical
+// acceleration, positive downwards as y grows down the screen).
+struct MotionModel {
+  // Rows whose time is a number, as the sheet's COUNT sees them.
+  int points = 0;
+  // From the earliest to the latest of those times, in seconds; 0 without any.
+  double span = 0.0;
+  std::optional<LineFit> horizontal;
+  std::optional<ParabolaFit> vertical;
+};
+
+[[nodiscard]] MotionModel FitMotion(const Kinematics& kinematics);
+
+}  // namespace mobirel::exporting

@@ -1,0 +1,48 @@
+#include "cli/SummaryJson.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+namespace mobirel::cli {
+namespace {
+
+TEST(SummaryJson, WritesEveryFitInAFixedOrder) {
+  exporting::MotionModel model;
+  model.points = 30;
+  model.span = 0.58;
+  model.horizontal = exporting::LineFit{2.0, 0.5, 0.00125};
+  model.vertical = exporting::ParabolaFit{4.9, -0.005, 0.3, 0.01};
+  EXPECT_EQ(SummaryJson(model),
+            "{\"vx\":2,\"vxError\":0.00125,\"a\":4.9,\"b\":-0.005,\"c\":0.3,\"g2a\":9.8,"
+            "\"g2aError\":0.02,\"n\":30,\"span\":0.58}");
+}
+
+TEST(SummaryJson, GivesNullForAFitThatCannotBeMade) {
+  exporting::MotionModel model;
+  model.points = 3;
+  model.span = 0.08;
+  model.horizontal = exporting::LineFit{-1.5, 0.0, 0.0};
+  EXPECT_EQ(SummaryJson(model),
+            "{\"vx\":-1.5,\"vxError\":0,\"a\":null,\"b\":null,\"c\":null,\"g2a\":null,"
+            "\"g2aError\":null,\"n\":3,\"span\":0.08}");
+}
+
+// The C library's locale, which a desktop may have set, never puts a comma into a number.
+TEST(SummaryJson, WritesDotDecimalsWhateverTheLocale) {
+  const char* kept = std::setlocale(LC_NUMERIC, nullptr);
+  const std::string before = kept ? kept : "C";
+  if (!std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
+    GTEST_SKIP() << "the French locale is not installed";
+  exporting::MotionModel model;
+  model.points = 4;
+  model.span = 0.25;
+  const std::string json = SummaryJson(model);
+  std::setlocale(LC_NUMERIC, before.c_str());
+  EXPECT_EQ(json,
+            "{\"vx\":null,\"vxError\":null,\"a\":null,\"b\":null,\"c\":null,\"g2a\":null,"
+            "\"g2aError\":null,\"n\":4,\"span\":0.25}");
+}
+
+}  // namespace
+}  // namespace mobirel::cli
