@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "video/FDIBPointer.h"
+#include "video/BmpFrameWriter.h"
 #include "video/FfmpegAviLibrary.h"
 #include "video/FfmpegError.h"
 
@@ -58,10 +58,10 @@ int main(int argc, char** argv) {
   }
   const std::int32_t start = stream->Start();
   const std::int32_t length = stream->Length();
-  FDIBPointer writer;
+  BmpFrameWriter writer;
   int written = 0;
   for (std::int32_t n = start; n < start + length; ++n) {
-    if (!writer.CreateFromPackedDIBPointer(frames->GetFrame(n)))
+    if (!writer.TakePackedBitmap(frames->GetFrame(n)))
       continue;
     if (writer.WriteToFile(out.filePath(QString::number(n) + QStringLiteral(".bmp"))))
       ++written;

@@ -14,7 +14,7 @@
 #include <cstdlib>
 
 #include "app/AnalyseWiring.h"
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "export/ProgramLauncher.h"
 #include "platform/FrameView.h"
 #include "platform/MemoryScreen.h"
@@ -42,7 +42,7 @@ QPoint DiscCentre(int n) {
           240 + static_cast<int>(std::lround(110 * std::sin(angle)))};
 }
 
-void WriteFrames(const Form1& form, int frames) {
+void WriteFrames(const MainWindow& form, int frames) {
   for (int n = 0; n < frames; ++n) {
     QImage picture(kWidth, kHeight, QImage::Format_RGB888);
     picture.fill(qRgb(90 + n % 7, 120, 140));
@@ -66,7 +66,7 @@ ReferenceColour ReferenceOf(QRgb rgb) {
 }
 
 // Runs one analysis over every frame and prints its rate.
-void Measure(Form1& form, const char* label, const ReferenceColour& reference, int frames) {
+void Measure(MainWindow& form, const char* label, const ReferenceColour& reference, int frames) {
   form.analyseWiring().SetReferenceSource(&reference);
   const QPoint start = form.frameView()->mapToGlobal(DiscCentre(0));
   form.state().TrackX = static_cast<std::int16_t>(start.x());
@@ -80,7 +80,7 @@ void Measure(Form1& form, const char* label, const ReferenceColour& reference, i
 }
 
 // Where a frame's time goes: showing it, one event round, one whole ring search.
-void Breakdown(Form1& form, int frames) {
+void Breakdown(MainWindow& form, int frames) {
   QElapsedTimer clock;
   clock.start();
   for (int n = 0; n < frames; ++n)
@@ -128,17 +128,17 @@ int main(int argc, char** argv) {
   QTemporaryDir results;
   RecordingDialogs dialogs;
   NoLauncher launcher;
-  Form1Options options;
+  MainWindowOptions options;
   options.imagesFolder = images.path();
   options.resultsFolder = results.path();
   options.dialogs = &dialogs;
   options.launcher = &launcher;
   options.endProgram = [] { std::exit(0); };
-  Form1 form(options);
+  MainWindow form(options);
   WriteFrames(form, frames);
   form.state().FrameCount = static_cast<std::int16_t>(frames);
   form.state().VideoLoaded = true;
-  form.HScroll1()->setRange(0, frames - 1);
+  form.FrameScrollBar()->setRange(0, frames - 1);
   form.move(0, 0);
   form.resize(kWidth + 40, kHeight + 80);
   form.show();

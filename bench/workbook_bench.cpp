@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "export/CsvWriter.h"
-#include "export/ExcelFile.h"
+#include "export/WorkbookExport.h"
 #include "export/XlsxSpreadsheet.h"
 
 namespace {
@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
 
   const double workbook = BestSeconds(kRuns, [&] {
     XlsxApplicationFactory factory(dir.path(), launcher);
-    const ExportResult result = ExcelFile(*state, {}, factory);
+    const ExportResult result = ExportWorkbook(*state, {}, factory);
     workbookBytes = QFileInfo(result.file).size();
     return result.status == ExportStatus::NotOpened;
   });

@@ -8,8 +8,8 @@
 #include <QWidget>
 #include <optional>
 
-#include "app/Form1.h"
 #include "app/Int16.h"
+#include "app/MainWindow.h"
 #include "app/PickingWiring.h"
 #include "app/TrackingState.h"
 #include "tracking/Analysis.h"
@@ -23,7 +23,7 @@ namespace mobirel {
 // child of the window has the focus.
 class AnalyseWiring::Interrupts final : public QObject {
  public:
-  Interrupts(Form1& form, bool& stopRequested, bool& closing)
+  Interrupts(MainWindow& form, bool& stopRequested, bool& closing)
       : form_(form), stopRequested_(stopRequested), closing_(closing) {}
 
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -41,7 +41,7 @@ class AnalyseWiring::Interrupts final : public QObject {
   }
 
  private:
-  Form1& form_;
+  MainWindow& form_;
   bool& stopRequested_;
   bool& closing_;
 };
@@ -51,22 +51,22 @@ namespace {
 // Everything an analysis changes on the window for its duration, put back on every path.
 class RunningWindow {
  public:
-  RunningWindow(Form1& form, QObject& interrupts, bool& running)
+  RunningWindow(MainWindow& form, QObject& interrupts, bool& running)
       : form_(form),
         interrupts_(interrupts),
         running_(running),
         title_(form.windowTitle()),
         analyseEnabled_(form.AnalyseAction()->isEnabled()),
-        choixAviEnabled_(form.ChoixAviAction()->isEnabled()) {
+        choixAviEnabled_(form.ChooseVideoAction()->isEnabled()) {
     running_ = true;
     form_.AnalyseAction()->setEnabled(false);
-    form_.ChoixAviAction()->setEnabled(false);
+    form_.ChooseVideoAction()->setEnabled(false);
     QCoreApplication::instance()->installEventFilter(&interrupts_);
   }
   ~RunningWindow() {
     QCoreApplication::instance()->removeEventFilter(&interrupts_);
     form_.AnalyseAction()->setEnabled(analyseEnabled_);
-    form_.ChoixAviAction()->setEnabled(choixAviEnabled_);
+    form_.ChooseVideoAction()->setEnabled(choixAviEnabled_);
     form_.setWindowTitle(title_);
     running_ = false;
   }
@@ -74,7 +74,7 @@ class RunningWindow {
   RunningWindow& operator=(const RunningWindow&) = delete;
 
  private:
-  Form1& form_;
+  MainWindow& form_;
   QObject& interrupts_;
   bool& running_;
   QString title_;
@@ -84,7 +84,7 @@ class RunningWindow {
 
 }  // namespace
 
-AnalyseWiring::AnalyseWiring(Form1& form)
+AnalyseWiring::AnalyseWiring(MainWindow& form)
     : form_(form), interrupts_(std::make_unique<Interrupts>(form, stopRequested_, closing_)) {}
 
 AnalyseWiring::~AnalyseWiring() = default;
@@ -117,7 +117,7 @@ void AnalyseWiring::Run() {
     const RunningWindow window(form_, *interrupts_, running_);
     TrackingState& state = form_.state();
     // The range is fixed now; later moves of the scroll bar or a new import do not change it.
-    const std::int16_t first = ToInt16(form_.HScroll1()->value()).value_or(0);
+    const std::int16_t first = ToInt16(form_.FrameScrollBar()->value()).value_or(0);
     const std::int16_t last = static_cast<std::int16_t>(state.FrameCount - 1);
     const int total = last - first + 1;
     const tracking::AnalysisHooks hooks{
@@ -144,7 +144,7 @@ void AnalyseWiring::Run() {
   // Said before the empty workbook opens, so that the user knows why it is empty.
   if (foundNothing)
     form_.dialogs().Message(tracking::kNothingFoundMessage, MessageIcon::None);
-  form_.ExcelFile();
+  form_.ExportWorkbook();
 }
 
 }  // namespace mobirel

@@ -7,16 +7,16 @@
 
 namespace mobirel {
 
-class Form1;
+class MainWindow;
 
 // Runs "Analyse" for the main window: follows the picked colour from the scroll bar's
 // frame to the last one, lays the trajectory over the frame shown at the end
-// (Form1::ShowTrajectory), then hands the positions and that picture to the workbook. While it
+// (MainWindow::ShowTrajectory), then hands the positions and that picture to the workbook. While it
 // runs, the windows stay live; "Analyse" and "Choix Avi" are refused, Échap stops the analysis (the
 // workbook then holds what was found so far) and closing the window ends it without a workbook.
 class AnalyseWiring {
  public:
-  explicit AnalyseWiring(Form1& form);
+  explicit AnalyseWiring(MainWindow& form);
   ~AnalyseWiring();
   // When the point was found in no frame of a non-empty range, says so (no icon) before
   // the workbook, empty then, is written and opened.
@@ -35,7 +35,7 @@ class AnalyseWiring {
   class Interrupts;
   void Run();
 
-  Form1& form_;
+  MainWindow& form_;
   std::unique_ptr<Interrupts> interrupts_;
   const ReferenceColour* referenceSource_ = nullptr;
   bool running_ = false;

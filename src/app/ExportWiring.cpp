@@ -3,20 +3,20 @@
 #include <QDir>
 #include <QLocale>
 
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "app/PickingWiring.h"
 #include "app/TrajectoryPicture.h"
-#include "export/ExcelFile.h"
 #include "export/ProgramLauncher.h"
+#include "export/WorkbookExport.h"
 #include "export/XlsxSpreadsheet.h"
 #include "platform/FrameView.h"
 
 namespace mobirel {
 
-ExportWiring::ExportWiring(Form1& form) : form_(form) {}
+ExportWiring::ExportWiring(MainWindow& form) : form_(form) {}
 ExportWiring::~ExportWiring() = default;
 
-void ExportWiring::ExcelFile() {
+void ExportWiring::ExportWorkbook() {
   const exporting::ExportInputs inputs{form_.pickingWiring().distanceText(),
                                        form_.pickingWiring().confirmedDistance(), QLocale()};
   // What the window shows: the frame with the trajectory, once an analysis drew it.
@@ -28,7 +28,7 @@ void ExportWiring::ExcelFile() {
   exporting::XlsxApplicationFactory spreadsheet(folder, launcher);
 
   const exporting::ExportResult result =
-      exporting::ExcelFile(form_.state(), inputs, spreadsheet, trajectoryPng);
+      exporting::ExportWorkbook(form_.state(), inputs, spreadsheet, trajectoryPng);
   switch (result.status) {
     case exporting::ExportStatus::Shown:
       return;

@@ -2,17 +2,17 @@
 
 namespace mobirel {
 
-class Form1;
+class MainWindow;
 
 // Writes the kinematics workbook of the last analysis and hands it to the spreadsheet.
 class ExportWiring {
  public:
-  explicit ExportWiring(Form1& form);
+  explicit ExportWiring(MainWindow& form);
   ~ExportWiring();
-  void ExcelFile();
+  void ExportWorkbook();
 
  private:
-  Form1& form_;
+  MainWindow& form_;
 };
 
 }  // namespace mobirel

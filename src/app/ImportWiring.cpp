@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "video/FfmpegAviLibrary.h"
 #include "video/ImportMessages.h"
 #include "video/QtOpenFileDialog.h"
@@ -24,19 +24,19 @@ namespace {
 // The end steps on the main window.
 class FormImportHost final : public video::ImportHost {
  public:
-  explicit FormImportHost(Form1& form) : form_(form) {}
+  explicit FormImportHost(MainWindow& form) : form_(form) {}
 
   // A scroll bar cannot hold a maximum below its minimum: with no frame the range stays
   // 0..0, and the window disables the bar since FrameCount is 0.
   void SetScrollMaximum(std::int16_t maximum) override {
-    form_.HScroll1()->setRange(0, std::max<int>(maximum, 0));
+    form_.FrameScrollBar()->setRange(0, std::max<int>(maximum, 0));
   }
-  void SetScrollValue(std::int16_t value) override { form_.HScroll1()->setValue(value); }
+  void SetScrollValue(std::int16_t value) override { form_.FrameScrollBar()->setValue(value); }
   void ShowFrameZero() override { (void)form_.ShowFrame(0); }
   void VideoChosen(const QString& path) override { form_.SetVideoName(QFileInfo(path).fileName()); }
 
  private:
-  Form1& form_;
+  MainWindow& form_;
 };
 
 // What the window shows and holds back while the frames are written: a progress dialog
@@ -46,10 +46,10 @@ class FormImportHost final : public video::ImportHost {
 // must end the program at any moment.
 class FrameLoopWindow {
  public:
-  FrameLoopWindow(Form1& form, std::int32_t total, int shownAfter)
+  FrameLoopWindow(MainWindow& form, std::int32_t total, int shownAfter)
       : dialog_(video::kProgressLabel, video::kProgressCancel, 0, total, &form) {
-    for (QAction* action :
-         {form.ChoixAviAction(), form.ScaleAction(), form.ChoixPointAction(), form.AnalyseAction()})
+    for (QAction* action : {form.ChooseVideoAction(), form.ScaleAction(), form.PickPointAction(),
+                            form.AnalyseAction()})
       held_.push_back({action, action->isEnabled()});
     view_ = {form.centralWidget(), form.centralWidget()->isEnabled()};
     for (const auto& [action, enabled] : held_)
@@ -108,7 +108,7 @@ class EndingLoopDialogs final : public Dialogs {
 
 }  // namespace
 
-ImportWiring::ImportWiring(Form1& form) : form_(form) {}
+ImportWiring::ImportWiring(MainWindow& form) : form_(form) {}
 ImportWiring::~ImportWiring() = default;
 
 video::AviLibrary& ImportWiring::Library() {
@@ -127,7 +127,7 @@ video::OpenFileDialog& ImportWiring::FileDialog() {
   return *ownFileDialog_;
 }
 
-void ImportWiring::ChoixAvi() {
+void ImportWiring::ChooseVideo() {
   FormImportHost host(form_);
   // Made on the first frame, when the total is known.
   std::unique_ptr<FrameLoopWindow> loop;
@@ -139,7 +139,7 @@ void ImportWiring::ChoixAvi() {
   EndingLoopDialogs dialogs(form_.dialogs(), loop);
   video::ImportContext context{form_.state(),        Library(), FileDialog(), dialogs, host,
                                form_.ImagesFolder(), &form_,    showProgress};
-  video::ChoixAvi(context);
+  video::ImportVideo(context);
 }
 
 }  // namespace mobirel

@@ -4,7 +4,7 @@
 
 namespace mobirel {
 
-class Form1;
+class MainWindow;
 
 namespace video {
 class AviLibrary;
@@ -17,9 +17,9 @@ class OpenFileDialog;
 // window's scroll bar and picture for the end steps.
 class ImportWiring {
  public:
-  explicit ImportWiring(Form1& form);
+  explicit ImportWiring(MainWindow& form);
   ~ImportWiring();
-  void ChoixAvi();
+  void ChooseVideo();
   // How long the frame loop runs before its progress dialog appears (4 s unless set).
   void SetProgressShownAfter(int milliseconds) { progressShownAfter_ = milliseconds; }
 
@@ -27,7 +27,7 @@ class ImportWiring {
   video::AviLibrary& Library();
   video::OpenFileDialog& FileDialog();
 
-  Form1& form_;
+  MainWindow& form_;
   std::unique_ptr<video::AviLibrary> ownLibrary_;
   std::unique_ptr<video::OpenFileDialog> ownFileDialog_;
   int progressShownAfter_ = 4000;

@@ -2,22 +2,15 @@
 
 #include <QLineEdit>
 
-#include "app/Form1.h"
+#include "app/MainWindow.h"
+#include "picking/ColourPickerWindow.h"
 #include "picking/DistanceConfirmation.h"
-#include "picking/Echelle.h"
 #include "picking/FormPress.h"
-#include "picking/SelecPoint.h"
+#include "picking/ScaleDialog.h"
 #include "platform/LineShape.h"
 
 namespace mobirel {
-namespace {
-
-const QString kCapturing = QStringLiteral("1");
-const QString kNotCapturing = QStringLiteral("0");
-
-}  // namespace
-
-PickingWiring::PickingWiring(Form1& form) : form_(form) {}
+PickingWiring::PickingWiring(MainWindow& form) : form_(form) {}
 
 // The windows are children of the main window and go with it.
 PickingWiring::~PickingWiring() = default;
@@ -26,45 +19,45 @@ Screen& PickingWiring::ActiveScreen() {
   return screen_ != nullptr ? *screen_ : form_.screen();
 }
 
-picking::SelecPoint& PickingWiring::EnsureSelecPoint() {
-  if (!selecPoint_)
-    selecPoint_ = new picking::SelecPoint(picker_, ActiveScreen(), &form_);
-  return *selecPoint_;
+picking::ColourPickerWindow& PickingWiring::EnsureColourPickerWindow() {
+  if (!colourPickerWindow_)
+    colourPickerWindow_ = new picking::ColourPickerWindow(picker_, ActiveScreen(), &form_);
+  return *colourPickerWindow_;
 }
 
-picking::Echelle& PickingWiring::EnsureEchelle() {
-  if (!echelle_) {
-    echelle_ = new picking::Echelle(&form_);
-    QObject::connect(echelle_, &picking::Echelle::okPressed, echelle_,
+picking::ScaleDialog& PickingWiring::EnsureScaleDialog() {
+  if (!scaleDialog_) {
+    scaleDialog_ = new picking::ScaleDialog(&form_);
+    QObject::connect(scaleDialog_, &picking::ScaleDialog::okPressed, scaleDialog_,
                      [this] { ConfirmDistance(); });
-    QObject::connect(echelle_, &picking::Echelle::closedByUser, echelle_,
+    QObject::connect(scaleDialog_, &picking::ScaleDialog::closedByUser, scaleDialog_,
                      [this] { EchelleClosed(); });
   }
-  return *echelle_;
+  return *scaleDialog_;
 }
 
-void PickingWiring::ChoixPoint() {
+void PickingWiring::PickPoint() {
   form_.state().PickingPoint = true;
   picker_.Open();
-  EnsureSelecPoint().Sync(true);
+  EnsureColourPickerWindow().Sync(true);
   // Reloading the frame also wipes whatever was painted over it.
   form_.ShowCurrentFrame();
 }
 
-void PickingWiring::scale() {
-  picking::Echelle& dialog = EnsureEchelle();
+void PickingWiring::Scale() {
+  picking::ScaleDialog& dialog = EnsureScaleDialog();
   dialog.ShowInFront();
-  form_.Line1()->SetVisible(true);
-  dialog.SetScaleMode(kCapturing);
+  form_.ScaleLine()->SetVisible(true);
+  dialog.SetCapturing(true);
 }
 
 void PickingWiring::OnFormPress(QPointF pointsPosition) {
-  const bool capturing = echelle_ && echelle_->Capturing();
+  const bool capturing = scaleDialog_ && scaleDialog_->Capturing();
   const picking::ScaleTarget target =
-      echelle_ ? echelle_->SelectedTarget() : picking::ScaleTarget::P1;
+      scaleDialog_ ? scaleDialog_->SelectedTarget() : picking::ScaleTarget::P1;
   switch (picking::CaptureFormPress(form_.state(), ActiveScreen(), capturing, target)) {
     case picking::PressResult::ScalePoint: {
-      LineShape& line = *form_.Line1();
+      LineShape& line = *form_.ScaleLine();
       if (target == picking::ScaleTarget::P1) {
         line.SetX1(pointsPosition.x());
         line.SetY1(pointsPosition.y());
@@ -72,13 +65,13 @@ void PickingWiring::OnFormPress(QPointF pointsPosition) {
         line.SetX2(pointsPosition.x());
         line.SetY2(pointsPosition.y());
       }
-      echelle_->ShowInFront();
+      scaleDialog_->ShowInFront();
       break;
     }
     case picking::PressResult::StartPoint:
       // A picker closed before the press is made afresh and hidden at once.
       picker_.Stop();
-      EnsureSelecPoint().Sync();
+      EnsureColourPickerWindow().Sync();
       break;
     case picking::PressResult::Nothing:
     case picking::PressResult::Refused:
@@ -87,7 +80,7 @@ void PickingWiring::OnFormPress(QPointF pointsPosition) {
 }
 
 void PickingWiring::ConfirmDistance() {
-  QLineEdit& box = *echelle_->Text1();
+  QLineEdit& box = *scaleDialog_->DistanceBox();
   const picking::DistanceConfirmation result = picking::ConfirmDistance(box.text());
   box.setText(result.text);
   if (!result.distance) {
@@ -96,14 +89,14 @@ void PickingWiring::ConfirmDistance() {
     return;
   }
   confirmedDistance_ = *result.distance;
-  echelle_->hide();
-  echelle_->SetScaleMode(kNotCapturing);
-  form_.Line1()->SetVisible(false);
+  scaleDialog_->hide();
+  scaleDialog_->SetCapturing(false);
+  form_.ScaleLine()->SetVisible(false);
 }
 
 void PickingWiring::EchelleClosed() {
-  form_.Line1()->SetVisible(false);
-  echelle_->Reset();
+  form_.ScaleLine()->SetVisible(false);
+  scaleDialog_->Reset();
   confirmedDistance_ = 1.0;
 }
 
@@ -112,23 +105,23 @@ const ReferenceColour& PickingWiring::referenceColour() const {
 }
 
 QString PickingWiring::distanceText() const {
-  return echelle_ ? echelle_->Text1()->text() : picking::kDefaultDistanceText;
+  return scaleDialog_ ? scaleDialog_->DistanceBox()->text() : picking::kDefaultDistanceText;
 }
 
 double PickingWiring::confirmedDistance() const {
   return confirmedDistance_;
 }
 
-picking::SelecPoint* PickingWiring::selecPoint() const {
-  return selecPoint_;
+picking::ColourPickerWindow* PickingWiring::colourPickerWindow() const {
+  return colourPickerWindow_;
 }
 
-picking::Echelle* PickingWiring::echelle() const {
-  return echelle_;
+picking::ScaleDialog* PickingWiring::scaleDialog() const {
+  return scaleDialog_;
 }
 
-QString PickingWiring::scaleMode() const {
-  return echelle_ ? echelle_->ScaleMode() : kNotCapturing;
+bool PickingWiring::scaleCapturing() const {
+  return scaleDialog_ && scaleDialog_->Capturing();
 }
 
 }  // namespace mobirel

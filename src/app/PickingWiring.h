@@ -9,26 +9,26 @@
 
 namespace mobirel {
 
-class Form1;
+class MainWindow;
 class Screen;
 
 namespace picking {
-class Echelle;
-class SelecPoint;
+class ScaleDialog;
+class ColourPickerWindow;
 }  // namespace picking
 
 // The colour picker, the start-point and scale presses and the scale dialog of the
-// main window. The guard has already passed when ChoixPoint and scale are called.
+// main window. The guard has already passed when PickPoint and scale are called.
 // Both windows are made on first use, kept when hidden, and owned by the main window.
 class PickingWiring {
  public:
-  explicit PickingWiring(Form1& form);
+  explicit PickingWiring(MainWindow& form);
   ~PickingWiring();
   PickingWiring(const PickingWiring&) = delete;
   PickingWiring& operator=(const PickingWiring&) = delete;
 
-  void ChoixPoint();
-  void scale();
+  void PickPoint();
+  void Scale();
   // A press of any button on the frame; position in the main window's points.
   void OnFormPress(QPointF pointsPosition);
   // Live storage: the tracker reads it for every point it examines. Its address stays
@@ -39,7 +39,7 @@ class PickingWiring {
   QString distanceText() const;
   double confirmedDistance() const;
   // "1" while scale points are captured, "0" otherwise.
-  QString scaleMode() const;
+  bool scaleCapturing() const;
 
   // The screen the picker samples and the presses take the cursor from: the main
   // window's unless another is handed in here before the first command (tests hand in a
@@ -47,21 +47,21 @@ class PickingWiring {
   void UseScreen(Screen& screen) { screen_ = &screen; }
 
   // The windows, null until first used; for tests and the main window's own needs.
-  picking::SelecPoint* selecPoint() const;
-  picking::Echelle* echelle() const;
+  picking::ColourPickerWindow* colourPickerWindow() const;
+  picking::ScaleDialog* scaleDialog() const;
   const picking::ColourPicker& picker() const { return picker_; }
 
  private:
-  picking::SelecPoint& EnsureSelecPoint();
-  picking::Echelle& EnsureEchelle();
+  picking::ColourPickerWindow& EnsureColourPickerWindow();
+  picking::ScaleDialog& EnsureScaleDialog();
   void ConfirmDistance();
   void EchelleClosed();
   Screen& ActiveScreen();
 
-  Form1& form_;
+  MainWindow& form_;
   picking::ColourPicker picker_;
-  QPointer<picking::SelecPoint> selecPoint_;
-  QPointer<picking::Echelle> echelle_;
+  QPointer<picking::ColourPickerWindow> colourPickerWindow_;
+  QPointer<picking::ScaleDialog> scaleDialog_;
   double confirmedDistance_ = 1.0;
   Screen* screen_ = nullptr;
 };

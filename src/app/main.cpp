@@ -2,7 +2,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-#include "app/fMain.h"
+#include "app/ProgramStart.h"
 #include "platform/FileNumberLocale.h"
 
 int main(int argc, char** argv) {
@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QApplication::installTranslator(&qtFrench);
 
-  mobirel::fMain start;
+  mobirel::ProgramStart start;
   start.Load();
   return QApplication::exec();
 }

@@ -65,7 +65,7 @@ std::optional<ColourBytes> ParseColour(std::string_view text) {
 }
 
 // A distance of 0 would make every position infinite; the scale dialog never leaves one.
-std::optional<ScaleSpec> ParseScale(std::string_view text) {
+std::optional<ScaleArgument> ParseScale(std::string_view text) {
   const auto parts = SplitCommas(text);
   if (parts.size() != 5)
     return std::nullopt;
@@ -74,7 +74,7 @@ std::optional<ScaleSpec> ParseScale(std::string_view text) {
   const auto distance = ParseDecimal(parts[4]);
   if (!p1 || !p2 || !distance || *distance == 0.0)
     return std::nullopt;
-  return ScaleSpec{*p1, *p2, *distance};
+  return ScaleArgument{*p1, *p2, *distance};
 }
 
 Invocation Only(Command command) {

@@ -21,11 +21,11 @@ struct ColourBytes {
 };
 
 // The two scale points in frame pixels and their real distance in metres.
-struct ScaleSpec {
+struct ScaleArgument {
   PixelPoint p1;
   PixelPoint p2;
   double distance = 1.0;
-  friend bool operator==(const ScaleSpec&, const ScaleSpec&) = default;
+  friend bool operator==(const ScaleArgument&, const ScaleArgument&) = default;
 };
 
 // What one run of the batch tool is asked to do. For Analyse exactly one of colour and
@@ -37,7 +37,7 @@ struct Invocation {
   std::optional<PixelPoint> colourAt;
   PixelPoint start;
   std::optional<std::int32_t> firstFrame;
-  std::optional<ScaleSpec> scale;
+  std::optional<ScaleArgument> scale;
   std::optional<std::string> output;
   // Where to write the picture of the last analysed frame with the trajectory (PNG).
   std::optional<std::string> picture{};

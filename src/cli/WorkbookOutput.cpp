@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "export/ExcelFile.h"
 #include "export/ProgramLauncher.h"
+#include "export/WorkbookExport.h"
 #include "export/XlsxSpreadsheet.h"
 
 namespace mobirel::cli {
@@ -35,7 +35,7 @@ bool WriteWorkbookFile(TrackingState& state, const exporting::ExportInputs& inpu
   NoLauncher launcher;
   exporting::XlsxApplicationFactory factory(staging.path(), launcher);
   const exporting::ExportResult result =
-      exporting::ExcelFile(state, inputs, factory, trajectoryPng);
+      exporting::ExportWorkbook(state, inputs, factory, trajectoryPng);
   const bool kept = result.status == exporting::ExportStatus::Shown ||
                     result.status == exporting::ExportStatus::NotOpened;
   if (!kept || result.file.isEmpty())

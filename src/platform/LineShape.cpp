@@ -30,10 +30,10 @@ void LineShape::SetEnds(QPointF vEnd1, QPointF vEnd2) {
   Changed();
 }
 
-void LineShape::SetVisible(bool vVisible) {
-  if (visible_ == vVisible)
+void LineShape::SetVisible(bool visible) {
+  if (visible_ == visible)
     return;
-  visible_ = vVisible;
+  visible_ = visible;
   Changed();
 }
 

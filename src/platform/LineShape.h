@@ -27,7 +27,7 @@ class LineShape {
   void SetEnds(QPointF vEnd1, QPointF vEnd2);
 
   bool Visible() const { return visible_; }
-  void SetVisible(bool vVisible);
+  void SetVisible(bool visible);
 
   // The ends converted to the view's pixels.
   QPointF End1Pixels() const { return QPointF(x1_, y1_) * kPixelsPerPoint; }

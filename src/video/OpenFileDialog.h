@@ -43,7 +43,7 @@ struct OpenFileAnswer {
   std::uint32_t flags = 0;
 };
 
-// The modal open-file dialog behind FDIBFileDlg. The real one is QtOpenFileDialog; tests
+// The modal open-file dialog behind VideoFileChooser. The real one is QtOpenFileDialog; tests
 // hand in their own so that nothing blocks.
 class OpenFileDialog {
  public:

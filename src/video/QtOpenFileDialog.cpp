@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 #include <cstring>
 
-#include "video/FDIBPointer.h"
+#include "video/BmpFrameWriter.h"
 #include "video/VideoImport.h"
 
 namespace mobirel::video {

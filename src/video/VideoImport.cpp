@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "app/Int16.h"
-#include "video/FDIBFileDlg.h"
-#include "video/FDIBPointer.h"
+#include "video/BmpFrameWriter.h"
 #include "video/ImportMessages.h"
+#include "video/VideoFileChooser.h"
 
 namespace mobirel::video {
 
@@ -42,12 +42,12 @@ RunResult ExtractFrames(AviFrames& frames, std::int32_t start, std::int32_t leng
       static_cast<std::int32_t>(std::min<std::int64_t>(wantedEnd, kFramePositionLimit));
   const std::int32_t total = end - start;
 
-  FDIBPointer writer;
+  BmpFrameWriter writer;
   bool holdsFrame = false;
   std::optional<std::int32_t> firstPending;  // leading positions awaiting a picture
   for (std::int32_t n = start; n < end; ++n) {
     const std::span<const std::uint8_t> packed = frames.GetFrame(n);
-    if (!packed.empty() && writer.CreateFromPackedDIBPointer(packed))
+    if (!packed.empty() && writer.TakePackedBitmap(packed))
       holdsFrame = true;
     if (!holdsFrame) {
       if (!firstPending)
@@ -160,16 +160,16 @@ QString FrameImagePath(const QString& imagesFolder, std::int32_t n) {
   return imagesFolder + QString::number(n) + QStringLiteral(".bmp");
 }
 
-void ChoixAvi(ImportContext& context) {
+void ImportVideo(ImportContext& context) {
   std::int32_t frameCounter = 0;
   {
-    FDIBFileDlg chooser(context.fileDialog);
-    chooser.SetOwnerHwnd(context.owner);
+    VideoFileChooser chooser(context.fileDialog);
+    chooser.SetOwner(context.owner);
     chooser.SetFilter(kAviFilter);
-    chooser.SetDlgTitle(kChooserTitle);
+    chooser.SetTitle(kChooserTitle);
     QString filename;
     QString fileTitle;
-    if (chooser.VBGetOpenFileNamePreview(filename, fileTitle)) {
+    if (chooser.ChooseWithPreview(filename, fileTitle)) {
       context.host.VideoChosen(filename);
       const RunResult result = ImportFile(context, filename);
       frameCounter = result.frameCounter;

@@ -73,6 +73,6 @@ struct ImportContext {
 // happened, sets the frame count and scroll range, shows frame 0 and marks a video as
 // loaded. Failures are told through the context's Dialogs once the AVI handles are
 // released.
-void ChoixAvi(ImportContext& context);
+void ImportVideo(ImportContext& context);
 
 }  // namespace mobirel::video

@@ -17,7 +17,7 @@
 #include <set>
 #include <vector>
 
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "app/TrackingState.h"
 #include "export/RecordingLauncher.h"
 #include "platform/FrameView.h"
@@ -64,13 +64,13 @@ class AnalyseFixture {
     options_.dialogs = &noting;
     options_.launcher = &launcher;
     options_.endProgram = [this] { ++endings; };
-    form = std::make_unique<Form1>(options_);
+    form = std::make_unique<MainWindow>(options_);
     for (int n = 0; n < count; ++n)
       WriteFrame(n, withDisc.count(n) != 0);
     TrackingState& s = form->state();
     s.FrameCount = static_cast<std::int16_t>(count);
     s.VideoLoaded = count > 0;
-    form->HScroll1()->setRange(0, std::max(count - 1, 0));
+    form->FrameScrollBar()->setRange(0, std::max(count - 1, 0));
     form->analyseWiring().SetReferenceSource(&reference);
     form->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -112,7 +112,7 @@ class AnalyseFixture {
 
   QTemporaryDir images_;
   QTemporaryDir results_;
-  Form1Options options_;
+  MainWindowOptions options_;
   RecordingDialogs dialogs;
   exporting::RecordingLauncher launcher = exporting::RecordingLauncher::WithSpreadsheet();
   DialogsBeforeLaunches noting{dialogs, launcher};
@@ -121,7 +121,7 @@ class AnalyseFixture {
     const ChannelFractions f = SplitChannels(0x003C32C8u);  // the disc's 200, 50, 60
     return ReferenceColour{f.red, f.green, static_cast<float>(f.blue)};
   }();
-  std::unique_ptr<Form1> form;
+  std::unique_ptr<MainWindow> form;
 };
 
 TEST(AnalyseWiring, FollowsTheDiscThroughTheFramesWithAFindAndWritesTheWorkbook) {
@@ -145,15 +145,15 @@ TEST(AnalyseWiring, FollowsTheDiscThroughTheFramesWithAFindAndWritesTheWorkbook)
 
 TEST(AnalyseWiring, WhileRunningRefusesAnalyseAndChoixAviAndShowsProgress) {
   AnalyseFixture f(4, {0, 1, 2, 3});
-  f.form->HScroll1()->setValue(1);
+  f.form->FrameScrollBar()->setValue(1);
   bool seen = false;
   f.During([&] {
     if (!f.form->analyseWiring().Running())
       return false;
     seen = true;
     EXPECT_FALSE(f.form->AnalyseAction()->isEnabled());
-    EXPECT_FALSE(f.form->ChoixAviAction()->isEnabled());
-    EXPECT_TRUE(f.form->ChoixPointAction()->isEnabled());
+    EXPECT_FALSE(f.form->ChooseVideoAction()->isEnabled());
+    EXPECT_TRUE(f.form->PickPointAction()->isEnabled());
     EXPECT_EQ(f.form->windowTitle(), AnalyseWiring::ProgressTitle(1, 3));
     f.form->Analyse();  // refused: no second analysis inside the first
     return true;
@@ -165,7 +165,7 @@ TEST(AnalyseWiring, WhileRunningRefusesAnalyseAndChoixAviAndShowsProgress) {
   EXPECT_EQ(f.form->state().TrajectoryFrames[1], 1);
   EXPECT_EQ(f.launcher.OpenedFiles().size(), 1u);
   EXPECT_TRUE(f.form->AnalyseAction()->isEnabled());
-  EXPECT_TRUE(f.form->ChoixAviAction()->isEnabled());
+  EXPECT_TRUE(f.form->ChooseVideoAction()->isEnabled());
   EXPECT_EQ(f.form->windowTitle(), QStringLiteral("Mobirel"));
 }
 
@@ -174,7 +174,7 @@ TEST(AnalyseWiring, EscapeStopsAndKeepsThePositionsFoundSoFar) {
   f.During([&] {
     if (f.form->state().TrajectoryCount < 2)
       return false;
-    QTest::keyClick(f.form->HScroll1(), Qt::Key_Escape);
+    QTest::keyClick(f.form->FrameScrollBar(), Qt::Key_Escape);
     return true;
   });
   f.form->Analyse();
@@ -341,21 +341,21 @@ TEST(AnalyseWiring, TitleNamesTheFrameAndKeysMoveTheScrollBarButNotDuringAnAnaly
   for (const auto& step : steps) {
     SCOPED_TRACE(step.name);
     QTest::keyClick(f.form.get(), step.key);
-    EXPECT_EQ(f.form->HScroll1()->value(), step.value);
+    EXPECT_EQ(f.form->FrameScrollBar()->value(), step.value);
     EXPECT_EQ(f.form->windowTitle(),
               QStringLiteral("Mobirel — chute-libre.avi — image %1 / 29").arg(step.value));
   }
 
   // During an analysis a key moves nothing and the progress title stands; afterwards
   // the frame title is back.
-  f.form->HScroll1()->setValue(20);
+  f.form->FrameScrollBar()->setValue(20);
   int during = -1;
   QString titleDuring;
   f.During([&] {
     if (!f.form->analyseWiring().Running())
       return false;
     QTest::keyClick(f.form.get(), Qt::Key_Home);
-    during = f.form->HScroll1()->value();
+    during = f.form->FrameScrollBar()->value();
     titleDuring = f.form->windowTitle();
     return true;
   });

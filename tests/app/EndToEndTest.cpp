@@ -16,10 +16,10 @@
 #include <QTest>
 #include <cstdlib>
 
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "app/PickingWiring.h"
 #include "export/RecordingLauncher.h"
-#include "picking/Echelle.h"
+#include "picking/ScaleDialog.h"
 #include "platform/FrameView.h"
 #include "platform/RecordingDialogs.h"
 #include "support/FixtureVideos.h"
@@ -63,21 +63,21 @@ TEST(EndToEnd, ImportPickScaleAnalyseGivesTheDiscCentreInEveryFrame) {
   RecordingDialogs dialogs;
   exporting::RecordingLauncher launcher = exporting::RecordingLauncher::WithSpreadsheet();
   int endings = 0;
-  Form1Options options;
+  MainWindowOptions options;
   options.imagesFolder = images.path();
   options.resultsFolder = results.path();
   options.dialogs = &dialogs;
   options.fileDialog = &fileDialog;
   options.launcher = &launcher;
   options.endProgram = [&endings] { ++endings; };
-  Form1 form(options);
+  MainWindow form(options);
   form.move(300, 200);
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   FrameView& view = *form.frameView();
   const auto global = [&view](QPointF p) { return view.mapToGlobal(p.toPoint()); };
 
-  form.ChoixAviAction()->trigger();
+  form.ChooseVideoAction()->trigger();
   ASSERT_TRUE(form.state().VideoLoaded);
   ASSERT_EQ(form.state().FrameCount, kFrames);
   EXPECT_TRUE(dialogs.shown.empty());
@@ -85,7 +85,7 @@ TEST(EndToEnd, ImportPickScaleAnalyseGivesTheDiscCentreInEveryFrame) {
   // The colour under the cursor, sampled by the picker's ticks.
   const QPoint onDisc = DiscCentre(0).toPoint();
   QCursor::setPos(global(onDisc));
-  form.ChoixPointAction()->trigger();
+  form.PickPointAction()->trigger();
   const ReferenceColour& reference = form.pickingWiring().referenceColour();
   ASSERT_TRUE(WaitFor([&] { return reference.red == qRed(kDisc) / 256.0; }));
   EXPECT_EQ(reference.green, qGreen(kDisc) / 256.0);
@@ -96,21 +96,21 @@ TEST(EndToEnd, ImportPickScaleAnalyseGivesTheDiscCentreInEveryFrame) {
 
   // Two scale points 200 px apart and their distance, 0,5 m.
   form.ScaleAction()->trigger();
-  picking::Echelle* echelle = form.pickingWiring().echelle();
+  picking::ScaleDialog* echelle = form.pickingWiring().scaleDialog();
   ASSERT_NE(echelle, nullptr);
   const QPoint p1(40, 200);
   const QPoint p2(240, 200);
   QCursor::setPos(global(p1));
   QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, p1);
-  echelle->Option2()->click();
+  echelle->P2Option()->click();
   QCursor::setPos(global(p2));
   QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, p2);
-  echelle->Text1()->setText(QStringLiteral("0,5"));
-  echelle->Command1()->click();
+  echelle->DistanceBox()->setText(QStringLiteral("0,5"));
+  echelle->OkButton()->click();
   EXPECT_EQ(form.state().ScalePoints[1].x, global(p1).x());
   EXPECT_EQ(form.state().ScalePoints[2].x, global(p2).x());
   EXPECT_EQ(form.pickingWiring().confirmedDistance(), 0.5);
-  EXPECT_EQ(form.pickingWiring().scaleMode(), QStringLiteral("0"));
+  EXPECT_FALSE(form.pickingWiring().scaleCapturing());
 
   form.AnalyseAction()->trigger();
   const TrackingState& s = form.state();

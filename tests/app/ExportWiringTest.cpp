@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 
 #include "app/ExportWiring.h"
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "export/RecordingLauncher.h"
 #include "platform/RecordingDialogs.h"
 
@@ -26,13 +26,13 @@ class ExportCommand : public ::testing::Test {
 
   // Runs the command on a form with three tracked points and `resultsFolder`.
   void Export(const QString& resultsFolder) {
-    Form1Options options;
+    MainWindowOptions options;
     options.imagesFolder = dir_.filePath("Images/");
     options.resultsFolder = resultsFolder;
     options.dialogs = &dialogs_;
     options.launcher = &launcher_;
     options.endProgram = [] {};
-    Form1 form(options);
+    MainWindow form(options);
     TrackingState& state = form.state();
     state.FrameRate = 0;
     for (int i = 1; i <= 3; ++i) {
@@ -40,7 +40,7 @@ class ExportCommand : public ::testing::Test {
       state.TrajectoryFrames[i] = static_cast<std::int16_t>(i);
     }
     state.TrajectoryCount = 3;
-    form.exportWiring().ExcelFile();
+    form.exportWiring().ExportWorkbook();
     frameRateAfter_ = state.FrameRate;
   }
 

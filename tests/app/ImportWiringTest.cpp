@@ -15,8 +15,8 @@
 #include <functional>
 #include <memory>
 
-#include "app/Form1.h"
 #include "app/ImportWiring.h"
+#include "app/MainWindow.h"
 #include "platform/FrameView.h"
 #include "platform/RecordingDialogs.h"
 #include "support/FixtureVideos.h"
@@ -34,12 +34,12 @@ class ImportWiringTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(temp_.isValid());
     ASSERT_TRUE(QDir(temp_.path()).mkdir(QStringLiteral("videos")));
-    Form1Options options;
+    MainWindowOptions options;
     options.imagesFolder = temp_.filePath(QStringLiteral("Images"));
     options.dialogs = &dialogs_;
     options.fileDialog = &fileDialog_;
     options.endProgram = [] {};
-    form_ = std::make_unique<Form1>(options);
+    form_ = std::make_unique<MainWindow>(options);
   }
 
   QString VideosFolder() const { return temp_.filePath(QStringLiteral("videos")); }
@@ -68,7 +68,7 @@ class ImportWiringTest : public ::testing::Test {
   QTemporaryDir temp_;
   RecordingDialogs dialogs_;
   video::testing::FakeOpenFileDialog fileDialog_;
-  std::unique_ptr<Form1> form_;
+  std::unique_ptr<MainWindow> form_;
 };
 
 TEST_F(ImportWiringTest, ImportsEveryFrameAndShowsTheFirst) {
@@ -80,7 +80,7 @@ TEST_F(ImportWiringTest, ImportsEveryFrameAndShowsTheFirst) {
   ASSERT_TRUE(path);
   Choose(*path);
 
-  form_->ChoixAvi();
+  form_->ChooseVideo();
 
   EXPECT_TRUE(dialogs_.shown.empty());
   const TrackingState& state = form_->state();
@@ -88,10 +88,10 @@ TEST_F(ImportWiringTest, ImportsEveryFrameAndShowsTheFirst) {
   EXPECT_TRUE(state.VideoLoaded);
   EXPECT_EQ(state.FrameRate, 25.0);
   EXPECT_FALSE(state.FrameRateForced);
-  EXPECT_EQ(form_->HScroll1()->minimum(), 0);
-  EXPECT_EQ(form_->HScroll1()->maximum(), 5);
-  EXPECT_EQ(form_->HScroll1()->value(), 0);
-  EXPECT_TRUE(form_->HScroll1()->isEnabled());
+  EXPECT_EQ(form_->FrameScrollBar()->minimum(), 0);
+  EXPECT_EQ(form_->FrameScrollBar()->maximum(), 5);
+  EXPECT_EQ(form_->FrameScrollBar()->value(), 0);
+  EXPECT_TRUE(form_->FrameScrollBar()->isEnabled());
   for (int n = 0; n < 6; ++n) {
     QImage written;
     ASSERT_TRUE(written.load(form_->FrameImagePath(n), "BMP")) << n;
@@ -124,7 +124,7 @@ TEST_F(ImportWiringTest, CancelInTheProgressDialogKeepsTheFramesWritten) {
     QTest::mouseClick(cancel, Qt::LeftButton);
   });
 
-  form_->ChoixAvi();
+  form_->ChooseVideo();
 
   EXPECT_EQ(label, QStringLiteral("Extraction des images…"));
   EXPECT_TRUE(dialogs_.shown.empty());
@@ -133,7 +133,7 @@ TEST_F(ImportWiringTest, CancelInTheProgressDialogKeepsTheFramesWritten) {
   EXPECT_LT(count, 12);
   for (int n = 0; n < 12; ++n)
     EXPECT_EQ(QFile::exists(form_->FrameImagePath(n)), n < count) << n;
-  EXPECT_EQ(form_->HScroll1()->maximum(), count - 1);
+  EXPECT_EQ(form_->FrameScrollBar()->maximum(), count - 1);
   EXPECT_TRUE(form_->state().VideoLoaded);
   EXPECT_TRUE(form_->frameView()->HasPicture());
 }
@@ -147,8 +147,8 @@ TEST_F(ImportWiringTest, WindowStaysClosableButItsCommandsWaitDuringTheFrames) {
   const std::optional<QString> path =
       testing::MakeAvi(VideosFolder(), QStringLiteral("v.avi"), recipe);
   ASSERT_TRUE(path);
-  QAction* const commands[] = {form_->ChoixAviAction(), form_->ScaleAction(),
-                               form_->ChoixPointAction(), form_->AnalyseAction()};
+  QAction* const commands[] = {form_->ChooseVideoAction(), form_->ScaleAction(),
+                               form_->PickPointAction(), form_->AnalyseAction()};
   for (const int shownAfter : {0, 4000}) {
     SCOPED_TRACE(shownAfter);
     Choose(*path);
@@ -167,7 +167,7 @@ TEST_F(ImportWiringTest, WindowStaysClosableButItsCommandsWaitDuringTheFrames) {
       }
     });
 
-    form_->ChoixAvi();
+    form_->ChooseVideo();
 
     EXPECT_TRUE(ranInTheLoop);
     EXPECT_EQ(modal, nullptr);
@@ -178,7 +178,7 @@ TEST_F(ImportWiringTest, WindowStaysClosableButItsCommandsWaitDuringTheFrames) {
     for (QAction* command : commands)
       EXPECT_TRUE(command->isEnabled()) << command->text().toStdString();
     EXPECT_TRUE(form_->frameView()->isEnabled());
-    EXPECT_TRUE(form_->HScroll1()->isEnabled());
+    EXPECT_TRUE(form_->FrameScrollBar()->isEnabled());
   }
 }
 
@@ -204,7 +204,7 @@ QPointF DiscCentre(const QImage& image) {
 // the disc at x = 100 + 400 t, y = 60 + 981 t^2 pixels.
 TEST_F(ImportWiringTest, SampleVideoHoldsTheDescribedThrow) {
   Choose(QStringLiteral(MOBIREL_SAMPLE_VIDEO));
-  form_->ChoixAvi();
+  form_->ChooseVideo();
   ASSERT_TRUE(dialogs_.shown.empty());
   EXPECT_EQ(form_->state().FrameCount, 30);
   EXPECT_EQ(form_->state().FrameRate, 50.0);
@@ -253,7 +253,7 @@ TEST_P(ImportBadInputTest, SaysSoAndWritesNoFrame) {
   ASSERT_FALSE(path.isEmpty());
   Choose(path);
 
-  form_->ChoixAvi();
+  form_->ChooseVideo();
 
   const QString expected = GetParam().message.isEmpty()
                                ? video::kFileErrorMessage + QLatin1Char('\n') + path
@@ -263,7 +263,7 @@ TEST_P(ImportBadInputTest, SaysSoAndWritesNoFrame) {
   EXPECT_EQ(dialogs_.shown[0].icon, MessageIcon::Information);
   EXPECT_EQ(form_->state().FrameCount, 0);
   EXPECT_TRUE(form_->state().VideoLoaded);
-  EXPECT_FALSE(form_->HScroll1()->isEnabled());
+  EXPECT_FALSE(form_->FrameScrollBar()->isEnabled());
   EXPECT_EQ(FilesLeft(), QStringList{QStringLiteral("videos/x.avi")});
 }
 
@@ -306,7 +306,7 @@ TEST_F(ImportWiringTest, TruncatedVideoEndsWithinTheImagesFolder) {
   ASSERT_TRUE(testing::Truncate(path, QFileInfo(path).size() / 2));
   Choose(path);
 
-  form_->ChoixAvi();
+  form_->ChooseVideo();
 
   EXPECT_LE(dialogs_.shown.size(), 1u);
   EXPECT_TRUE(form_->state().VideoLoaded);

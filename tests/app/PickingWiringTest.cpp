@@ -12,9 +12,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/Form1.h"
-#include "picking/Echelle.h"
-#include "picking/SelecPoint.h"
+#include "app/MainWindow.h"
+#include "picking/ColourPickerWindow.h"
+#include "picking/ScaleDialog.h"
 #include "platform/FrameView.h"
 #include "platform/LineShape.h"
 #include "platform/MemoryScreen.h"
@@ -34,7 +34,7 @@ class PickingFixture : public ::testing::Test {
     options_.imagesFolder = folder_.path();
     options_.dialogs = &dialogs_;
     options_.endProgram = [] {};
-    form_ = std::make_unique<Form1>(options_);
+    form_ = std::make_unique<MainWindow>(options_);
     form_->state().VideoLoaded = true;
     screen_.Fill(0x00808080u);
     screen_.Put(50, 60, kMarker);
@@ -46,9 +46,9 @@ class PickingFixture : public ::testing::Test {
 
   PickingWiring& wiring() { return form_->pickingWiring(); }
   TrackingState& state() { return form_->state(); }
-  picking::SelecPoint& picker() { return *wiring().selecPoint(); }
-  picking::Echelle& echelle() { return *wiring().echelle(); }
-  LineShape& line() { return *form_->Line1(); }
+  picking::ColourPickerWindow& picker() { return *wiring().colourPickerWindow(); }
+  picking::ScaleDialog& scaleDialog() { return *wiring().scaleDialog(); }
+  LineShape& line() { return *form_->ScaleLine(); }
 
   // A press on the frame with the cursor at (x, y) of the screen, at (px, py) of the
   // client area.
@@ -59,33 +59,33 @@ class PickingFixture : public ::testing::Test {
   }
 
   void Confirm(const QString& typed) {
-    echelle().Text1()->clear();
-    QTest::keyClicks(echelle().Text1(), typed);
-    QTest::mouseClick(echelle().Command1(), Qt::LeftButton);
+    scaleDialog().DistanceBox()->clear();
+    QTest::keyClicks(scaleDialog().DistanceBox(), typed);
+    QTest::mouseClick(scaleDialog().OkButton(), Qt::LeftButton);
   }
 
   QTemporaryDir folder_;
   RecordingDialogs dialogs_;
-  Form1Options options_;
+  MainWindowOptions options_;
   MemoryScreen screen_{200, 200};
-  std::unique_ptr<Form1> form_;
+  std::unique_ptr<MainWindow> form_;
 };
 
 TEST_F(PickingFixture, ChoixPointSamplesUntilTheStartPress) {
   const ReferenceColour* live = &wiring().referenceColour();
-  form_->ChoixPoint();
-  ASSERT_NE(wiring().selecPoint(), nullptr);
+  form_->PickPoint();
+  ASSERT_NE(wiring().colourPickerWindow(), nullptr);
   EXPECT_TRUE(state().PickingPoint);
   EXPECT_TRUE(picker().isVisible());
   EXPECT_EQ(picker().parentWidget(), form_.get());
   EXPECT_EQ(picker().windowType(), Qt::Tool);
-  EXPECT_TRUE(picker().Timer1()->isActive());
-  EXPECT_EQ(picker().Timer1()->interval(), 100);
-  EXPECT_EQ(picker().Label4()->text(), "0");  // unchanged until the first tick
+  EXPECT_TRUE(picker().TickTimer()->isActive());
+  EXPECT_EQ(picker().TickTimer()->interval(), 100);
+  EXPECT_EQ(picker().RedValue()->text(), "0");  // unchanged until the first tick
 
   QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
   picker().Tick();
-  EXPECT_EQ(picker().Label4()->text(), "0,25");
+  EXPECT_EQ(picker().RedValue()->text(), "0,25");
   EXPECT_EQ(wiring().referenceColour(), (ReferenceColour{0.25, 0.5, 0.125f}));
 
   PressAt(70, 80, {100, 120}, Qt::RightButton);  // any button fixes the start point
@@ -93,19 +93,19 @@ TEST_F(PickingFixture, ChoixPointSamplesUntilTheStartPress) {
   EXPECT_EQ(state().TrackX, 70);
   EXPECT_EQ(state().TrackY, 80);
   EXPECT_FALSE(picker().isVisible());
-  EXPECT_FALSE(picker().Timer1()->isActive());
+  EXPECT_FALSE(picker().TickTimer()->isActive());
   EXPECT_EQ(wiring().referenceColour(), (ReferenceColour{0.25, 0.5, 0.125f}));
 
   // Shown again with the kept values, and the same storage the tracker reads.
-  form_->ChoixPoint();
-  EXPECT_EQ(picker().Label4()->text(), "0,25");
+  form_->PickPoint();
+  EXPECT_EQ(picker().RedValue()->text(), "0,25");
   EXPECT_EQ(&wiring().referenceColour(), live);
 }
 
 TEST_F(PickingFixture, ClosedPickerForgetsItsColourButStillTakesTheStartPoint) {
-  form_->ChoixPoint();
+  form_->PickPoint();
   picker().Tick();
-  picking::SelecPoint* window = wiring().selecPoint();
+  picking::ColourPickerWindow* window = wiring().colourPickerWindow();
   ASSERT_TRUE(picker().close());
   EXPECT_EQ(wiring().referenceColour(), ReferenceColour{});
   EXPECT_TRUE(state().PickingPoint);
@@ -114,18 +114,18 @@ TEST_F(PickingFixture, ClosedPickerForgetsItsColourButStillTakesTheStartPoint) {
   EXPECT_EQ(state().TrackX, 11);
   EXPECT_EQ(state().TrackY, 12);
   EXPECT_FALSE(state().PickingPoint);
-  EXPECT_EQ(wiring().selecPoint(), window);
+  EXPECT_EQ(wiring().colourPickerWindow(), window);
   EXPECT_FALSE(picker().isVisible());
   EXPECT_EQ(wiring().referenceColour(), ReferenceColour{});
 }
 
 TEST_F(PickingFixture, ScalePressesSetTheSelectedPointAndTheLine) {
-  form_->scale();
-  ASSERT_NE(wiring().echelle(), nullptr);
-  EXPECT_TRUE(echelle().isVisible());
-  EXPECT_EQ(echelle().parentWidget(), form_.get());
+  form_->Scale();
+  ASSERT_NE(wiring().scaleDialog(), nullptr);
+  EXPECT_TRUE(scaleDialog().isVisible());
+  EXPECT_EQ(scaleDialog().parentWidget(), form_.get());
   EXPECT_TRUE(line().Visible());
-  EXPECT_EQ(wiring().scaleMode(), "1");
+  EXPECT_TRUE(wiring().scaleCapturing());
 
   PressAt(10, 20, {40, 80});
   PressAt(30, 40, {80, 120});
@@ -134,34 +134,34 @@ TEST_F(PickingFixture, ScalePressesSetTheSelectedPointAndTheLine) {
   EXPECT_DOUBLE_EQ(line().X1(), 60.0);
   EXPECT_DOUBLE_EQ(line().Y1(), 90.0);
 
-  QTest::mouseClick(echelle().Option2(), Qt::LeftButton);
+  QTest::mouseClick(scaleDialog().P2Option(), Qt::LeftButton);
   PressAt(90, 100, {160, 200}, Qt::MiddleButton);
   EXPECT_EQ(state().ScalePoints[2], (PixelPoint{90, 100}));
   EXPECT_EQ(state().ScalePoints[1], (PixelPoint{30, 40}));
   EXPECT_DOUBLE_EQ(line().X2(), 120.0);
   EXPECT_DOUBLE_EQ(line().Y2(), 150.0);
-  EXPECT_TRUE(echelle().isVisible());
+  EXPECT_TRUE(scaleDialog().isVisible());
 }
 
 TEST_F(PickingFixture, ScaleCaptureGoesBeforeTheStartPointAndLeavesThePickerSampling) {
-  form_->ChoixPoint();
-  form_->scale();
+  form_->PickPoint();
+  form_->Scale();
   const std::int16_t trackX = state().TrackX;
   PressAt(30, 40);
   EXPECT_EQ(state().ScalePoints[1], (PixelPoint{30, 40}));
   EXPECT_EQ(state().TrackX, trackX);
   EXPECT_FALSE(state().PickingPoint);
   EXPECT_TRUE(picker().isVisible());
-  EXPECT_TRUE(picker().Timer1()->isActive());
+  EXPECT_TRUE(picker().TickTimer()->isActive());
 }
 
 TEST_F(PickingFixture, PressBeyondSixteenBitsChangesNothing) {
-  form_->ChoixPoint();
+  form_->PickPoint();
   PressAt(40000, 5);
   EXPECT_TRUE(state().PickingPoint);
   EXPECT_EQ(state().TrackX, 0);
   EXPECT_TRUE(picker().isVisible());
-  form_->scale();
+  form_->Scale();
   const double x1 = line().X1();
   PressAt(5, -40000, {30, 30});
   EXPECT_EQ(state().ScalePoints[1], PixelPoint{});
@@ -188,12 +188,12 @@ TEST_F(PickingFixture, OkReadsTheDistanceOrComplains) {
   for (const OkCase& c : cases) {
     QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
     dialogs_.shown.clear();
-    form_->scale();
+    form_->Scale();
     const double before = wiring().confirmedDistance();
     Confirm(QString::fromUtf8(c.typed));
     EXPECT_EQ(wiring().distanceText(), QString::fromUtf8(c.shown)) << c.typed << " " << c.locale;
-    EXPECT_EQ(echelle().isVisible(), !c.accepted) << c.typed;
-    EXPECT_EQ(wiring().scaleMode(), c.accepted ? "0" : "1") << c.typed;
+    EXPECT_EQ(scaleDialog().isVisible(), !c.accepted) << c.typed;
+    EXPECT_EQ(wiring().scaleCapturing(), !c.accepted) << c.typed;
     EXPECT_EQ(line().Visible(), !c.accepted) << c.typed;
     EXPECT_DOUBLE_EQ(wiring().confirmedDistance(), c.accepted ? c.distance : before) << c.typed;
     if (c.accepted) {
@@ -207,16 +207,16 @@ TEST_F(PickingFixture, OkReadsTheDistanceOrComplains) {
 }
 
 TEST_F(PickingFixture, CloseBoxEndsCaptureAndDiscardsTheDialogValues) {
-  form_->scale();
+  form_->Scale();
   Confirm("3");
   EXPECT_DOUBLE_EQ(wiring().confirmedDistance(), 3.0);
-  form_->scale();
-  QTest::mouseClick(echelle().Option2(), Qt::LeftButton);
-  echelle().Text1()->clear();
-  QTest::keyClicks(echelle().Text1(), "0.5");
-  ASSERT_TRUE(echelle().close());
+  form_->Scale();
+  QTest::mouseClick(scaleDialog().P2Option(), Qt::LeftButton);
+  scaleDialog().DistanceBox()->clear();
+  QTest::keyClicks(scaleDialog().DistanceBox(), "0.5");
+  ASSERT_TRUE(scaleDialog().close());
   EXPECT_FALSE(line().Visible());
-  EXPECT_EQ(wiring().scaleMode(), "0");
+  EXPECT_FALSE(wiring().scaleCapturing());
   EXPECT_EQ(wiring().distanceText(), "1");
   EXPECT_DOUBLE_EQ(wiring().confirmedDistance(), 1.0);
 
@@ -224,9 +224,9 @@ TEST_F(PickingFixture, CloseBoxEndsCaptureAndDiscardsTheDialogValues) {
   PressAt(30, 40);  // capture is off: the press sets nothing
   EXPECT_EQ(state().ScalePoints[1], p1);
 
-  form_->scale();
-  EXPECT_TRUE(echelle().Option1()->isChecked());
-  EXPECT_EQ(echelle().Text1()->text(), "1");
+  form_->Scale();
+  EXPECT_TRUE(scaleDialog().P1Option()->isChecked());
+  EXPECT_EQ(scaleDialog().DistanceBox()->text(), "1");
 }
 
 }  // namespace

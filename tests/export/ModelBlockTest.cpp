@@ -11,8 +11,8 @@
 #include <variant>
 #include <vector>
 
-#include "export/ExcelFile.h"
 #include "export/RecordingSpreadsheet.h"
+#include "export/WorkbookExport.h"
 
 namespace mobirel::exporting {
 namespace {
@@ -54,7 +54,7 @@ bool InModelBlock(const QString& address) {
 
 Block ModelBlockOf(TrackingState state) {
   RecordingSpreadsheet sheet;
-  EXPECT_EQ(ExcelFile(state, {"1", 1.0, QLocale::c()}, sheet).status, ExportStatus::Shown);
+  EXPECT_EQ(ExportWorkbook(state, {"1", 1.0, QLocale::c()}, sheet).status, ExportStatus::Shown);
   Block block;
   for (const auto& cell : sheet.cells) {
     if (!InModelBlock(cell.address))

@@ -10,8 +10,8 @@
 #include <set>
 #include <utility>
 
-#include "export/ExcelFile.h"
 #include "export/RecordingSpreadsheet.h"
+#include "export/WorkbookExport.h"
 
 namespace mobirel::exporting {
 namespace {
@@ -140,7 +140,7 @@ TEST(SheetLayout, WritesTheCellsOfTheFirstNEntriesOfTheWorkedExample) {
     SCOPED_TRACE(c.n);
     TrackingState state = WorkedExampleState(c.n);
     RecordingSpreadsheet sheet;
-    const ExportResult result = ExcelFile(state, {"1", 1.0, QLocale::c()}, sheet);
+    const ExportResult result = ExportWorkbook(state, {"1", 1.0, QLocale::c()}, sheet);
 
     QStringList expected = kHeaderCells;
     for (const QString& cell : kWorkedExampleRows) {
@@ -173,7 +173,7 @@ const ScatterChart* ChartAt(const RecordingSpreadsheet& sheet, const QString& an
 TEST(SheetLayout, ChartsBothPositionsAgainstTimeBesideTheData) {
   TrackingState state = WorkedExampleState(5);
   RecordingSpreadsheet sheet;
-  ASSERT_EQ(ExcelFile(state, {}, sheet).status, ExportStatus::Shown);
+  ASSERT_EQ(ExportWorkbook(state, {}, sheet).status, ExportStatus::Shown);
   ASSERT_EQ(sheet.charts.size(), 2u);
   const ScatterChart* found = ChartAt(sheet, "K3");
   ASSERT_NE(found, nullptr);
@@ -197,7 +197,7 @@ TEST(SheetLayout, ChartsBothVelocitiesAgainstTimeBesideThePositions) {
     SCOPED_TRACE(c.n);
     TrackingState state = WorkedExampleState(c.n);
     RecordingSpreadsheet sheet;
-    ASSERT_EQ(ExcelFile(state, {}, sheet).status, ExportStatus::Shown);
+    ASSERT_EQ(ExportWorkbook(state, {}, sheet).status, ExportStatus::Shown);
     const ScatterChart* chart = ChartAt(sheet, "S3");
     ASSERT_EQ(chart != nullptr, c.rows.has_value());
     if (!chart)
@@ -219,7 +219,7 @@ TEST(SheetLayout, ChartsBothVelocitiesAgainstTimeBesideThePositions) {
 TEST(SheetLayout, WidensEveryHeaderColumnAndTheModelsNumberColumns) {
   TrackingState state = WorkedExampleState(5);
   RecordingSpreadsheet sheet;
-  ASSERT_EQ(ExcelFile(state, {}, sheet).status, ExportStatus::Shown);
+  ASSERT_EQ(ExportWorkbook(state, {}, sheet).status, ExportStatus::Shown);
   std::map<char, double> widths(sheet.widths.begin(), sheet.widths.end());
   ASSERT_EQ(widths.size(), sheet.widths.size()) << "each column set once";
   const QString headers[] = {"Temps(s)",      "Position x(pixels)", "Position y (pixels)",
@@ -348,7 +348,7 @@ TEST(SheetLayout, ReadsScaleRatesAndFramesIntoTimesMetresAndNote) {
     state.ScalePoints[1] = c.p1;
     state.ScalePoints[2] = c.p2;
     RecordingSpreadsheet sheet;
-    ASSERT_EQ(ExcelFile(state, {c.distanceText, c.confirmedDistance, c.locale}, sheet).status,
+    ASSERT_EQ(ExportWorkbook(state, {c.distanceText, c.confirmedDistance, c.locale}, sheet).status,
               ExportStatus::Shown);
 
     const std::vector<double> times = Column(sheet, 'A');
@@ -375,14 +375,14 @@ TEST(SheetLayout, StopsAtTheFirstFailingOperation) {
     TrackingState state = WorkedExampleState(5);
     RecordingSpreadsheet sheet;
     sheet.refuseCreate = true;
-    EXPECT_EQ(ExcelFile(state, {}, sheet).status, ExportStatus::NoApplication);
+    EXPECT_EQ(ExportWorkbook(state, {}, sheet).status, ExportStatus::NoApplication);
     EXPECT_TRUE(sheet.cells.empty());
   }
   {
     TrackingState state = WorkedExampleState(5);
     RecordingSpreadsheet sheet;
     sheet.failingCell = 12;
-    EXPECT_EQ(ExcelFile(state, {}, sheet).status, ExportStatus::NotWritten);
+    EXPECT_EQ(ExportWorkbook(state, {}, sheet).status, ExportStatus::NotWritten);
     EXPECT_EQ(sheet.cells.size(), 12u);
     EXPECT_EQ(sheet.steps.back(), "first sheet");
     EXPECT_EQ(state.TrajectoryCount, 5) << "the trajectory stays";

@@ -11,9 +11,9 @@
 #include <limits>
 #include <utility>
 
-#include "export/ExcelFile.h"
 #include "export/PngImage.h"
 #include "export/RecordingLauncher.h"
+#include "export/WorkbookExport.h"
 #include "export/XlsxSpreadsheet.h"
 #include "support/WorkbookReadBack.h"
 
@@ -51,7 +51,7 @@ Written Export(TrackingState state, const QString& folder, bool calcInstalled = 
   if (calcInstalled)
     launcher.installed = {{"soffice", "/o/soffice"}};
   XlsxApplicationFactory factory(folder, launcher);
-  const ExportResult result = ExcelFile(state, {"1", 1.0, QLocale::c()}, factory);
+  const ExportResult result = ExportWorkbook(state, {"1", 1.0, QLocale::c()}, factory);
   return {result, launcher.starts};
 }
 
@@ -304,7 +304,7 @@ TEST(XlsxFile, CarriesTheTrajectoryPictureAtK35ShrunkToTheSheetsWidthAndCalcOpen
   RecordingLauncher launcher;
   XlsxApplicationFactory factory(dir.path(), launcher);
   TrackingState state = Throw();
-  const ExportResult result = ExcelFile(state, {"1", 1.0, QLocale::c()}, factory, png);
+  const ExportResult result = ExportWorkbook(state, {"1", 1.0, QLocale::c()}, factory, png);
   ASSERT_EQ(result.status, ExportStatus::NotOpened);
 
   // The zip's picture and the drawing's anchors, read with Python's zipfile.

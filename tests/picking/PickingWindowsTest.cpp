@@ -11,8 +11,8 @@
 #include <QWidget>
 #include <vector>
 
-#include "picking/Echelle.h"
-#include "picking/SelecPoint.h"
+#include "picking/ColourPickerWindow.h"
+#include "picking/ScaleDialog.h"
 #include "platform/MemoryScreen.h"
 
 namespace mobirel::picking {
@@ -42,16 +42,16 @@ void ExpectLayout(const std::vector<Placed>& controls) {
   }
 }
 
-class SelecPointWindow : public ::testing::Test {
+class ColourPickerWindowTest : public ::testing::Test {
  protected:
-  SelecPointWindow() : screen_(10, 10, 0x00208040u) { screen_.SetCursor(2, 3); }
+  ColourPickerWindowTest() : screen_(10, 10, 0x00208040u) { screen_.SetCursor(2, 3); }
   MemoryScreen screen_;
   ColourPicker picker_;
   QWidget owner_;
 };
 
-TEST_F(SelecPointWindow, IsASmallToolWindowWithItsLabels) {
-  SelecPoint window(picker_, screen_, &owner_);
+TEST_F(ColourPickerWindowTest, IsASmallToolWindowWithItsLabels) {
+  ColourPickerWindow window(picker_, screen_, &owner_);
   EXPECT_EQ(window.windowTitle(), "Choix de point");
   EXPECT_EQ(window.windowType(), Qt::Tool);
   EXPECT_FALSE(window.windowFlags() &
@@ -59,41 +59,41 @@ TEST_F(SelecPointWindow, IsASmallToolWindowWithItsLabels) {
   EXPECT_EQ(window.size(), QSize(178, 71));
   EXPECT_EQ(window.minimumSize(), window.maximumSize());
   ExpectLayout({
-      {window.Label1(), {24, 8, 49, 17}, "Rouge"},
-      {window.Label3(), {24, 24, 49, 17}, "Vert"},
-      {window.Label2(), {24, 40, 49, 17}, "Bleu"},
-      {window.Label4(), {80, 8, 73, 17}, "0"},
-      {window.Label5(), {80, 24, 73, 17}, "0"},
-      {window.Label6(), {80, 40, 73, 17}, "0"},
+      {window.RedCaption(), {24, 8, 49, 17}, "Rouge"},
+      {window.GreenCaption(), {24, 24, 49, 17}, "Vert"},
+      {window.BlueCaption(), {24, 40, 49, 17}, "Bleu"},
+      {window.RedValue(), {80, 8, 73, 17}, "0"},
+      {window.GreenValue(), {80, 24, 73, 17}, "0"},
+      {window.BlueValue(), {80, 40, 73, 17}, "0"},
   });
-  for (QLabel* label : {window.Label1(), window.Label4(), window.Label6()})
+  for (QLabel* label : {window.RedCaption(), window.RedValue(), window.BlueValue()})
     EXPECT_TRUE(label->autoFillBackground());
-  EXPECT_FALSE(window.Timer1()->isActive());
+  EXPECT_FALSE(window.TickTimer()->isActive());
 }
 
-TEST_F(SelecPointWindow, TicksPaintTheBackgroundAndKeepTheLabelsOpaque) {
-  SelecPoint window(picker_, screen_, &owner_);
-  const QColor labelBackground = window.Label4()->palette().color(QPalette::Window);
+TEST_F(ColourPickerWindowTest, TicksPaintTheBackgroundAndKeepTheLabelsOpaque) {
+  ColourPickerWindow window(picker_, screen_, &owner_);
+  const QColor labelBackground = window.RedValue()->palette().color(QPalette::Window);
   picker_.Open();
   window.Sync(true);
   EXPECT_TRUE(window.isVisible());
-  EXPECT_TRUE(window.Timer1()->isActive());
-  EXPECT_EQ(window.Timer1()->interval(), 100);
-  EXPECT_EQ(window.Label4()->text(), "0");  // nothing shown before the first tick
+  EXPECT_TRUE(window.TickTimer()->isActive());
+  EXPECT_EQ(window.TickTimer()->interval(), 100);
+  EXPECT_EQ(window.RedValue()->text(), "0");  // nothing shown before the first tick
 
   QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
   window.Tick();
   QLocale::setDefault(QLocale::c());
-  EXPECT_EQ(window.Label4()->text(), "0,25");
-  EXPECT_EQ(window.Label5()->text(), "0,5");
-  EXPECT_EQ(window.Label6()->text(), "0,125");
+  EXPECT_EQ(window.RedValue()->text(), "0,25");
+  EXPECT_EQ(window.GreenValue()->text(), "0,5");
+  EXPECT_EQ(window.BlueValue()->text(), "0,125");
   EXPECT_EQ(window.palette().color(QPalette::Window), QColor(64, 128, 32));
-  EXPECT_EQ(window.Label4()->palette().color(QPalette::Window), labelBackground);
+  EXPECT_EQ(window.RedValue()->palette().color(QPalette::Window), labelBackground);
   EXPECT_EQ(screen_.OpenContexts(), 0);
 }
 
-TEST_F(SelecPointWindow, CloseBoxDiscardsTheValues) {
-  SelecPoint window(picker_, screen_, &owner_);
+TEST_F(ColourPickerWindowTest, CloseBoxDiscardsTheValues) {
+  ColourPickerWindow window(picker_, screen_, &owner_);
   const QColor first = window.palette().color(QPalette::Window);
   picker_.Open();
   window.Sync(true);
@@ -101,29 +101,29 @@ TEST_F(SelecPointWindow, CloseBoxDiscardsTheValues) {
   ASSERT_NE(picker_.Reference(), ReferenceColour{});
   EXPECT_TRUE(window.close());
   EXPECT_FALSE(window.isVisible());
-  EXPECT_FALSE(window.Timer1()->isActive());
+  EXPECT_FALSE(window.TickTimer()->isActive());
   EXPECT_EQ(picker_.State(), PickerState::Absent);
   EXPECT_EQ(picker_.Reference(), ReferenceColour{});
-  EXPECT_EQ(window.Label4()->text(), "0");
+  EXPECT_EQ(window.RedValue()->text(), "0");
   EXPECT_EQ(window.palette().color(QPalette::Window), first);
 }
 
-TEST_F(SelecPointWindow, StoppedPickerHidesAndKeepsItsValues) {
-  SelecPoint window(picker_, screen_, &owner_);
+TEST_F(ColourPickerWindowTest, StoppedPickerHidesAndKeepsItsValues) {
+  ColourPickerWindow window(picker_, screen_, &owner_);
   picker_.Open();
   window.Sync(true);
   window.Tick();
-  const QString red = window.Label4()->text();
+  const QString red = window.RedValue()->text();
   picker_.Stop();
   window.Sync();
   EXPECT_FALSE(window.isVisible());
-  EXPECT_FALSE(window.Timer1()->isActive());
-  EXPECT_EQ(window.Label4()->text(), red);
+  EXPECT_FALSE(window.TickTimer()->isActive());
+  EXPECT_EQ(window.RedValue()->text(), red);
 }
 
-TEST(EchelleWindow, IsADialogWithItsControls) {
+TEST(ScaleDialogWindow, IsADialogWithItsControls) {
   QWidget owner;
-  Echelle dialog(&owner);
+  ScaleDialog dialog(&owner);
   EXPECT_EQ(dialog.windowTitle(), "Echelle");
   EXPECT_EQ(dialog.windowType(), Qt::Dialog);
   EXPECT_TRUE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
@@ -135,18 +135,18 @@ TEST(EchelleWindow, IsADialogWithItsControls) {
   EXPECT_EQ(dialog.size(), QSize(278 + grown, 111));
   EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
   ExpectLayout({
-      {dialog.Option1(), {88, 8, 41, 33}, "P1"},
-      {dialog.Option2(), {144, 8, 57, 33}, "P2"},
-      {dialog.Label1(), {8, 56, 113 + grown, 25}, "Distance P1/P2 en m :"},
-      {dialog.Text1(), {128 + grown, 56, 73, 25}, "1"},
-      {dialog.Command1(), {208 + grown, 56, 49, 25}, "Ok"},
+      {dialog.P1Option(), {88, 8, 41, 33}, "P1"},
+      {dialog.P2Option(), {144, 8, 57, 33}, "P2"},
+      {dialog.DistanceCaption(), {8, 56, 113 + grown, 25}, "Distance P1/P2 en m :"},
+      {dialog.DistanceBox(), {128 + grown, 56, 73, 25}, "1"},
+      {dialog.OkButton(), {208 + grown, 56, 49, 25}, "Ok"},
   });
-  EXPECT_TRUE(dialog.Option1()->isChecked());
-  EXPECT_FALSE(dialog.Option2()->isChecked());
-  EXPECT_EQ(dialog.ScaleMode(), "0");
+  EXPECT_TRUE(dialog.P1Option()->isChecked());
+  EXPECT_FALSE(dialog.P2Option()->isChecked());
+  EXPECT_FALSE(dialog.Capturing());
 }
 
-TEST(EchelleWindow, ShowsTheWholeDistanceCaptionWithWideDesktopFonts) {
+TEST(ScaleDialogWindow, ShowsTheWholeDistanceCaptionWithWideDesktopFonts) {
   const QFont desktop = QApplication::font();
   for (const int points : {0, 9, 16}) {  // 0: the desktop's own font
     QFont font = desktop;
@@ -154,11 +154,11 @@ TEST(EchelleWindow, ShowsTheWholeDistanceCaptionWithWideDesktopFonts) {
       font.setPointSize(points);
     QApplication::setFont(font);
     QWidget owner;
-    Echelle dialog(&owner);
-    const QRect label = dialog.Label1()->geometry();
-    const QRect text = dialog.Text1()->geometry();
-    const QRect ok = dialog.Command1()->geometry();
-    EXPECT_GE(label.width(), dialog.Label1()->sizeHint().width()) << points;
+    ScaleDialog dialog(&owner);
+    const QRect label = dialog.DistanceCaption()->geometry();
+    const QRect text = dialog.DistanceBox()->geometry();
+    const QRect ok = dialog.OkButton()->geometry();
+    EXPECT_GE(label.width(), dialog.DistanceCaption()->sizeHint().width()) << points;
     EXPECT_LT(label.right(), text.left()) << points;
     EXPECT_LT(text.right(), ok.left()) << points;
     EXPECT_LT(ok.right(), dialog.width()) << points;
@@ -166,31 +166,31 @@ TEST(EchelleWindow, ShowsTheWholeDistanceCaptionWithWideDesktopFonts) {
   QApplication::setFont(desktop);
 }
 
-TEST(EchelleWindow, OptionsFormOneGroupAndResetRestoresFirstValues) {
+TEST(ScaleDialogWindow, OptionsFormOneGroupAndResetRestoresFirstValues) {
   QWidget owner;
-  Echelle dialog(&owner);
+  ScaleDialog dialog(&owner);
   dialog.ShowInFront();
-  QTest::mouseClick(dialog.Option2(), Qt::LeftButton);
-  EXPECT_TRUE(dialog.Option2()->isChecked());
-  EXPECT_FALSE(dialog.Option1()->isChecked());
+  QTest::mouseClick(dialog.P2Option(), Qt::LeftButton);
+  EXPECT_TRUE(dialog.P2Option()->isChecked());
+  EXPECT_FALSE(dialog.P1Option()->isChecked());
   EXPECT_EQ(dialog.SelectedTarget(), ScaleTarget::P2);
-  dialog.Text1()->clear();
-  QTest::keyClicks(dialog.Text1(), "0,5");
-  dialog.SetScaleMode("1");
+  dialog.DistanceBox()->clear();
+  QTest::keyClicks(dialog.DistanceBox(), "0,5");
+  dialog.SetCapturing(true);
   dialog.Reset();
-  EXPECT_TRUE(dialog.Option1()->isChecked());
+  EXPECT_TRUE(dialog.P1Option()->isChecked());
   EXPECT_EQ(dialog.SelectedTarget(), ScaleTarget::P1);
-  EXPECT_EQ(dialog.Text1()->text(), "1");
-  EXPECT_EQ(dialog.ScaleMode(), "0");
+  EXPECT_EQ(dialog.DistanceBox()->text(), "1");
+  EXPECT_FALSE(dialog.Capturing());
 }
 
-TEST(EchelleWindow, ReportsOkAndCloseBox) {
+TEST(ScaleDialogWindow, ReportsOkAndCloseBox) {
   QWidget owner;
-  Echelle dialog(&owner);
+  ScaleDialog dialog(&owner);
   dialog.ShowInFront();
-  QSignalSpy ok(&dialog, &Echelle::okPressed);
-  QSignalSpy closed(&dialog, &Echelle::closedByUser);
-  QTest::mouseClick(dialog.Command1(), Qt::LeftButton);
+  QSignalSpy ok(&dialog, &ScaleDialog::okPressed);
+  QSignalSpy closed(&dialog, &ScaleDialog::closedByUser);
+  QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
   EXPECT_EQ(ok.count(), 1);
   EXPECT_EQ(closed.count(), 0);
   dialog.hide();  // hiding is not closing

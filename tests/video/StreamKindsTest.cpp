@@ -63,7 +63,7 @@ TEST_P(StreamKindTest, ImportWritesFfmpegsPictures) {
   QuietHost host;
   const QString images = folder_.path() + QStringLiteral("/Images/");
   ImportContext context{state, library, chooser, dialogs, host, images, nullptr, {}};
-  ChoixAvi(context);
+  ImportVideo(context);
 
   for (const RecordingDialogs::Shown& shown : dialogs.shown)
     ADD_FAILURE() << "the import said: " << shown.text.toStdString();

@@ -66,7 +66,7 @@ class VideoImportTest : public ::testing::Test {
 
   void Run() {
     ImportContext context{state_, library_, dialog_, dialogs_, host_, folder_, nullptr, progress_};
-    ChoixAvi(context);
+    ImportVideo(context);
   }
 
   QString Frame(int n) const { return folder_ + QString::number(n) + ".bmp"; }
@@ -116,7 +116,7 @@ class VideoImportTest : public ::testing::Test {
 TEST_F(VideoImportTest, ChooserIsAskedForOneExistingAviFile) {
   QWidget owner;
   ImportContext context{state_, library_, dialog_, dialogs_, host_, folder_, &owner, nullptr};
-  ChoixAvi(context);
+  ImportVideo(context);
   ASSERT_EQ(dialog_.requests.size(), 1u);
   const OpenFileRequest& asked = dialog_.requests[0];
   EXPECT_EQ(asked.owner, &owner);
@@ -455,7 +455,7 @@ TEST_P(VideoImportRealFileTest, ImportsTheMadeFile) {
   dialog_.answer = OpenFileAnswer{*made, 1, 0x1004};
   FfmpegAviLibrary library;
   ImportContext context{state_, library, dialog_, dialogs_, host_, folder_, nullptr, {}};
-  ChoixAvi(context);
+  ImportVideo(context);
 
   EXPECT_TRUE(dialogs_.texts.empty());
   EXPECT_EQ(Written(9), c.files);

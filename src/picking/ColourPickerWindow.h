@@ -16,19 +16,19 @@ namespace mobirel::picking {
 // The colour picker window "Choix de point": a small tool window (no taskbar entry,
 // close box only) whose background takes the sampled colour and whose labels show the
 // three fractions. It only mirrors a ColourPicker; its timer drives the ticks.
-class SelecPoint final : public QWidget {
+class ColourPickerWindow final : public QWidget {
   Q_OBJECT
 
  public:
-  SelecPoint(ColourPicker& picker, Screen& screen, QWidget* parent);
+  ColourPickerWindow(ColourPicker& picker, Screen& screen, QWidget* parent);
 
-  QLabel* Label1() const { return label1_; }
-  QLabel* Label2() const { return label2_; }
-  QLabel* Label3() const { return label3_; }
-  QLabel* Label4() const { return label4_; }
-  QLabel* Label5() const { return label5_; }
-  QLabel* Label6() const { return label6_; }
-  QTimer* Timer1() const { return timer1_; }
+  QLabel* RedCaption() const { return redCaption_; }
+  QLabel* BlueCaption() const { return blueCaption_; }
+  QLabel* GreenCaption() const { return greenCaption_; }
+  QLabel* RedValue() const { return redValue_; }
+  QLabel* GreenValue() const { return greenValue_; }
+  QLabel* BlueValue() const { return blueValue_; }
+  QTimer* TickTimer() const { return tickTimer_; }
 
   // Brings the window in line with the picker: texts, background, timer, visibility.
   // `toFront` raises a window that is to be shown and restarts its timer.
@@ -46,13 +46,13 @@ class SelecPoint final : public QWidget {
 
   ColourPicker& picker_;
   Screen& screen_;
-  QLabel* label1_;
-  QLabel* label2_;
-  QLabel* label3_;
-  QLabel* label4_;
-  QLabel* label5_;
-  QLabel* label6_;
-  QTimer* timer1_;
+  QLabel* redCaption_;
+  QLabel* blueCaption_;
+  QLabel* greenCaption_;
+  QLabel* redValue_;
+  QLabel* greenValue_;
+  QLabel* blueValue_;
+  QTimer* tickTimer_;
 };
 
 }  // namespace mobirel::picking

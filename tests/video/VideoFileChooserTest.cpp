@@ -1,4 +1,4 @@
-#include "video/FDIBFileDlg.h"
+#include "video/VideoFileChooser.h"
 
 #include <gtest/gtest.h>
 
@@ -74,15 +74,15 @@ INSTANTIATE_TEST_SUITE_P(
                                 0x8001}),
     [](const auto& row) { return std::string(row.param.name); });
 
-class FDIBFileDlgTest : public ::testing::Test {
+class VideoFileChooserTest : public ::testing::Test {
  protected:
   FakeOpenFileDialog dialog_;
-  FDIBFileDlg chooser_{dialog_};
+  VideoFileChooser chooser_{dialog_};
 };
 
-TEST_F(FDIBFileDlgTest, NewChooserAsksWithItsDefaults) {
-  EXPECT_EQ(chooser_.OwnerHwnd(), nullptr);
-  EXPECT_EQ(chooser_.DlgTitle(), QStringLiteral("Mobirel"));
+TEST_F(VideoFileChooserTest, NewChooserAsksWithItsDefaults) {
+  EXPECT_EQ(chooser_.Owner(), nullptr);
+  EXPECT_EQ(chooser_.Title(), QStringLiteral("Mobirel"));
   EXPECT_EQ(chooser_.FilterIndex(), 0);
   EXPECT_EQ(chooser_.Flags(), 0u);
   const OpenFileRequest request = chooser_.BuildRequest(QString());
@@ -92,17 +92,17 @@ TEST_F(FDIBFileDlgTest, NewChooserAsksWithItsDefaults) {
   EXPECT_TRUE(request.filters.empty());
 }
 
-TEST_F(FDIBFileDlgTest, ConfirmedFileComesBackWithWhatTheDialogReturned) {
+TEST_F(VideoFileChooserTest, ConfirmedFileComesBackWithWhatTheDialogReturned) {
   QWidget owner;
-  chooser_.SetOwnerHwnd(&owner);
+  chooser_.SetOwner(&owner);
   chooser_.SetFilter(QStringLiteral("A|*.a|Videos AVI |*.avi"));
   chooser_.SetFilterIndex(2);
-  chooser_.SetDlgTitle(QStringLiteral("Titre"));
+  chooser_.SetTitle(QStringLiteral("Titre"));
   dialog_.answer = OpenFileAnswer{QStringLiteral("/v/chute.avi"), 2, 0x1005};
 
   QString filename = QStringLiteral("start.avi");
   QString title;
-  ASSERT_TRUE(chooser_.VBGetOpenFileNamePreview(filename, title));
+  ASSERT_TRUE(chooser_.ChooseWithPreview(filename, title));
 
   ASSERT_EQ(dialog_.requests.size(), 1u);
   const OpenFileRequest& asked = dialog_.requests[0];
@@ -119,7 +119,7 @@ TEST_F(FDIBFileDlgTest, ConfirmedFileComesBackWithWhatTheDialogReturned) {
   EXPECT_EQ(chooser_.Filter(), QStringLiteral("Videos AVI ") + QChar(0) + QStringLiteral("*.avi"));
 
   // A next call starts from the chosen file and keeps the read-only switch it came back with.
-  (void)chooser_.VBGetOpenFileNamePreview(filename, title);
+  (void)chooser_.ChooseWithPreview(filename, title);
   ASSERT_EQ(dialog_.requests.size(), 2u);
   EXPECT_EQ(dialog_.requests[1].initialDir, QStringLiteral("/v/chute.avi"));
   EXPECT_EQ(dialog_.requests[1].flags & kFlagReadOnly, kFlagReadOnly);
@@ -127,12 +127,12 @@ TEST_F(FDIBFileDlgTest, ConfirmedFileComesBackWithWhatTheDialogReturned) {
             (std::vector<FilterPair>{{QStringLiteral("Videos AVI "), QStringLiteral("*.avi")}}));
 }
 
-TEST_F(FDIBFileDlgTest, CancelLeavesSingleNulTexts) {
+TEST_F(VideoFileChooserTest, CancelLeavesSingleNulTexts) {
   chooser_.SetFilter(QStringLiteral("Videos AVI |*.avi"));
   chooser_.SetFlags(0x8);
   QString filename = QStringLiteral("x");
   QString title = QStringLiteral("y");
-  EXPECT_FALSE(chooser_.VBGetOpenFileNamePreview(filename, title));
+  EXPECT_FALSE(chooser_.ChooseWithPreview(filename, title));
   const QString nul(QChar(0));
   EXPECT_EQ(filename, nul);
   EXPECT_EQ(title, nul);

@@ -1,4 +1,4 @@
-#include "picking/SelecPoint.h"
+#include "picking/ColourPickerWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -34,59 +34,59 @@ QLabel* MakeLabel(QWidget* parent, const QString& caption, QRect twipsGeometry) 
 
 }  // namespace
 
-SelecPoint::SelecPoint(ColourPicker& picker, Screen& screen, QWidget* parent)
+ColourPickerWindow::ColourPickerWindow(ColourPicker& picker, Screen& screen, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       picker_(picker),
       screen_(screen),
-      label1_(MakeLabel(this, QStringLiteral("Rouge"), TwipsRect(360, 120, 735, 255))),
-      label2_(MakeLabel(this, QStringLiteral("Bleu"), TwipsRect(360, 600, 735, 255))),
-      label3_(MakeLabel(this, QStringLiteral("Vert"), TwipsRect(360, 360, 735, 255))),
-      label4_(MakeLabel(this, QStringLiteral("0"), TwipsRect(1200, 120, 1095, 255))),
-      label5_(MakeLabel(this, QStringLiteral("0"), TwipsRect(1200, 360, 1095, 255))),
-      label6_(MakeLabel(this, QStringLiteral("0"), TwipsRect(1200, 600, 1095, 255))),
-      timer1_(new QTimer(this)) {
-  setObjectName(QStringLiteral("SelecPoint"));
+      redCaption_(MakeLabel(this, QStringLiteral("Rouge"), TwipsRect(360, 120, 735, 255))),
+      blueCaption_(MakeLabel(this, QStringLiteral("Bleu"), TwipsRect(360, 600, 735, 255))),
+      greenCaption_(MakeLabel(this, QStringLiteral("Vert"), TwipsRect(360, 360, 735, 255))),
+      redValue_(MakeLabel(this, QStringLiteral("0"), TwipsRect(1200, 120, 1095, 255))),
+      greenValue_(MakeLabel(this, QStringLiteral("0"), TwipsRect(1200, 360, 1095, 255))),
+      blueValue_(MakeLabel(this, QStringLiteral("0"), TwipsRect(1200, 600, 1095, 255))),
+      tickTimer_(new QTimer(this)) {
+  setObjectName(QStringLiteral("colourPickerWindow"));
   setWindowTitle(QStringLiteral("Choix de point"));
   setFixedSize(TwipsSize(2670, 1065));
   setAutoFillBackground(true);
-  label1_->setObjectName(QStringLiteral("Label1"));
-  label2_->setObjectName(QStringLiteral("Label2"));
-  label3_->setObjectName(QStringLiteral("Label3"));
-  label4_->setObjectName(QStringLiteral("Label4"));
-  label5_->setObjectName(QStringLiteral("Label5"));
-  label6_->setObjectName(QStringLiteral("Label6"));
-  timer1_->setObjectName(QStringLiteral("Timer1"));
-  connect(timer1_, &QTimer::timeout, this, &SelecPoint::Tick);
+  redCaption_->setObjectName(QStringLiteral("redCaption"));
+  blueCaption_->setObjectName(QStringLiteral("blueCaption"));
+  greenCaption_->setObjectName(QStringLiteral("greenCaption"));
+  redValue_->setObjectName(QStringLiteral("redValue"));
+  greenValue_->setObjectName(QStringLiteral("greenValue"));
+  blueValue_->setObjectName(QStringLiteral("blueValue"));
+  tickTimer_->setObjectName(QStringLiteral("tickTimer"));
+  connect(tickTimer_, &QTimer::timeout, this, &ColourPickerWindow::Tick);
   Sync();
 }
 
-void SelecPoint::Tick() {
+void ColourPickerWindow::Tick() {
   picker_.Tick(screen_);
   ShowTexts();
 }
 
-void SelecPoint::ShowTexts() {
+void ColourPickerWindow::ShowTexts() {
   const PickerTexts& texts = picker_.Texts();
-  label4_->setText(texts.red);
-  label5_->setText(texts.green);
-  label6_->setText(texts.blue);
+  redValue_->setText(texts.red);
+  greenValue_->setText(texts.green);
+  blueValue_->setText(texts.blue);
   QPalette palette = this->palette();
   const std::optional<PixelValue> background = picker_.Background();
   palette.setColor(QPalette::Window, background ? FromPixelValue(*background) : ButtonFace());
   setPalette(palette);
 }
 
-void SelecPoint::Sync(bool toFront) {
+void ColourPickerWindow::Sync(bool toFront) {
   ShowTexts();
   const int interval = picker_.TimerInterval();
   if (interval > 0) {
     // Bringing the window to the front restarts the period, so the first tick follows
     // one full period later; otherwise a running timer keeps its rhythm.
-    if (toFront || !timer1_->isActive() || timer1_->interval() != interval)
-      timer1_->start(interval);
+    if (toFront || !tickTimer_->isActive() || tickTimer_->interval() != interval)
+      tickTimer_->start(interval);
   } else {
-    timer1_->stop();
+    tickTimer_->stop();
   }
   if (picker_.State() == PickerState::Sampling) {
     show();
@@ -99,9 +99,9 @@ void SelecPoint::Sync(bool toFront) {
   }
 }
 
-void SelecPoint::closeEvent(QCloseEvent* event) {
+void ColourPickerWindow::closeEvent(QCloseEvent* event) {
   picker_.Close();
-  timer1_->stop();
+  tickTimer_->stop();
   ShowTexts();
   event->accept();
 }

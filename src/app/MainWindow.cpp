@@ -1,4 +1,4 @@
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -33,14 +33,14 @@ const QString kNoVideoMessage = QStringLiteral("Veuillez d'abord charger un fich
 
 }  // namespace
 
-class Form1::Impl {
+class MainWindow::Impl {
  public:
   FrameView* view = nullptr;
   QScrollBar* scroll = nullptr;
   QLabel* label = nullptr;
-  QAction* choixAvi = nullptr;
-  QAction* echelle = nullptr;
-  QAction* choixPoint = nullptr;
+  QAction* chooseVideo = nullptr;
+  QAction* scale = nullptr;
+  QAction* pickPoint = nullptr;
   QAction* analyse = nullptr;
   QString imagesFolder;
   QString videoName;
@@ -48,7 +48,8 @@ class Form1::Impl {
   std::unique_ptr<WindowScreen> screen;
 };
 
-Form1::Form1(Form1Options options) : options_(std::move(options)), impl_(std::make_unique<Impl>()) {
+MainWindow::MainWindow(MainWindowOptions options)
+    : options_(std::move(options)), impl_(std::make_unique<Impl>()) {
   Impl& ui = *impl_;
   setWindowTitle(kProgramTitle);
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -72,13 +73,13 @@ Form1::Form1(Form1Options options) : options_(std::move(options)), impl_(std::ma
   ui.label->setAutoFillBackground(false);
 
   QMenuBar* menu = menuBar();
-  ui.choixAvi = menu->addAction(QStringLiteral("Choix Avi"));
-  ui.echelle = menu->addAction(QStringLiteral("Echelle"));
-  ui.choixPoint = menu->addAction(QStringLiteral("Choix point"));
+  ui.chooseVideo = menu->addAction(QStringLiteral("Choix Avi"));
+  ui.scale = menu->addAction(QStringLiteral("Echelle"));
+  ui.pickPoint = menu->addAction(QStringLiteral("Choix point"));
   ui.analyse = menu->addAction(QStringLiteral("Analyse"));
-  connect(ui.choixAvi, &QAction::triggered, this, [this] { ChoixAvi(); });
-  connect(ui.echelle, &QAction::triggered, this, [this] { scale(); });
-  connect(ui.choixPoint, &QAction::triggered, this, [this] { ChoixPoint(); });
+  connect(ui.chooseVideo, &QAction::triggered, this, [this] { ChooseVideo(); });
+  connect(ui.scale, &QAction::triggered, this, [this] { Scale(); });
+  connect(ui.pickPoint, &QAction::triggered, this, [this] { PickPoint(); });
   connect(ui.analyse, &QAction::triggered, this, [this] { Analyse(); });
 
   connect(ui.scroll, &QScrollBar::valueChanged, this, [this] { ScrollBarChanged(); });
@@ -100,9 +101,9 @@ Form1::Form1(Form1Options options) : options_(std::move(options)), impl_(std::ma
   export_ = std::make_unique<ExportWiring>(*this);
 }
 
-Form1::~Form1() = default;
+MainWindow::~MainWindow() = default;
 
-Dialogs& Form1::dialogs() {
+Dialogs& MainWindow::dialogs() {
   if (options_.dialogs != nullptr)
     return *options_.dialogs;
   if (!impl_->qtDialogs)
@@ -110,60 +111,60 @@ Dialogs& Form1::dialogs() {
   return *impl_->qtDialogs;
 }
 
-QString Form1::ImagesFolder() const {
+QString MainWindow::ImagesFolder() const {
   return impl_->imagesFolder;
 }
 
-QString Form1::FrameImagePath(int n) const {
+QString MainWindow::FrameImagePath(int n) const {
   return video::FrameImagePath(impl_->imagesFolder, n);
 }
 
-QString Form1::ResultsFolder() const {
+QString MainWindow::ResultsFolder() const {
   return options_.resultsFolder.isEmpty() ? DefaultResultsFolder(impl_->imagesFolder)
                                           : WithTrailingSlash(options_.resultsFolder);
 }
 
-QScrollBar* Form1::HScroll1() const {
+QScrollBar* MainWindow::FrameScrollBar() const {
   return impl_->scroll;
 }
 
-QLabel* Form1::Label1() const {
+QLabel* MainWindow::StartLabel() const {
   return impl_->label;
 }
 
-LineShape* Form1::Line1() const {
+LineShape* MainWindow::ScaleLine() const {
   return &impl_->view->Line();
 }
 
-FrameView* Form1::frameView() const {
+FrameView* MainWindow::frameView() const {
   return impl_->view;
 }
 
-QAction* Form1::ChoixAviAction() const {
-  return impl_->choixAvi;
+QAction* MainWindow::ChooseVideoAction() const {
+  return impl_->chooseVideo;
 }
 
-QAction* Form1::ScaleAction() const {
-  return impl_->echelle;
+QAction* MainWindow::ScaleAction() const {
+  return impl_->scale;
 }
 
-QAction* Form1::ChoixPointAction() const {
-  return impl_->choixPoint;
+QAction* MainWindow::PickPointAction() const {
+  return impl_->pickPoint;
 }
 
-QAction* Form1::AnalyseAction() const {
+QAction* MainWindow::AnalyseAction() const {
   return impl_->analyse;
 }
 
-Screen& Form1::screen() {
+Screen& MainWindow::screen() {
   return *impl_->screen;
 }
 
-bool Form1::ShowCurrentFrame() {
+bool MainWindow::ShowCurrentFrame() {
   return ShowFrame(impl_->scroll->value());
 }
 
-bool Form1::ShowFrame(int n) {
+bool MainWindow::ShowFrame(int n) {
   QImage picture;
   // A missing or unreadable image leaves the window showing its background.
   if (!picture.load(FrameImagePath(n), "BMP")) {
@@ -174,11 +175,11 @@ bool Form1::ShowFrame(int n) {
   return true;
 }
 
-void Form1::UpdateScrollBarEnabled() {
+void MainWindow::UpdateScrollBarEnabled() {
   impl_->scroll->setEnabled(state_.FrameCount > 0);
 }
 
-void Form1::ScrollBarChanged() {
+void MainWindow::ScrollBarChanged() {
   // A missing image shows the background; browsing goes on without a message.
   if (state_.VideoLoaded)
     (void)ShowCurrentFrame();
@@ -187,18 +188,18 @@ void Form1::ScrollBarChanged() {
     UpdateTitle();
 }
 
-void Form1::SetVideoName(const QString& name) {
+void MainWindow::SetVideoName(const QString& name) {
   impl_->videoName = name;
 }
 
-void Form1::UpdateTitle() {
+void MainWindow::UpdateTitle() {
   if (state_.VideoLoaded && state_.FrameCount > 0 && !impl_->videoName.isEmpty())
     setWindowTitle(FrameTitle(impl_->videoName, impl_->scroll->value(), impl_->scroll->maximum()));
   else
     setWindowTitle(kProgramTitle);
 }
 
-void Form1::ShowTrajectory(PixelValue marker) {
+void MainWindow::ShowTrajectory(PixelValue marker) {
   FrameView& view = *impl_->view;
   if (!view.HasPicture())
     return;
@@ -208,7 +209,7 @@ void Form1::ShowTrajectory(PixelValue marker) {
                                  tracking::OverlayColour(marker)));
 }
 
-void Form1::keyPressEvent(QKeyEvent* event) {
+void MainWindow::keyPressEvent(QKeyEvent* event) {
   QScrollBar& scroll = *impl_->scroll;
   const std::optional<int> target =
       analyse_ && analyse_->Running()
@@ -222,38 +223,38 @@ void Form1::keyPressEvent(QKeyEvent* event) {
   scroll.setValue(*target);
 }
 
-bool Form1::PassVideoGuard() {
+bool MainWindow::PassVideoGuard() {
   if (state_.VideoLoaded)
     return true;
   dialogs().Message(kNoVideoMessage, MessageIcon::None);
   return false;
 }
 
-void Form1::ChoixAvi() {
-  importWiring().ChoixAvi();
+void MainWindow::ChooseVideo() {
+  importWiring().ChooseVideo();
   UpdateScrollBarEnabled();
   UpdateTitle();
 }
 
-void Form1::scale() {
+void MainWindow::Scale() {
   if (PassVideoGuard())
-    pickingWiring().scale();
+    pickingWiring().Scale();
 }
 
-void Form1::ChoixPoint() {
+void MainWindow::PickPoint() {
   if (PassVideoGuard())
-    pickingWiring().ChoixPoint();
+    pickingWiring().PickPoint();
 }
 
-void Form1::Analyse() {
+void MainWindow::Analyse() {
   analyseWiring().Analyse();
 }
 
-void Form1::ExcelFile() {
-  exportWiring().ExcelFile();
+void MainWindow::ExportWorkbook() {
+  exportWiring().ExportWorkbook();
 }
 
-void Form1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
   event->accept();
   if (options_.endProgram)
     options_.endProgram();

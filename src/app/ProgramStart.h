@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 
 class QLabel;
 
@@ -11,21 +11,21 @@ namespace mobirel {
 
 // The hidden start window: never shown, it only starts the main window and stays loaded
 // for the rest of the run.
-class fMain final : public QWidget {
+class ProgramStart final : public QWidget {
   Q_OBJECT
 
  public:
-  explicit fMain(Form1Options options = {});
-  ~fMain() override;
+  explicit ProgramStart(MainWindowOptions options = {});
+  ~ProgramStart() override;
 
   // The load step: shows the main window maximised, without waiting for it.
   void Load();
-  Form1* form() const { return form_.get(); }
+  MainWindow* form() const { return form_.get(); }
 
  private:
-  Form1Options options_;
+  MainWindowOptions options_;
   QLabel* Label1_ = nullptr;
-  std::unique_ptr<Form1> form_;
+  std::unique_ptr<MainWindow> form_;
 };
 
 }  // namespace mobirel

@@ -33,7 +33,7 @@ class ProgramLauncher;
 
 // Seams and folders the main window works with. Every null or empty member falls back
 // to the real thing; tests hand in their own so that nothing blocks or leaves traces.
-struct Form1Options {
+struct MainWindowOptions {
   // Folder of the frame images, ending with '/'. Empty: "Images" beside the executable,
   // or in the per-user cache folder when that one cannot be written.
   QString imagesFolder;
@@ -52,15 +52,15 @@ struct Form1Options {
 // area, carries the four menu commands and the frame scroll bar, and owns the
 // TrackingState for the whole run. Closing it in any way ends the program at once.
 // Each command's work lives in its wiring object; the window only routes to them.
-class Form1 : public QMainWindow {
+class MainWindow : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit Form1(Form1Options options = {});
-  ~Form1() override;
+  explicit MainWindow(MainWindowOptions options = {});
+  ~MainWindow() override;
 
   TrackingState& state() { return state_; }
-  const Form1Options& options() const { return options_; }
+  const MainWindowOptions& options() const { return options_; }
   Dialogs& dialogs();
 
   // ImagesFolder with its trailing '/', and the FrameImage path of frame n in it.
@@ -69,13 +69,13 @@ class Form1 : public QMainWindow {
   // Folder of the kept workbooks: the option when given, else DefaultResultsFolder.
   QString ResultsFolder() const;
 
-  QScrollBar* HScroll1() const;
-  QLabel* Label1() const;
-  LineShape* Line1() const;
+  QScrollBar* FrameScrollBar() const;
+  QLabel* StartLabel() const;
+  LineShape* ScaleLine() const;
   FrameView* frameView() const;
-  QAction* ChoixAviAction() const;
+  QAction* ChooseVideoAction() const;
   QAction* ScaleAction() const;
-  QAction* ChoixPointAction() const;
+  QAction* PickPointAction() const;
   QAction* AnalyseAction() const;
 
   // Reads and marks what this window shows, in screen coordinates.
@@ -107,11 +107,11 @@ class Form1 : public QMainWindow {
   // vidéo." and changes nothing.
   [[nodiscard]] bool PassVideoGuard();
 
-  void ChoixAvi();
-  void scale();
-  void ChoixPoint();
+  void ChooseVideo();
+  void Scale();
+  void PickPoint();
   void Analyse();
-  void ExcelFile();
+  void ExportWorkbook();
 
   ImportWiring& importWiring() { return *import_; }
   PickingWiring& pickingWiring() { return *picking_; }
@@ -130,7 +130,7 @@ class Form1 : public QMainWindow {
   class Impl;
   friend class Impl;
 
-  Form1Options options_;
+  MainWindowOptions options_;
   TrackingState state_;
   std::unique_ptr<Impl> impl_;
   std::unique_ptr<ImportWiring> import_;

@@ -1,12 +1,13 @@
-#include "export/ExcelFile.h"
+#include "export/WorkbookExport.h"
 
 #include "export/MotionFit.h"
 #include "export/SheetLayout.h"
 
 namespace mobirel::exporting {
 
-ExportResult ExcelFile(TrackingState& state, const ExportInputs& inputs,
-                       SpreadsheetApplicationFactory& factory, const QByteArray& trajectoryPng) {
+ExportResult ExportWorkbook(TrackingState& state, const ExportInputs& inputs,
+                            SpreadsheetApplicationFactory& factory,
+                            const QByteArray& trajectoryPng) {
   std::unique_ptr<SpreadsheetApplication> application = factory.Create();
   if (!application)
     return {ExportStatus::NoApplication, {}};

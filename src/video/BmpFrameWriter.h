@@ -25,12 +25,12 @@ inline constexpr std::size_t kFileHeaderSize = 14;
 // Turns one decoded frame, handed over as a packed bitmap (the 40-byte header followed by
 // the pixel bytes), into a BMP file. Keeps its own copy of the last accepted frame, so the
 // decoder's buffer may change as soon as a load returns.
-class FDIBPointer {
+class BmpFrameWriter {
  public:
   // Loads the frame in pDIB. Refused (false) when the buffer is shorter than the header,
   // when the frame has fewer than 16 bits per pixel, an image size below 1, or an image
   // size that runs past the end of the buffer. A refused load keeps the last accepted frame.
-  [[nodiscard]] bool CreateFromPackedDIBPointer(std::span<const std::uint8_t> pDIB);
+  [[nodiscard]] bool TakePackedBitmap(std::span<const std::uint8_t> pDIB);
 
   // Writes the last accepted frame as a BMP file, replacing any file of that name from its
   // first byte and cutting it to the new length. False when the file cannot be created or

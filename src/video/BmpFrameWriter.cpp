@@ -1,4 +1,4 @@
-#include "video/FDIBPointer.h"
+#include "video/BmpFrameWriter.h"
 
 #include <QFile>
 #include <algorithm>
@@ -45,7 +45,7 @@ void PutU32(std::uint8_t* p, std::uint32_t v) {
 
 }  // namespace
 
-bool FDIBPointer::CreateFromPackedDIBPointer(std::span<const std::uint8_t> pDIB) {
+bool BmpFrameWriter::TakePackedBitmap(std::span<const std::uint8_t> pDIB) {
   if (pDIB.size() < kInfoHeaderSize)
     return false;
   InfoHeader = DecodeInfoHeader(pDIB.data());
@@ -69,7 +69,7 @@ bool FDIBPointer::CreateFromPackedDIBPointer(std::span<const std::uint8_t> pDIB)
   return true;
 }
 
-bool FDIBPointer::WriteToFile(const QString& filename) const {
+bool BmpFrameWriter::WriteToFile(const QString& filename) const {
   if (!HoldsFrame)
     return false;
   std::array<std::uint8_t, kFileHeaderSize + kInfoHeaderSize> head{};

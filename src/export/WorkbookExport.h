@@ -15,8 +15,8 @@ namespace mobirel::exporting {
 // the trajectory picture (TrajectoryPicture: the shown frame with the trajectory, as PNG
 // bytes) when there is one, and lets go. A FrameRate of 0 becomes 1 in `state` for good;
 // nothing else of the state changes. Stops at the first operation that fails.
-[[nodiscard]] ExportResult ExcelFile(TrackingState& state, const ExportInputs& inputs,
-                                     SpreadsheetApplicationFactory& factory,
-                                     const QByteArray& trajectoryPng = {});
+[[nodiscard]] ExportResult ExportWorkbook(TrackingState& state, const ExportInputs& inputs,
+                                          SpreadsheetApplicationFactory& factory,
+                                          const QByteArray& trajectoryPng = {});
 
 }  // namespace mobirel::exporting

@@ -1,4 +1,4 @@
-#include "video/FDIBFileDlg.h"
+#include "video/VideoFileChooser.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -55,15 +55,15 @@ std::uint32_t ComposeDialogFlags(bool fileMustExist, bool multiSelect, bool hide
   return result;
 }
 
-FDIBFileDlg::FDIBFileDlg(OpenFileDialog& dialog)
+VideoFileChooser::VideoFileChooser(OpenFileDialog& dialog)
     : dialog_(dialog),
-      dlgTitle_(kProgramTitle),
+      title_(kProgramTitle),
       InitialDir(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)) {}
 
-OpenFileRequest FDIBFileDlg::BuildRequest(const QString& filename) const {
+OpenFileRequest VideoFileChooser::BuildRequest(const QString& filename) const {
   OpenFileRequest request;
-  request.owner = ownerHwnd_;
-  request.title = dlgTitle_;
+  request.owner = owner_;
+  request.title = title_;
   request.filters = ConvertFilter(filter_);
   request.filterIndex = filterIndex_;
   request.initialDir = InitialDir;
@@ -72,7 +72,7 @@ OpenFileRequest FDIBFileDlg::BuildRequest(const QString& filename) const {
   return request;
 }
 
-bool FDIBFileDlg::VBGetOpenFileNamePreview(QString& filename, QString& FileTitle) {
+bool VideoFileChooser::ChooseWithPreview(QString& filename, QString& FileTitle) {
   const OpenFileRequest request = BuildRequest(filename);
   const std::optional<OpenFileAnswer> answer = dialog_.GetOpenFileNamePreview(request);
   if (!answer || answer->path.isEmpty()) {

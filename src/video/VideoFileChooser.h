@@ -22,38 +22,38 @@ namespace mobirel::video {
                                                std::uint32_t flags);
 
 // Chooses one file in a modal open-file dialog with a video preview.
-class FDIBFileDlg {
+class VideoFileChooser {
  public:
   // InitialDir starts as the user's desktop folder.
-  explicit FDIBFileDlg(OpenFileDialog& dialog);
+  explicit VideoFileChooser(OpenFileDialog& dialog);
 
-  QWidget* OwnerHwnd() const { return ownerHwnd_; }
-  void SetOwnerHwnd(QWidget* vHwnd) { ownerHwnd_ = vHwnd; }
+  QWidget* Owner() const { return owner_; }
+  void SetOwner(QWidget* owner) { owner_ = owner; }
   const QString& Filter() const { return filter_; }
-  void SetFilter(const QString& vFilterString) { filter_ = vFilterString; }
+  void SetFilter(const QString& filter) { filter_ = filter; }
   std::int32_t FilterIndex() const { return filterIndex_; }
-  void SetFilterIndex(std::int32_t vIndex) { filterIndex_ = vIndex; }
-  const QString& DlgTitle() const { return dlgTitle_; }
-  void SetDlgTitle(const QString& title) { dlgTitle_ = title; }
+  void SetFilterIndex(std::int32_t index) { filterIndex_ = index; }
+  const QString& Title() const { return title_; }
+  void SetTitle(const QString& title) { title_ = title; }
   std::uint32_t Flags() const { return flags_; }
-  void SetFlags(std::uint32_t vFlags) { flags_ = vFlags; }
+  void SetFlags(std::uint32_t flags) { flags_ = flags; }
 
   // Shows the dialog. True when the user confirmed a file: filename then holds its full
   // path and FileTitle its name without the folder; Flags, FilterIndex and Filter take what
   // the dialog returned and a next call starts from that file. False on a cancel or a
   // failure of the dialog: Flags 0, FilterIndex -1, and Filter, filename and FileTitle
   // each a single NUL character.
-  [[nodiscard]] bool VBGetOpenFileNamePreview(QString& filename, QString& FileTitle);
+  [[nodiscard]] bool ChooseWithPreview(QString& filename, QString& FileTitle);
 
   // The request the next call would hand to the dialog, for a given initial file name.
   [[nodiscard]] OpenFileRequest BuildRequest(const QString& filename) const;
 
  private:
   OpenFileDialog& dialog_;
-  QWidget* ownerHwnd_ = nullptr;
+  QWidget* owner_ = nullptr;
   QString filter_;
   std::int32_t filterIndex_ = 0;
-  QString dlgTitle_;
+  QString title_;
   std::uint32_t flags_ = 0;
   bool FileMustExist = true;
   bool MultiSelect = false;

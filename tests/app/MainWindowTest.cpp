@@ -10,8 +10,8 @@
 #include <QTest>
 #include <memory>
 
-#include "app/Form1.h"
-#include "app/fMain.h"
+#include "app/MainWindow.h"
+#include "app/ProgramStart.h"
 #include "export/ProgramLauncher.h"
 #include "platform/FrameView.h"
 #include "platform/LineShape.h"
@@ -64,7 +64,7 @@ class NoPrograms final : public exporting::ProgramLauncher {
   bool StartDetached(const QString&, const QStringList&) override { return false; }
 };
 
-class MainWindow : public ::testing::Test {
+class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(folder_.isValid());
@@ -74,7 +74,7 @@ class MainWindow : public ::testing::Test {
     options_.launcher = &launcher_;
     options_.dialogs = &dialogs_;
     options_.endProgram = [this] { ++ended_; };
-    start_ = std::make_unique<fMain>(options_);
+    start_ = std::make_unique<ProgramStart>(options_);
     start_->Load();
     form_ = start_->form();
     ASSERT_NE(form_, nullptr);
@@ -100,22 +100,22 @@ class MainWindow : public ::testing::Test {
     for (int n = 0; n < kFrames; ++n)
       ASSERT_TRUE(WriteFrame(Folder(), n));
     form_->state().FrameCount = kFrames;
-    form_->HScroll1()->setMaximum(kFrames - 1);
-    form_->HScroll1()->setValue(0);
+    form_->FrameScrollBar()->setMaximum(kFrames - 1);
+    form_->FrameScrollBar()->setValue(0);
     form_->state().VideoLoaded = true;
   }
 
   QTemporaryDir folder_;
   CancellingFileDialog fileDialog_;
   NoPrograms launcher_;
-  Form1Options options_;
+  MainWindowOptions options_;
   RecordingDialogs dialogs_;
   int ended_ = 0;
-  std::unique_ptr<fMain> start_;
-  Form1* form_ = nullptr;
+  std::unique_ptr<ProgramStart> start_;
+  MainWindow* form_ = nullptr;
 };
 
-TEST_F(MainWindow, StartsMaximisedWithItsBackgroundAndNothingLoaded) {
+TEST_F(MainWindowTest, StartsMaximisedWithItsBackgroundAndNothingLoaded) {
   EXPECT_FALSE(start_->isVisible());
   EXPECT_EQ(start_->windowTitle(), QStringLiteral("Mobirel"));
   EXPECT_EQ(form_->windowTitle(), QStringLiteral("Mobirel"));
@@ -125,9 +125,9 @@ TEST_F(MainWindow, StartsMaximisedWithItsBackgroundAndNothingLoaded) {
   EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
   EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
 
-  EXPECT_FALSE(form_->Line1()->Visible());
-  EXPECT_EQ(form_->HScroll1()->value(), 0);
-  EXPECT_FALSE(form_->HScroll1()->isEnabled());
+  EXPECT_FALSE(form_->ScaleLine()->Visible());
+  EXPECT_EQ(form_->FrameScrollBar()->value(), 0);
+  EXPECT_FALSE(form_->FrameScrollBar()->isEnabled());
   EXPECT_FALSE(form_->frameView()->HasPicture());
   EXPECT_EQ(ShownAt(200, 100), Background());
 
@@ -141,20 +141,20 @@ TEST_F(MainWindow, StartsMaximisedWithItsBackgroundAndNothingLoaded) {
   EXPECT_TRUE(dialogs_.shown.empty());
 }
 
-TEST_F(MainWindow, ControlsLieWhereTheWindowPutsThem) {
-  EXPECT_EQ(form_->HScroll1()->geometry(), QRect(0, 0, 57, 17));
-  EXPECT_EQ(form_->HScroll1()->parentWidget(), form_->frameView());
-  const QRect label = form_->Label1()->geometry();
+TEST_F(MainWindowTest, ControlsLieWhereTheWindowPutsThem) {
+  EXPECT_EQ(form_->FrameScrollBar()->geometry(), QRect(0, 0, 57, 17));
+  EXPECT_EQ(form_->FrameScrollBar()->parentWidget(), form_->frameView());
+  const QRect label = form_->StartLabel()->geometry();
   EXPECT_EQ(label.topLeft(), QPoint(64, 0));
   EXPECT_EQ(label.height(), 17);
   EXPECT_GE(label.width(), 65);
-  EXPECT_GE(label.width(), form_->Label1()->fontMetrics().horizontalAdvance("Début du clip"));
-  EXPECT_EQ(form_->Label1()->text(), QStringLiteral("Début du clip"));
-  EXPECT_EQ(form_->Line1()->End1Pixels(), QPointF(176, 104));
-  EXPECT_EQ(form_->Line1()->End2Pixels(), QPointF(176, 232));
+  EXPECT_GE(label.width(), form_->StartLabel()->fontMetrics().horizontalAdvance("Début du clip"));
+  EXPECT_EQ(form_->StartLabel()->text(), QStringLiteral("Début du clip"));
+  EXPECT_EQ(form_->ScaleLine()->End1Pixels(), QPointF(176, 104));
+  EXPECT_EQ(form_->ScaleLine()->End2Pixels(), QPointF(176, 232));
 }
 
-TEST_F(MainWindow, MenuBarCarriesTheFourCommandsInOrder) {
+TEST_F(MainWindowTest, MenuBarCarriesTheFourCommandsInOrder) {
   const QList<QAction*> actions = form_->menuBar()->actions();
   ASSERT_EQ(actions.size(), 4);
   const QStringList expected = {"Choix Avi", "Echelle", "Choix point", "Analyse"};
@@ -162,19 +162,19 @@ TEST_F(MainWindow, MenuBarCarriesTheFourCommandsInOrder) {
     EXPECT_EQ(actions[i]->text(), expected[i]);
     EXPECT_EQ(actions[i]->menu(), nullptr);
   }
-  EXPECT_EQ(actions[0], form_->ChoixAviAction());
+  EXPECT_EQ(actions[0], form_->ChooseVideoAction());
   EXPECT_EQ(actions[1], form_->ScaleAction());
-  EXPECT_EQ(actions[2], form_->ChoixPointAction());
+  EXPECT_EQ(actions[2], form_->PickPointAction());
   EXPECT_EQ(actions[3], form_->AnalyseAction());
 }
 
-TEST_F(MainWindow, CommandsNeedingAVideoAnswerWithTheMessageAndChangeNothing) {
+TEST_F(MainWindowTest, CommandsNeedingAVideoAnswerWithTheMessageAndChangeNothing) {
   struct Case {
     const char* name;
-    QAction* (Form1::*action)() const;
+    QAction* (MainWindow::*action)() const;
   };
-  const Case cases[] = {{"Echelle", &Form1::ScaleAction},
-                        {"Choix point", &Form1::ChoixPointAction}};
+  const Case cases[] = {{"Echelle", &MainWindow::ScaleAction},
+                        {"Choix point", &MainWindow::PickPointAction}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     dialogs_.shown.clear();
@@ -185,7 +185,7 @@ TEST_F(MainWindow, CommandsNeedingAVideoAnswerWithTheMessageAndChangeNothing) {
     EXPECT_FALSE(form_->state().VideoLoaded);
     EXPECT_FALSE(form_->state().PickingPoint);
     EXPECT_EQ(form_->state().FrameCount, 0);
-    EXPECT_FALSE(form_->Line1()->Visible());
+    EXPECT_FALSE(form_->ScaleLine()->Visible());
     EXPECT_FALSE(form_->frameView()->HasPicture());
   }
   EXPECT_FALSE(form_->PassVideoGuard());
@@ -195,23 +195,23 @@ TEST_F(MainWindow, CommandsNeedingAVideoAnswerWithTheMessageAndChangeNothing) {
   EXPECT_TRUE(dialogs_.shown.empty());
 }
 
-TEST_F(MainWindow, ImportAndAnalysisRunWithoutTheVideoGuard) {
-  form_->ChoixAviAction()->trigger();
+TEST_F(MainWindowTest, ImportAndAnalysisRunWithoutTheVideoGuard) {
+  form_->ChooseVideoAction()->trigger();
   EXPECT_EQ(fileDialog_.requests, 1);
   form_->AnalyseAction()->trigger();
   for (const RecordingDialogs::Shown& shown : dialogs_.shown)
     EXPECT_NE(shown.text, QStringLiteral("Veuillez d'abord charger un fichier vidéo."));
-  EXPECT_FALSE(form_->HScroll1()->isEnabled());
+  EXPECT_FALSE(form_->FrameScrollBar()->isEnabled());
 }
 
-TEST_F(MainWindow, ScrollBarShowsTheChosenFrameUnscaledFromTheTopLeft) {
+TEST_F(MainWindowTest, ScrollBarShowsTheChosenFrameUnscaledFromTheTopLeft) {
   LoadVideo();
-  EXPECT_TRUE(form_->HScroll1()->isEnabled());
-  EXPECT_EQ(form_->HScroll1()->singleStep(), 1);
-  EXPECT_EQ(form_->HScroll1()->pageStep(), 1);
-  EXPECT_FALSE(form_->HScroll1()->hasTracking());
+  EXPECT_TRUE(form_->FrameScrollBar()->isEnabled());
+  EXPECT_EQ(form_->FrameScrollBar()->singleStep(), 1);
+  EXPECT_EQ(form_->FrameScrollBar()->pageStep(), 1);
+  EXPECT_FALSE(form_->FrameScrollBar()->hasTracking());
 
-  form_->HScroll1()->setValue(12);
+  form_->FrameScrollBar()->setValue(12);
   struct Point {
     int u, v;
   };
@@ -223,21 +223,21 @@ TEST_F(MainWindow, ScrollBarShowsTheChosenFrameUnscaledFromTheTopLeft) {
   }
   EXPECT_EQ(ShownAt(kFrameWidth, 30), Background());
   EXPECT_EQ(ShownAt(10, kFrameHeight), Background());
-  EXPECT_EQ(form_->HScroll1()->value(), 12);
+  EXPECT_EQ(form_->FrameScrollBar()->value(), 12);
 }
 
-TEST_F(MainWindow, ArrowClickMovesOneFrame) {
+TEST_F(MainWindowTest, ArrowClickMovesOneFrame) {
   LoadVideo();
-  form_->HScroll1()->setValue(3);
+  form_->FrameScrollBar()->setValue(3);
   // The right arrow lies at the scroll bar's right end.
-  QTest::mouseClick(form_->HScroll1(), Qt::LeftButton, {}, QPoint(54, 8));
-  EXPECT_EQ(form_->HScroll1()->value(), 4);
+  QTest::mouseClick(form_->FrameScrollBar(), Qt::LeftButton, {}, QPoint(54, 8));
+  EXPECT_EQ(form_->FrameScrollBar()->value(), 4);
   EXPECT_EQ(ShownAt(70, 40), AsScreenValue(FramePixel(4, 70, 40)));
 }
 
-TEST_F(MainWindow, SettingTheSameValueReloadsNothing) {
+TEST_F(MainWindowTest, SettingTheSameValueReloadsNothing) {
   LoadVideo();
-  form_->HScroll1()->setValue(12);
+  form_->FrameScrollBar()->setValue(12);
   // A changed file and a mark both survive setting the value the scroll bar already has.
   ASSERT_TRUE(WriteFrame(Folder(), 12, 10, 10));
   Screen& screen = form_->screen();
@@ -245,56 +245,56 @@ TEST_F(MainWindow, SettingTheSameValueReloadsNothing) {
   const ScreenDC dc = screen.GetWindowDC(0);
   screen.SetPixel(dc, origin.x() + 30, origin.y() + 30, 0x000000FFu);
   screen.ReleaseDC(0, dc);
-  form_->HScroll1()->setValue(12);
+  form_->FrameScrollBar()->setValue(12);
   EXPECT_EQ(ShownAt(30, 30), 0x000000FFu);
   EXPECT_EQ(ShownAt(70, 40), AsScreenValue(FramePixel(12, 70, 40)));
   // A real change loads the new file and wipes the mark.
-  form_->HScroll1()->setValue(11);
-  form_->HScroll1()->setValue(12);
+  form_->FrameScrollBar()->setValue(11);
+  form_->FrameScrollBar()->setValue(12);
   EXPECT_EQ(ShownAt(30, 30), Background());
 }
 
-TEST_F(MainWindow, MissingFrameImageShowsTheBackgroundWithoutMessage) {
+TEST_F(MainWindowTest, MissingFrameImageShowsTheBackgroundWithoutMessage) {
   LoadVideo();
-  form_->HScroll1()->setValue(5);
+  form_->FrameScrollBar()->setValue(5);
   ASSERT_TRUE(QFile::remove(form_->FrameImagePath(6)));
-  form_->HScroll1()->setValue(6);
+  form_->FrameScrollBar()->setValue(6);
   EXPECT_FALSE(form_->frameView()->HasPicture());
   EXPECT_EQ(ShownAt(70, 40), Background());
   EXPECT_TRUE(dialogs_.shown.empty());
   EXPECT_FALSE(form_->ShowFrame(6));
   EXPECT_TRUE(form_->ShowFrame(7));
-  EXPECT_EQ(form_->HScroll1()->value(), 6);
+  EXPECT_EQ(form_->FrameScrollBar()->value(), 6);
   EXPECT_EQ(ShownAt(70, 40), AsScreenValue(FramePixel(7, 70, 40)));
 }
 
-TEST_F(MainWindow, ScrollBarChangeShowsNothingBeforeAVideo) {
+TEST_F(MainWindowTest, ScrollBarChangeShowsNothingBeforeAVideo) {
   for (int n = 0; n < kFrames; ++n)
     ASSERT_TRUE(WriteFrame(Folder(), n));
-  form_->HScroll1()->setMaximum(kFrames - 1);
-  form_->HScroll1()->setValue(4);
+  form_->FrameScrollBar()->setMaximum(kFrames - 1);
+  form_->FrameScrollBar()->setValue(4);
   EXPECT_FALSE(form_->frameView()->HasPicture());
   EXPECT_EQ(ShownAt(70, 40), Background());
 }
 
-TEST_F(MainWindow, ScrollBarOffersNothingWithoutFrames) {
+TEST_F(MainWindowTest, ScrollBarOffersNothingWithoutFrames) {
   LoadVideo();
   // An import that produced no frame.
   form_->state().FrameCount = 0;
-  form_->HScroll1()->setMaximum(-1);
-  EXPECT_FALSE(form_->HScroll1()->isEnabled());
+  form_->FrameScrollBar()->setMaximum(-1);
+  EXPECT_FALSE(form_->FrameScrollBar()->isEnabled());
 }
 
-TEST_F(MainWindow, FrameImagesAreNamedByPlainFrameNumber) {
+TEST_F(MainWindowTest, FrameImagesAreNamedByPlainFrameNumber) {
   EXPECT_TRUE(Folder().endsWith('/'));
   EXPECT_EQ(form_->FrameImagePath(0), Folder() + "0.bmp");
   EXPECT_EQ(form_->FrameImagePath(10), Folder() + "10.bmp");
 }
 
-TEST_F(MainWindow, PressesOnTheFrameReachTheScaleCaptureInPoints) {
+TEST_F(MainWindowTest, PressesOnTheFrameReachTheScaleCaptureInPoints) {
   LoadVideo();
   form_->ScaleAction()->trigger();
-  ASSERT_TRUE(form_->Line1()->Visible());
+  ASSERT_TRUE(form_->ScaleLine()->Visible());
   QCursor::setPos(form_->frameView()->mapToGlobal(QPoint(40, 30)));
   struct Case {
     Qt::MouseButton button;
@@ -305,15 +305,15 @@ TEST_F(MainWindow, PressesOnTheFrameReachTheScaleCaptureInPoints) {
                         {Qt::RightButton, QPoint(300, 200), QPointF(225, 150)}};
   for (const Case& c : cases) {
     QTest::mousePress(form_->frameView(), c.button, {}, c.pixels);
-    EXPECT_EQ(QPointF(form_->Line1()->X1(), form_->Line1()->Y1()), c.points);
+    EXPECT_EQ(QPointF(form_->ScaleLine()->X1(), form_->ScaleLine()->Y1()), c.points);
   }
   // The label and the scroll bar keep their presses.
-  QTest::mousePress(form_->Label1(), Qt::LeftButton, {}, QPoint(5, 5));
-  QTest::mousePress(form_->HScroll1(), Qt::RightButton, {}, QPoint(28, 8));
-  EXPECT_EQ(QPointF(form_->Line1()->X1(), form_->Line1()->Y1()), QPointF(225, 150));
+  QTest::mousePress(form_->StartLabel(), Qt::LeftButton, {}, QPoint(5, 5));
+  QTest::mousePress(form_->FrameScrollBar(), Qt::RightButton, {}, QPoint(28, 8));
+  EXPECT_EQ(QPointF(form_->ScaleLine()->X1(), form_->ScaleLine()->Y1()), QPointF(225, 150));
 }
 
-TEST_F(MainWindow, ClosingEndsTheProgramWithoutAQuestion) {
+TEST_F(MainWindowTest, ClosingEndsTheProgramWithoutAQuestion) {
   form_->close();
   EXPECT_EQ(ended_, 1);
   EXPECT_TRUE(dialogs_.shown.empty());
