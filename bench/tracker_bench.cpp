@@ -15,12 +15,12 @@
 
 #include "app/AnalyseWiring.h"
 #include "app/MainWindow.h"
+#include "core/ColourModel.h"
+#include "core/MemoryScreen.h"
 #include "export/ProgramLauncher.h"
-#include "platform/FrameView.h"
-#include "platform/MemoryScreen.h"
-#include "platform/RecordingDialogs.h"
-#include "tracking/ColourModel.h"
+#include "support/RecordingDialogs.h"
 #include "tracking/FrameTracker.h"
+#include "widgets/FrameView.h"
 
 namespace {
 

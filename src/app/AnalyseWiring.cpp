@@ -8,10 +8,10 @@
 #include <QWidget>
 #include <optional>
 
-#include "app/Int16.h"
 #include "app/MainWindow.h"
 #include "app/PickingWiring.h"
-#include "app/TrackingState.h"
+#include "core/Int16.h"
+#include "core/TrackingState.h"
 #include "tracking/Analysis.h"
 #include "tracking/AnalysisMessages.h"
 #include "tracking/TrajectoryOverlay.h"

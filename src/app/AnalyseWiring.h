@@ -3,7 +3,7 @@
 #include <QString>
 #include <memory>
 
-#include "tracking/ColourModel.h"
+#include "core/ColourModel.h"
 
 namespace mobirel {
 

@@ -9,7 +9,7 @@
 #include "export/ProgramLauncher.h"
 #include "export/WorkbookExport.h"
 #include "export/XlsxSpreadsheet.h"
-#include "platform/FrameView.h"
+#include "widgets/FrameView.h"
 
 namespace mobirel {
 

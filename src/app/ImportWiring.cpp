@@ -14,8 +14,8 @@
 #include "app/MainWindow.h"
 #include "video/FfmpegAviLibrary.h"
 #include "video/ImportMessages.h"
-#include "video/QtOpenFileDialog.h"
 #include "video/VideoImport.h"
+#include "widgets/QtOpenFileDialog.h"
 
 namespace mobirel {
 

@@ -17,11 +17,11 @@
 #include "app/ImportWiring.h"
 #include "app/PickingWiring.h"
 #include "app/TrajectoryPicture.h"
-#include "platform/FrameView.h"
-#include "platform/QtDialogs.h"
-#include "platform/Twips.h"
-#include "platform/WindowScreen.h"
 #include "video/VideoImport.h"
+#include "widgets/FrameView.h"
+#include "widgets/QtDialogs.h"
+#include "widgets/Twips.h"
+#include "widgets/WindowScreen.h"
 
 namespace mobirel {
 

@@ -5,9 +5,9 @@
 #include <functional>
 #include <memory>
 
-#include "app/TrackingState.h"
-#include "platform/Dialogs.h"
-#include "platform/Screen.h"
+#include "core/Dialogs.h"
+#include "core/Screen.h"
+#include "core/TrackingState.h"
 
 class QAction;
 class QLabel;

@@ -3,11 +3,11 @@
 #include <QLineEdit>
 
 #include "app/MainWindow.h"
-#include "picking/ColourPickerWindow.h"
 #include "picking/DistanceConfirmation.h"
 #include "picking/FormPress.h"
-#include "picking/ScaleDialog.h"
-#include "platform/LineShape.h"
+#include "widgets/ColourPickerWindow.h"
+#include "widgets/LineShape.h"
+#include "widgets/ScaleDialog.h"
 
 namespace mobirel {
 PickingWiring::PickingWiring(MainWindow& form) : form_(form) {}

@@ -4,8 +4,8 @@
 #include <QPointer>
 #include <QString>
 
+#include "core/ColourModel.h"
 #include "picking/ColourPicker.h"
-#include "tracking/ColourModel.h"
 
 namespace mobirel {
 

@@ -4,7 +4,7 @@
 #include <QImage>
 #include <vector>
 
-#include "platform/Screen.h"
+#include "core/Screen.h"
 #include "tracking/TrajectoryOverlay.h"
 
 namespace mobirel {

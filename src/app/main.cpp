@@ -3,7 +3,7 @@
 #include <QTranslator>
 
 #include "app/ProgramStart.h"
-#include "platform/FileNumberLocale.h"
+#include "core/FileNumberLocale.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

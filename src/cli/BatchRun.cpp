@@ -9,8 +9,6 @@
 #include <sstream>
 #include <variant>
 
-#include "app/Int16.h"
-#include "app/TrackingState.h"
 #include "cli/CommandLine.h"
 #include "cli/FrameShower.h"
 #include "cli/OutputChoice.h"
@@ -18,14 +16,16 @@
 #include "cli/StreamInfoJson.h"
 #include "cli/SummaryJson.h"
 #include "cli/WorkbookOutput.h"
+#include "core/ColourModel.h"
+#include "core/Int16.h"
+#include "core/MemoryScreen.h"
+#include "core/TrackingState.h"
 #include "export/CsvWriter.h"
 #include "export/Kinematics.h"
 #include "export/MotionFit.h"
 #include "picking/ColourPicker.h"
-#include "platform/MemoryScreen.h"
 #include "tracking/Analysis.h"
 #include "tracking/AnalysisMessages.h"
-#include "tracking/ColourModel.h"
 #include "tracking/TrajectoryOverlay.h"
 #include "video/ImportMessages.h"
 #include "video/VideoImport.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <variant>
 
-#include "app/TrackingState.h"
+#include "core/TrackingState.h"
 
 namespace mobirel::cli {
 

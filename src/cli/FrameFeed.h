@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cli/BoundedQueue.h"
-#include "platform/Screen.h"
+#include "core/Screen.h"
 #include "video/AviLibrary.h"
 
 namespace mobirel::cli {

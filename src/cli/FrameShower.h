@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "cli/FrameFeed.h"
-#include "platform/MemoryScreen.h"
+#include "core/MemoryScreen.h"
 #include "video/AviLibrary.h"
 
 namespace mobirel::cli {

@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/Screen.h"
+#include "core/Screen.h"
 
 namespace mobirel::cli {
 

@@ -3,9 +3,9 @@
 #include <QByteArray>
 #include <string>
 
-#include "app/TrackingState.h"
-#include "platform/MemoryScreen.h"
-#include "platform/Screen.h"
+#include "core/MemoryScreen.h"
+#include "core/Screen.h"
+#include "core/TrackingState.h"
 
 namespace mobirel::cli {
 

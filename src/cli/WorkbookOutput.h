@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <string>
 
-#include "app/TrackingState.h"
+#include "core/TrackingState.h"
 #include "export/Kinematics.h"
 
 namespace mobirel::cli {

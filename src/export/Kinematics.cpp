@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/NumberText.h"
+#include "core/NumberText.h"
 
 namespace mobirel::exporting {
 

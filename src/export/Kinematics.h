@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/TrackingState.h"
+#include "core/TrackingState.h"
 #include "export/CellValue.h"
 
 namespace mobirel::exporting {

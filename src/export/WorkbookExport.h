@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 
-#include "app/TrackingState.h"
+#include "core/TrackingState.h"
 #include "export/Kinematics.h"
 #include "export/SpreadsheetApplication.h"
 

@@ -8,8 +8,8 @@
 #include <map>
 #include <optional>
 
+#include "core/FileNumberLocale.h"
 #include "export/ResultsFile.h"
-#include "platform/FileNumberLocale.h"
 
 namespace mobirel::exporting {
 

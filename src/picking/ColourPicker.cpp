@@ -1,6 +1,6 @@
 #include "picking/ColourPicker.h"
 
-#include "platform/NumberText.h"
+#include "core/NumberText.h"
 
 namespace mobirel::picking {
 namespace {

@@ -4,8 +4,8 @@
 #include <QString>
 #include <optional>
 
-#include "platform/Screen.h"
-#include "tracking/ColourModel.h"
+#include "core/ColourModel.h"
+#include "core/Screen.h"
 
 namespace mobirel::picking {
 

@@ -1,7 +1,7 @@
 #include "picking/DistanceConfirmation.h"
 
+#include "core/NumberText.h"
 #include "picking/LenientNumber.h"
-#include "platform/NumberText.h"
 
 namespace mobirel::picking {
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "app/Int16.h"
+#include "core/Int16.h"
 
 namespace mobirel::picking {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/TrackingState.h"
-#include "platform/Screen.h"
+#include "core/Screen.h"
+#include "core/TrackingState.h"
 
 namespace mobirel::picking {
 

@@ -1,6 +1,6 @@
 #include "tracking/FrameTracker.h"
 
-#include "app/Int16.h"
+#include "core/Int16.h"
 
 namespace mobirel::tracking {
 

@@ -4,9 +4,9 @@
 #include <functional>
 #include <optional>
 
-#include "app/TrackingState.h"
-#include "platform/Screen.h"
-#include "tracking/ColourModel.h"
+#include "core/ColourModel.h"
+#include "core/Screen.h"
+#include "core/TrackingState.h"
 
 namespace mobirel::tracking {
 

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/TrackingState.h"
-#include "platform/Screen.h"
-#include "tracking/ColourModel.h"
+#include "core/ColourModel.h"
+#include "core/Screen.h"
+#include "core/TrackingState.h"
 
 namespace mobirel::tracking {
 

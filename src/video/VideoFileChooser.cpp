@@ -3,7 +3,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include "platform/Dialogs.h"
+#include "core/Dialogs.h"
 
 namespace mobirel::video {
 

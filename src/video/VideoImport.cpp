@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/Int16.h"
+#include "core/Int16.h"
 #include "video/BmpFrameWriter.h"
 #include "video/ImportMessages.h"
 #include "video/VideoFileChooser.h"

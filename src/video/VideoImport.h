@@ -5,8 +5,8 @@
 #include <functional>
 #include <optional>
 
-#include "app/TrackingState.h"
-#include "platform/Dialogs.h"
+#include "core/Dialogs.h"
+#include "core/TrackingState.h"
 #include "video/AviLibrary.h"
 #include "video/OpenFileDialog.h"
 

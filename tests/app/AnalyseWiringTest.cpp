@@ -18,12 +18,12 @@
 #include <vector>
 
 #include "app/MainWindow.h"
-#include "app/TrackingState.h"
+#include "core/ColourModel.h"
+#include "core/TrackingState.h"
 #include "export/RecordingLauncher.h"
-#include "platform/FrameView.h"
-#include "platform/RecordingDialogs.h"
-#include "tracking/ColourModel.h"
+#include "support/RecordingDialogs.h"
 #include "tracking/TrajectoryOverlay.h"
+#include "widgets/FrameView.h"
 
 namespace mobirel {
 namespace {

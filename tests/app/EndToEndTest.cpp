@@ -19,12 +19,12 @@
 #include "app/MainWindow.h"
 #include "app/PickingWiring.h"
 #include "export/RecordingLauncher.h"
-#include "picking/ScaleDialog.h"
-#include "platform/FrameView.h"
-#include "platform/RecordingDialogs.h"
 #include "support/FixtureVideos.h"
+#include "support/RecordingDialogs.h"
 #include "support/WorkbookReadBack.h"
 #include "video/FakeOpenFileDialog.h"
+#include "widgets/FrameView.h"
+#include "widgets/ScaleDialog.h"
 
 namespace mobirel {
 namespace {

@@ -10,7 +10,7 @@
 #include "app/ExportWiring.h"
 #include "app/MainWindow.h"
 #include "export/RecordingLauncher.h"
-#include "platform/RecordingDialogs.h"
+#include "support/RecordingDialogs.h"
 
 namespace mobirel {
 namespace {

@@ -17,11 +17,11 @@
 
 #include "app/ImportWiring.h"
 #include "app/MainWindow.h"
-#include "platform/FrameView.h"
-#include "platform/RecordingDialogs.h"
 #include "support/FixtureVideos.h"
+#include "support/RecordingDialogs.h"
 #include "video/FakeOpenFileDialog.h"
 #include "video/ImportMessages.h"
+#include "widgets/FrameView.h"
 
 namespace mobirel {
 namespace {

@@ -12,12 +12,12 @@
 
 #include "app/MainWindow.h"
 #include "app/ProgramStart.h"
+#include "core/Screen.h"
 #include "export/ProgramLauncher.h"
-#include "platform/FrameView.h"
-#include "platform/LineShape.h"
-#include "platform/RecordingDialogs.h"
-#include "platform/Screen.h"
+#include "support/RecordingDialogs.h"
 #include "video/OpenFileDialog.h"
+#include "widgets/FrameView.h"
+#include "widgets/LineShape.h"
 
 namespace mobirel {
 namespace {

@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "app/MainWindow.h"
-#include "picking/ColourPickerWindow.h"
-#include "picking/ScaleDialog.h"
-#include "platform/FrameView.h"
-#include "platform/LineShape.h"
-#include "platform/MemoryScreen.h"
-#include "platform/RecordingDialogs.h"
+#include "core/MemoryScreen.h"
+#include "support/RecordingDialogs.h"
+#include "widgets/ColourPickerWindow.h"
+#include "widgets/FrameView.h"
+#include "widgets/LineShape.h"
+#include "widgets/ScaleDialog.h"
 
 namespace mobirel {
 namespace {

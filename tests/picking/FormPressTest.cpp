@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/MemoryScreen.h"
+#include "core/MemoryScreen.h"
 
 namespace mobirel::picking {
 namespace {

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/TrackingState.h"
-#include "platform/MemoryScreen.h"
-#include "tracking/ColourModel.h"
+#include "core/ColourModel.h"
+#include "core/MemoryScreen.h"
+#include "core/TrackingState.h"
 #include "tracking/FrameTracker.h"
 #include "tracking/RecordingScreen.h"
 

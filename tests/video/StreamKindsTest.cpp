@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/RecordingDialogs.h"
 #include "support/FixtureVideos.h"
+#include "support/RecordingDialogs.h"
 #include "support/StreamKinds.h"
 #include "video/FakeOpenFileDialog.h"
 #include "video/FfmpegAgreement.h"

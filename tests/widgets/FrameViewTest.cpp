@@ -6,7 +6,7 @@
 #include <QTest>
 #include <vector>
 
-#include "platform/FrameView.h"
+#include "widgets/FrameView.h"
 
 namespace mobirel {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/WindowScreen.h"
+#include "widgets/WindowScreen.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -7,7 +7,7 @@
 #include <QScreen>
 #include <QWidget>
 
-#include "platform/FrameView.h"
+#include "widgets/FrameView.h"
 
 namespace mobirel {
 

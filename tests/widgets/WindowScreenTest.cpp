@@ -6,8 +6,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "platform/FrameView.h"
-#include "platform/WindowScreen.h"
+#include "widgets/FrameView.h"
+#include "widgets/WindowScreen.h"
 
 namespace mobirel {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/Screen.h"
+#include "core/Screen.h"
 
 namespace mobirel {
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <vector>
 
-#include "platform/Dialogs.h"
+#include "core/Dialogs.h"
 
 namespace mobirel {
 

@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "app/Int16.h"
-#include "app/TrackingState.h"
+#include "core/Int16.h"
+#include "core/TrackingState.h"
 
 namespace mobirel {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "app/TrackingState.h"
+#include "core/TrackingState.h"
 
 namespace mobirel {
 

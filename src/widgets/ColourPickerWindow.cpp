@@ -1,4 +1,4 @@
-#include "picking/ColourPickerWindow.h"
+#include "widgets/ColourPickerWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -6,7 +6,7 @@
 #include <QPalette>
 #include <QTimer>
 
-#include "platform/Twips.h"
+#include "widgets/Twips.h"
 
 namespace mobirel::picking {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Screen.h"
+#include "core/Screen.h"
 
 namespace mobirel {
 

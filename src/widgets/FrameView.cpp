@@ -1,4 +1,4 @@
-#include "platform/FrameView.h"
+#include "widgets/FrameView.h"
 
 #include <QAbstractSlider>
 #include <QChildEvent>

@@ -1,4 +1,4 @@
-#include "platform/LineShape.h"
+#include "widgets/LineShape.h"
 
 namespace mobirel {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/MemoryScreen.h"
+#include "core/MemoryScreen.h"
 
 namespace mobirel {
 namespace {

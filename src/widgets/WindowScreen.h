@@ -6,7 +6,7 @@
 #include <map>
 #include <vector>
 
-#include "platform/Screen.h"
+#include "core/Screen.h"
 
 class QScreen;
 class QWidget;

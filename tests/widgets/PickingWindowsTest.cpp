@@ -11,9 +11,9 @@
 #include <QWidget>
 #include <vector>
 
-#include "picking/ColourPickerWindow.h"
-#include "picking/ScaleDialog.h"
-#include "platform/MemoryScreen.h"
+#include "core/MemoryScreen.h"
+#include "widgets/ColourPickerWindow.h"
+#include "widgets/ScaleDialog.h"
 
 namespace mobirel::picking {
 namespace {

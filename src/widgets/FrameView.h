@@ -9,8 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/LineShape.h"
-#include "platform/Screen.h"
+#include "core/Screen.h"
+#include "widgets/LineShape.h"
 
 namespace mobirel {
 

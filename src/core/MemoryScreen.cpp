@@ -1,4 +1,4 @@
-#include "platform/MemoryScreen.h"
+#include "core/MemoryScreen.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "video/QtOpenFileDialog.h"
+#include "widgets/QtOpenFileDialog.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

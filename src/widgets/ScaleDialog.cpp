@@ -1,4 +1,4 @@
-#include "picking/ScaleDialog.h"
+#include "widgets/ScaleDialog.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "picking/DistanceConfirmation.h"
-#include "platform/Twips.h"
+#include "widgets/Twips.h"
 
 namespace mobirel::picking {
 

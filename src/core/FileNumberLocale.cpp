@@ -1,4 +1,4 @@
-#include "platform/FileNumberLocale.h"
+#include "core/FileNumberLocale.h"
 
 namespace mobirel {
 

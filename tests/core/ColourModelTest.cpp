@@ -1,4 +1,4 @@
-#include "tracking/ColourModel.h"
+#include "core/ColourModel.h"
 
 #include <gtest/gtest.h>
 
