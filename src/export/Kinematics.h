@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/TrackingState.h"
+#include "core/Measurement.h"
 #include "export/CellValue.h"
 
 namespace mobirel::exporting {
@@ -27,7 +27,7 @@ inline const std::array<QString, 9> kHeaderTexts = {QStringLiteral("Temps(s)"),
                                                     QStringLiteral("Ax(m/s²)"),
                                                     QStringLiteral("Ay (m/s²)")};
 
-// What the export reads besides the tracking state: the distance box of the scale dialog
+// What the export reads besides the measurement: the distance box of the scale dialog
 // as it stands, the last distance confirmed with "Ok", and the locale the box is written in.
 struct ExportInputs {
   QString distanceText = QStringLiteral("1");
@@ -35,7 +35,7 @@ struct ExportInputs {
   QLocale locale;
 };
 
-// One data row: Trajectory entry i on sheet row i + 2. The velocity and acceleration
+// One data row: trajectory entry i (from 1) on sheet row i + 2. The velocity and acceleration
 // members are empty where the sheet has no formula; otherwise they hold what the
 // spreadsheet computes from the row's formula.
 struct KinematicsRow {
@@ -60,7 +60,7 @@ struct Kinematics {
 };
 
 // Distance between the scale points P1 and P2 in screen pixels.
-[[nodiscard]] double ScaleLength(const TrackingState& state);
+[[nodiscard]] double ScaleLength(const ScalePoints& scale);
 
 // The distance in metres: the box's text read in the locale when it is a finite non-zero
 // number, else the last confirmed distance when that one is, else 1.
@@ -76,9 +76,11 @@ struct Kinematics {
 // in `column` against the times in column A: "=(D5-D3)/(A5-A3)" for D and row 4.
 [[nodiscard]] QString CentralDifferenceFormula(char column, int row);
 
-// The results of the last analysis. Times count video frames from the first tracked one
-// (TrajectoryFrames), so frames without a find leave a gap in time; when the recorded
-// frame numbers do not increase strictly, times count rows instead.
-[[nodiscard]] Kinematics ComputeKinematics(const TrackingState& state, const ExportInputs& inputs);
+// The results of a measurement. Times count video frames from the first tracked one (the
+// frames of the trajectory), so frames without a find leave a gap in time; when the
+// recorded frame numbers do not increase strictly, times count rows instead. A frame
+// rate of 0 counts as 1 (UsableFrameRate).
+[[nodiscard]] Kinematics ComputeKinematics(const Measurement& measurement,
+                                           const ExportInputs& inputs);
 
 }  // namespace mobirel::exporting

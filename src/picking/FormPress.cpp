@@ -7,38 +7,31 @@
 namespace mobirel::picking {
 namespace {
 
-struct StoredCursor {
-  CursorPoint cursor;
-  PixelPoint point;
-};
-
-std::optional<StoredCursor> ReadCursor(Screen& screen) {
+std::optional<PixelPoint> ReadCursor(Screen& screen) {
   CursorPoint cursor;
   screen.GetCursorPos(cursor);
   const std::optional<std::int16_t> x = ToInt16(cursor.x);
   const std::optional<std::int16_t> y = ToInt16(cursor.y);
   if (!x || !y)
     return std::nullopt;
-  return StoredCursor{cursor, PixelPoint{*x, *y}};
+  return PixelPoint{*x, *y};
 }
 
 }  // namespace
 
-PressResult CaptureFormPress(TrackingState& state, Screen& screen, bool scaleCapturing,
+PressResult CaptureFormPress(PointCapture& capture, Screen& screen, bool scaleCapturing,
                              ScaleTarget target) {
-  if (!scaleCapturing && !state.PickingPoint)
+  if (!scaleCapturing && !capture.armed)
     return PressResult::Nothing;
-  const std::optional<StoredCursor> read = ReadCursor(screen);
+  const std::optional<PixelPoint> read = ReadCursor(screen);
   if (!read)
     return PressResult::Refused;
-  state.PickingPoint = false;
-  state.CursorPos = read->cursor;
+  capture.armed = false;
   if (scaleCapturing) {
-    state.ScalePoints[static_cast<std::size_t>(target)] = read->point;
+    (target == ScaleTarget::P1 ? capture.scale.p1 : capture.scale.p2) = *read;
     return PressResult::ScalePoint;
   }
-  state.TrackX = read->point.x;
-  state.TrackY = read->point.y;
+  capture.start = *read;
   return PressResult::StartPoint;
 }
 

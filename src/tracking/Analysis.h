@@ -20,25 +20,29 @@ struct AnalysisHooks {
 enum class AnalysisEnd {
   Completed,  // every frame of the range was analysed
   Stopped,    // the pump asked to stop
-  Full,       // Trajectory was full at a find
+  Full,       // the trajectory was full at a find
 };
 
 struct AnalysisOutcome {
   AnalysisEnd end = AnalysisEnd::Completed;
   // The frame being analysed when the analysis stopped or ran out of room.
   int lastFrame = -1;
+  // The positions found, however the analysis ended.
+  Trajectory trajectory;
 };
 
 // Follows the reference colour through frames first to last (none when first > last):
-// resets TrajectoryCount and MatchCount, then shows and analyses each frame in turn.
-// The range is fixed by the caller before the start; nothing during the run changes it.
-[[nodiscard]] AnalysisOutcome RunAnalysis(Screen& screen, TrackingState& state,
+// shows and analyses each frame in turn, from an empty trajectory. `centre` is the search
+// centre: read at every radius, moved to every find; events the pump delivers may move it
+// too (a press on the frame). The range is fixed by the caller before the start; nothing
+// during the run changes it.
+[[nodiscard]] AnalysisOutcome RunAnalysis(Screen& screen, PixelPoint& centre,
                                           const ReferenceColour& reference, std::int16_t first,
                                           std::int16_t last, const AnalysisHooks& hooks);
 
 // True when an analysis of frames first..last, a range of at least one frame, left an
 // empty trajectory: not one frame had the colour near the search centre. An empty range
 // (no video) searched nothing and is not such a case.
-[[nodiscard]] bool FoundNothing(const TrackingState& state, int first, int last);
+[[nodiscard]] bool FoundNothing(const Trajectory& trajectory, int first, int last);
 
 }  // namespace mobirel::tracking

@@ -1,12 +1,14 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
 
 #include "core/ColourModel.h"
 #include "core/Screen.h"
-#include "core/TrackingState.h"
+#include "core/Measurement.h"
+#include "core/Points.h"
 
 namespace mobirel::tracking {
 
@@ -53,41 +55,47 @@ struct SearchOutcome {
   return MatchesReference(SplitChannels(screen.GetPixel(dc, x, y)), reference);
 }
 
-// Looks for the first pixel of the reference colour in square rings around
-// (TrackX, TrackY), radius 0 to kMaxSearchRadius, four passes per radius: a column down,
+// The matching pixels of one centroid window, in the order they were found; a frame's
+// scratch space, never kept past it.
+struct WindowMatches {
+  std::array<PixelPoint, kWindowPoints> points{};
+  int count = 0;
+};
+
+// Looks for the first pixel of the reference colour in square rings around the search
+// centre, radius 0 to kMaxSearchRadius, four passes per radius: a column down,
 // a row right, a column up, a row left, each starting from where the previous pass left
 // the scan point (so the rings are offset and some points are never looked at). The
-// centre is re-read from `state` at the start of every radius, and `reference` for every
-// point, since events delivered between radii may change them. Events are pumped after
+// centre is re-read at the start of every radius, and `reference` for every point, since
+// events delivered between radii may change them (a press on the frame moves the centre). Events are pumped after
 // every radius without a find.
-[[nodiscard]] SearchOutcome RingSearch(Screen& screen, ScreenDC dc, const TrackingState& state,
+[[nodiscard]] SearchOutcome RingSearch(Screen& screen, ScreenDC dc, const PixelPoint& centre,
                                        const ReferenceColour& reference, const EventPump& pump);
 
 // Collects the pixels of the reference colour in the 41 x 41 window centred on `find`,
-// row by row: paints each in kMarkColour and appends it to MatchPoints (MatchCount grows
-// from its current value). Events are pumped after every window pixel. False when the
+// row by row: paints each in kMarkColour and appends it to `matches` (from its current
+// count). A matching point whose coordinates do not fit 16 bits is painted but not kept. Events are pumped after every window pixel. False when the
 // pump asked to stop; the points collected so far are then left in place.
 [[nodiscard]] bool WindowScan(Screen& screen, ScreenDC dc, ScreenPoint find,
-                              const ReferenceColour& reference, TrackingState& state,
+                              const ReferenceColour& reference, WindowMatches& matches,
                               const EventPump& pump);
 
-// Mean of MatchPoints entries 1 to MatchCount, each coordinate rounded halves to even;
-// empty when there is no entry.
-[[nodiscard]] std::optional<PixelPoint> Centroid(const TrackingState& state);
+// Mean of the matches, each coordinate rounded halves to even; empty when there is none.
+[[nodiscard]] std::optional<PixelPoint> Centroid(const WindowMatches& matches);
 
 enum class FrameEnd {
-  Found,     // a position was appended to Trajectory and became the search centre
+  Found,     // a position was appended to the trajectory and became the search centre
   NotFound,  // nothing changed but the screen's marks
   Stopped,   // the pump asked to stop; nothing was appended
-  Full,      // a position was found but Trajectory has no room left for it
+  Full,      // a position was found but the trajectory holds kMaxPoints already
 };
 
 // Tracks the point in the frame that the screen shows now, whose number is `frame`:
-// takes a context, searches, scans, appends the centroid to Trajectory (with its frame
-// number in TrajectoryFrames) and moves TrackX/TrackY there. MatchCount is 0 afterwards
-// and the context is given back on every path.
-[[nodiscard]] FrameEnd AnalyseFrame(Screen& screen, TrackingState& state,
+// takes a context, searches around `centre`, scans, appends the centroid with its frame
+// number to `trajectory` and moves `centre` there. The context is given back on every
+// path.
+[[nodiscard]] FrameEnd AnalyseFrame(Screen& screen, PixelPoint& centre,
                                     const ReferenceColour& reference, const EventPump& pump,
-                                    std::int16_t frame);
+                                    std::int16_t frame, Trajectory& trajectory);
 
 }  // namespace mobirel::tracking

@@ -5,7 +5,7 @@
 
 #include "core/ColourModel.h"
 #include "core/Screen.h"
-#include "core/TrackingState.h"
+#include "core/Measurement.h"
 
 namespace mobirel::tracking {
 
@@ -29,9 +29,9 @@ inline constexpr int kCrossArm = 3;
 // The marker's colour as bytes: each fraction of the reference times 256, at most 255.
 [[nodiscard]] PixelValue ReferencePixel(const ReferenceColour& reference);
 
-// The found positions Trajectory[1..TrajectoryCount], given in screen coordinates, in
-// the coordinates of a picture whose top-left pixel lies at (originX, originY).
-[[nodiscard]] std::vector<PicturePoint> PicturePositions(const TrackingState& state, int originX,
+// The found positions, given in screen coordinates, in the coordinates of a picture whose
+// top-left pixel lies at (originX, originY).
+[[nodiscard]] std::vector<PicturePoint> PicturePositions(const Trajectory& trajectory, int originX,
                                                          int originY);
 
 // The pixels of a width x height picture the trajectory covers: a cross at each position

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "core/Dialogs.h"
-#include "core/TrackingState.h"
+#include "core/Measurement.h"
 #include "video/AviLibrary.h"
 #include "video/OpenFileDialog.h"
 
@@ -38,28 +38,13 @@ struct FrameRateReading {
 // "Images/<n>.bmp": the file of frame n in the images folder (which ends with '/').
 [[nodiscard]] QString FrameImagePath(const QString& imagesFolder, std::int32_t n);
 
-// The window side of the import's end steps.
-class ImportHost {
- public:
-  virtual ~ImportHost() = default;
-  virtual void SetScrollMaximum(std::int16_t maximum) = 0;
-  // Runs the scroll bar's change handler when the value changes.
-  virtual void SetScrollValue(std::int16_t value) = 0;
-  // Shows the file of frame 0 as the main window's picture.
-  virtual void ShowFrameZero() = 0;
-  // Told the file the user chose, before it is read; not told when the choice is cancelled.
-  virtual void VideoChosen(const QString& path) { (void)path; }
-};
-
 // Told how many of the frames have been handled; false when the user cancelled.
 using ImportProgress = std::function<bool(std::int32_t done, std::int32_t total)>;
 
 struct ImportContext {
-  TrackingState& state;
   AviLibrary& library;
   OpenFileDialog& fileDialog;
   Dialogs& dialogs;
-  ImportHost& host;
   // The folder of the frame images, ending with '/'.
   QString imagesFolder;
   // Owner of the file chooser; null for none.
@@ -68,11 +53,22 @@ struct ImportContext {
   ImportProgress progress;
 };
 
+// What an import leaves for the window's end steps, which follow whatever happened (the
+// scroll range, frame 0 shown, a video marked as loaded).
+struct ImportedVideo {
+  // Positions 0 .. frameCount - 1 have their frame images; 0 after a cancelled choice.
+  std::int16_t frameCount = 0;
+  // The rate read from the stream header; empty when the file was not read that far, and
+  // the rate of the previous import then stays.
+  std::optional<FrameTiming> timing;
+  // The file the user chose; empty when the choice was cancelled.
+  QString path;
+};
+
 // "Choix Avi": lets the user choose an AVI file, writes every frame of its first video
-// stream as a bitmap file in the images folder, reads the frame rate, then, whatever
-// happened, sets the frame count and scroll range, shows frame 0 and marks a video as
-// loaded. Failures are told through the context's Dialogs once the AVI handles are
-// released.
-void ImportVideo(ImportContext& context);
+// stream as a bitmap file in the images folder and reads the frame rate. Failures are
+// told through the context's Dialogs once the AVI handles are released, before this
+// returns.
+[[nodiscard]] ImportedVideo ImportVideo(const ImportContext& context);
 
 }  // namespace mobirel::video
