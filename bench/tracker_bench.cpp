@@ -69,14 +69,14 @@ ReferenceColour ReferenceOf(QRgb rgb) {
 void Measure(MainWindow& form, const char* label, const ReferenceColour& reference, int frames) {
   form.analyseWiring().SetReferenceSource(&reference);
   const QPoint start = form.frameView()->mapToGlobal(DiscCentre(0));
-  form.state().TrackX = static_cast<std::int16_t>(start.x());
-  form.state().TrackY = static_cast<std::int16_t>(start.y());
+  form.capture().start.x = static_cast<std::int16_t>(start.x());
+  form.capture().start.y = static_cast<std::int16_t>(start.y());
   QElapsedTimer clock;
   clock.start();
   form.Analyse();
   const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
   std::printf("%-10s %d frames in %.3f s: %.1f frames/s (%d found)\n", label, frames, seconds,
-              frames / seconds, form.state().TrajectoryCount);
+              frames / seconds, static_cast<int>(form.trajectory().size()));
 }
 
 // Where a frame's time goes: showing it, one event round, one whole ring search.
@@ -99,7 +99,7 @@ void Breakdown(MainWindow& form, int frames) {
   clock.restart();
   for (int n = 0; n < 50; ++n) {
     const ScreenDC dc = screen.GetWindowDC(0);
-    (void)tracking::RingSearch(screen, dc, form.state(), none, carryOn);
+    (void)tracking::RingSearch(screen, dc, form.capture().start, none, carryOn);
     screen.ReleaseDC(0, dc);
   }
   const double searchMs = static_cast<double>(clock.nsecsElapsed()) / 1e6 / 50;
@@ -109,7 +109,7 @@ void Breakdown(MainWindow& form, int frames) {
   clock.restart();
   for (int n = 0; n < 50; ++n) {
     const ScreenDC dc = memory.GetWindowDC(0);
-    (void)tracking::RingSearch(memory, dc, form.state(), none, carryOn);
+    (void)tracking::RingSearch(memory, dc, form.capture().start, none, carryOn);
     memory.ReleaseDC(0, dc);
   }
   const double memoryMs = static_cast<double>(clock.nsecsElapsed()) / 1e6 / 50;
@@ -136,8 +136,8 @@ int main(int argc, char** argv) {
   options.endProgram = [] { std::exit(0); };
   MainWindow form(options);
   WriteFrames(form, frames);
-  form.state().FrameCount = static_cast<std::int16_t>(frames);
-  form.state().VideoLoaded = true;
+  form.video().frameCount = static_cast<std::int16_t>(frames);
+  form.video().loaded = true;
   form.FrameScrollBar()->setRange(0, frames - 1);
   form.move(0, 0);
   form.resize(kWidth + 40, kHeight + 80);

@@ -11,7 +11,7 @@
 #include "app/MainWindow.h"
 #include "app/PickingWiring.h"
 #include "core/Int16.h"
-#include "core/TrackingState.h"
+#include <utility>
 #include "tracking/Analysis.h"
 #include "tracking/AnalysisMessages.h"
 #include "tracking/TrajectoryOverlay.h"
@@ -115,10 +115,9 @@ void AnalyseWiring::Run() {
   bool foundNothing = false;
   {
     const RunningWindow window(form_, *interrupts_, running_);
-    TrackingState& state = form_.state();
     // The range is fixed now; later moves of the scroll bar or a new import do not change it.
     const std::int16_t first = ToInt16(form_.FrameScrollBar()->value()).value_or(0);
-    const std::int16_t last = static_cast<std::int16_t>(state.FrameCount - 1);
+    const std::int16_t last = static_cast<std::int16_t>(form_.video().frameCount - 1);
     const int total = last - first + 1;
     const tracking::AnalysisHooks hooks{
         [this](int n) { return form_.ShowFrame(n); },
@@ -127,11 +126,15 @@ void AnalyseWiring::Run() {
           return !stopRequested_ && !closing_;
         },
         [this, first, total](int n) { form_.setWindowTitle(ProgressTitle(n - first + 1, total)); },
+        capacity_,
     };
     const ReferenceColour& reference =
         referenceSource_ != nullptr ? *referenceSource_ : form_.pickingWiring().referenceColour();
-    outcome = tracking::RunAnalysis(form_.screen(), state, reference, first, last, hooks);
-    foundNothing = tracking::FoundNothing(state, first, last);
+    // The start point is the live search centre: a press during the analysis moves it.
+    outcome = tracking::RunAnalysis(form_.screen(), form_.capture().start, reference, first, last,
+                                    hooks);
+    foundNothing = tracking::FoundNothing(outcome.trajectory, first, last);
+    form_.trajectory() = std::move(outcome.trajectory);
   }
   // The window is closing: the program ends now, with nothing more to show.
   if (closing_)

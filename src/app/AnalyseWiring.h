@@ -3,7 +3,10 @@
 #include <QString>
 #include <memory>
 
+#include <cstddef>
+
 #include "core/ColourModel.h"
+#include "core/Measurement.h"
 
 namespace mobirel {
 
@@ -25,6 +28,9 @@ class AnalyseWiring {
   // The colour to follow, read live for every point; null (the default) follows the
   // colour picker's. Benchmarks and tests set one without a picker.
   void SetReferenceSource(const ReferenceColour* source) { referenceSource_ = source; }
+  // The most positions an analysis keeps (kMaxPoints unless set); a test sets fewer to
+  // reach a full trajectory without 20000 frames.
+  void SetCapacity(std::size_t capacity) { capacity_ = capacity; }
 
   // The window title shown while frame `position` of `total` is being analysed.
   [[nodiscard]] static QString ProgressTitle(int position, int total);
@@ -38,6 +44,7 @@ class AnalyseWiring {
   MainWindow& form_;
   std::unique_ptr<Interrupts> interrupts_;
   const ReferenceColour* referenceSource_ = nullptr;
+  std::size_t capacity_ = kMaxPoints;
   bool running_ = false;
   bool stopRequested_ = false;
   bool closing_ = false;

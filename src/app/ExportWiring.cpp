@@ -28,7 +28,7 @@ void ExportWiring::ExportWorkbook() {
   exporting::XlsxApplicationFactory spreadsheet(folder, launcher);
 
   const exporting::ExportResult result =
-      exporting::ExportWorkbook(form_.state(), inputs, spreadsheet, trajectoryPng);
+      exporting::ExportWorkbook(form_.CurrentMeasurement(), inputs, spreadsheet, trajectoryPng);
   switch (result.status) {
     case exporting::ExportStatus::Shown:
       return;

@@ -21,24 +21,6 @@ namespace mobirel {
 
 namespace {
 
-// The end steps on the main window.
-class FormImportHost final : public video::ImportHost {
- public:
-  explicit FormImportHost(MainWindow& form) : form_(form) {}
-
-  // A scroll bar cannot hold a maximum below its minimum: with no frame the range stays
-  // 0..0, and the window disables the bar since FrameCount is 0.
-  void SetScrollMaximum(std::int16_t maximum) override {
-    form_.FrameScrollBar()->setRange(0, std::max<int>(maximum, 0));
-  }
-  void SetScrollValue(std::int16_t value) override { form_.FrameScrollBar()->setValue(value); }
-  void ShowFrameZero() override { (void)form_.ShowFrame(0); }
-  void VideoChosen(const QString& path) override { form_.SetVideoName(QFileInfo(path).fileName()); }
-
- private:
-  MainWindow& form_;
-};
-
 // What the window shows and holds back while the frames are written: a progress dialog
 // with its cancel button, the pending events let through after every frame, and the four
 // commands and the frame out of reach. The dialog is not modal, since the window system's
@@ -128,7 +110,6 @@ video::OpenFileDialog& ImportWiring::FileDialog() {
 }
 
 void ImportWiring::ChooseVideo() {
-  FormImportHost host(form_);
   // Made on the first frame, when the total is known.
   std::unique_ptr<FrameLoopWindow> loop;
   const video::ImportProgress showProgress = [this, &loop](std::int32_t done, std::int32_t total) {
@@ -137,9 +118,25 @@ void ImportWiring::ChooseVideo() {
     return loop->Progress(done);
   };
   EndingLoopDialogs dialogs(form_.dialogs(), loop);
-  video::ImportContext context{form_.state(),        Library(), FileDialog(), dialogs, host,
-                               form_.ImagesFolder(), &form_,    showProgress};
-  video::ImportVideo(context);
+  const video::ImportContext context{Library(), FileDialog(),        dialogs,
+                                     form_.ImagesFolder(), &form_, showProgress};
+  const video::ImportedVideo imported = video::ImportVideo(context);
+  RunEndSteps(imported);
+}
+
+void ImportWiring::RunEndSteps(const video::ImportedVideo& imported) {
+  LoadedVideo& video = form_.video();
+  if (!imported.path.isEmpty())
+    form_.SetVideoName(QFileInfo(imported.path).fileName());
+  if (imported.timing)
+    video.timing = *imported.timing;
+  video.frameCount = imported.frameCount;
+  // A scroll bar cannot hold a maximum below its minimum: with no frame the range stays
+  // 0..0, and the window disables the bar since the frame count is 0.
+  form_.FrameScrollBar()->setRange(0, std::max<int>(imported.frameCount - 1, 0));
+  form_.FrameScrollBar()->setValue(0);
+  (void)form_.ShowFrame(0);
+  video.loaded = true;
 }
 
 }  // namespace mobirel

@@ -9,12 +9,14 @@ class MainWindow;
 namespace video {
 class AviLibrary;
 class OpenFileDialog;
+struct ImportedVideo;
 }  // namespace video
 
 // Runs "Choix Avi" for the main window: the window's AVI layer and file dialog (or its own
 // FFmpeg layer and Qt dialog), its images folder, a progress dialog during the frame loop
 // (the window's commands wait meanwhile, its close box still ends the program), and the
-// window's scroll bar and picture for the end steps.
+// end steps on the window from what the import found: the frame count and rate, the
+// scroll range, frame 0 shown, a video marked as loaded.
 class ImportWiring {
  public:
   explicit ImportWiring(MainWindow& form);
@@ -24,6 +26,7 @@ class ImportWiring {
   void SetProgressShownAfter(int milliseconds) { progressShownAfter_ = milliseconds; }
 
  private:
+  void RunEndSteps(const video::ImportedVideo& imported);
   video::AviLibrary& Library();
   video::OpenFileDialog& FileDialog();
 

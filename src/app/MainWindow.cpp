@@ -175,13 +175,17 @@ bool MainWindow::ShowFrame(int n) {
   return true;
 }
 
+Measurement MainWindow::CurrentMeasurement() const {
+  return {trajectory_, video_.timing, capture_.scale};
+}
+
 void MainWindow::UpdateScrollBarEnabled() {
-  impl_->scroll->setEnabled(state_.FrameCount > 0);
+  impl_->scroll->setEnabled(video_.frameCount > 0);
 }
 
 void MainWindow::ScrollBarChanged() {
   // A missing image shows the background; browsing goes on without a message.
-  if (state_.VideoLoaded)
+  if (video_.loaded)
     (void)ShowCurrentFrame();
   // During an analysis its progress title stands; the analysis puts this one back.
   if (!analyse_ || !analyse_->Running())
@@ -193,7 +197,7 @@ void MainWindow::SetVideoName(const QString& name) {
 }
 
 void MainWindow::UpdateTitle() {
-  if (state_.VideoLoaded && state_.FrameCount > 0 && !impl_->videoName.isEmpty())
+  if (video_.loaded && video_.frameCount > 0 && !impl_->videoName.isEmpty())
     setWindowTitle(FrameTitle(impl_->videoName, impl_->scroll->value(), impl_->scroll->maximum()));
   else
     setWindowTitle(kProgramTitle);
@@ -205,7 +209,7 @@ void MainWindow::ShowTrajectory(PixelValue marker) {
     return;
   const QPoint origin = view.mapToGlobal(QPoint(0, 0));
   view.SetOverlay(WithTrajectory(view.Picture(),
-                                 tracking::PicturePositions(state_, origin.x(), origin.y()),
+                                 tracking::PicturePositions(trajectory_, origin.x(), origin.y()),
                                  tracking::OverlayColour(marker)));
 }
 
@@ -224,7 +228,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 bool MainWindow::PassVideoGuard() {
-  if (state_.VideoLoaded)
+  if (video_.loaded)
     return true;
   dialogs().Message(kNoVideoMessage, MessageIcon::None);
   return false;

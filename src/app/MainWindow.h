@@ -7,7 +7,8 @@
 
 #include "core/Dialogs.h"
 #include "core/Screen.h"
-#include "core/TrackingState.h"
+#include "core/Measurement.h"
+#include "picking/FormPress.h"
 
 class QAction;
 class QLabel;
@@ -31,6 +32,14 @@ namespace exporting {
 class ProgramLauncher;
 }  // namespace exporting
 
+// The video the main window shows: loaded once any "Choix Avi" has run, even cancelled;
+// frames 0 .. frameCount - 1 have their images.
+struct LoadedVideo {
+  bool loaded = false;
+  std::int16_t frameCount = 0;
+  FrameTiming timing;
+};
+
 // Seams and folders the main window works with. Every null or empty member falls back
 // to the real thing; tests hand in their own so that nothing blocks or leaves traces.
 struct MainWindowOptions {
@@ -49,8 +58,9 @@ struct MainWindowOptions {
 };
 
 // The main window: shows the current frame unscaled from the top-left of its client
-// area, carries the four menu commands and the frame scroll bar, and owns the
-// TrackingState for the whole run. Closing it in any way ends the program at once.
+// area, carries the four menu commands and the frame scroll bar, and holds what the
+// commands leave for each other: the loaded video, the pressed points and the last
+// trajectory. Closing it in any way ends the program at once.
 // Each command's work lives in its wiring object; the window only routes to them.
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -59,7 +69,15 @@ class MainWindow : public QMainWindow {
   explicit MainWindow(MainWindowOptions options = {});
   ~MainWindow() override;
 
-  TrackingState& state() { return state_; }
+  // The video the last "Choix Avi" left: whether one was chosen, how many frame images it
+  // has and the rate the import read.
+  LoadedVideo& video() { return video_; }
+  // The start point (the tracker's search centre) and the scale points, as pressed.
+  picking::PointCapture& capture() { return capture_; }
+  // The positions the last analysis found.
+  Trajectory& trajectory() { return trajectory_; }
+  // What the export reads: the last trajectory, the rate and the scale points.
+  [[nodiscard]] Measurement CurrentMeasurement() const;
   const MainWindowOptions& options() const { return options_; }
   Dialogs& dialogs();
 
@@ -131,7 +149,9 @@ class MainWindow : public QMainWindow {
   friend class Impl;
 
   MainWindowOptions options_;
-  TrackingState state_;
+  LoadedVideo video_;
+  picking::PointCapture capture_;
+  Trajectory trajectory_;
   std::unique_ptr<Impl> impl_;
   std::unique_ptr<ImportWiring> import_;
   std::unique_ptr<PickingWiring> picking_;

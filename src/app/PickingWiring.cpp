@@ -37,7 +37,7 @@ picking::ScaleDialog& PickingWiring::EnsureScaleDialog() {
 }
 
 void PickingWiring::PickPoint() {
-  form_.state().PickingPoint = true;
+  form_.capture().armed = true;
   picker_.Open();
   EnsureColourPickerWindow().Sync(true);
   // Reloading the frame also wipes whatever was painted over it.
@@ -55,7 +55,7 @@ void PickingWiring::OnFormPress(QPointF pointsPosition) {
   const bool capturing = scaleDialog_ && scaleDialog_->Capturing();
   const picking::ScaleTarget target =
       scaleDialog_ ? scaleDialog_->SelectedTarget() : picking::ScaleTarget::P1;
-  switch (picking::CaptureFormPress(form_.state(), ActiveScreen(), capturing, target)) {
+  switch (picking::CaptureFormPress(form_.capture(), ActiveScreen(), capturing, target)) {
     case picking::PressResult::ScalePoint: {
       LineShape& line = *form_.ScaleLine();
       if (target == picking::ScaleTarget::P1) {

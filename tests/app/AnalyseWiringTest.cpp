@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QRegularExpression>
 #include <QTimer>
 #include <functional>
 #include <optional>
@@ -19,7 +20,7 @@
 
 #include "app/MainWindow.h"
 #include "core/ColourModel.h"
-#include "core/TrackingState.h"
+#include "core/Measurement.h"
 #include "export/RecordingLauncher.h"
 #include "support/RecordingDialogs.h"
 #include "tracking/TrajectoryOverlay.h"
@@ -67,9 +68,8 @@ class AnalyseFixture {
     form = std::make_unique<MainWindow>(options_);
     for (int n = 0; n < count; ++n)
       WriteFrame(n, withDisc.count(n) != 0);
-    TrackingState& s = form->state();
-    s.FrameCount = static_cast<std::int16_t>(count);
-    s.VideoLoaded = count > 0;
+    form->video().frameCount = static_cast<std::int16_t>(count);
+    form->video().loaded = count > 0;
     form->FrameScrollBar()->setRange(0, std::max(count - 1, 0));
     form->analyseWiring().SetReferenceSource(&reference);
     form->show();
@@ -95,8 +95,16 @@ class AnalyseFixture {
     return {static_cast<std::int16_t>(global.x()), static_cast<std::int16_t>(global.y())};
   }
   void PlaceStart(QPoint p) {
-    form->state().TrackX = OnScreen(p).x;
-    form->state().TrackY = OnScreen(p).y;
+    form->capture().start.x = OnScreen(p).x;
+    form->capture().start.y = OnScreen(p).y;
+  }
+
+  // Frames the running analysis has finished, read from its progress title (every frame
+  // of these fixtures before the one shown has the disc, so it is also the finds so far).
+  int FramesDone() const {
+    static const QRegularExpression shown(QStringLiteral("Analyse : image (\\d+) /"));
+    const QRegularExpressionMatch match = shown.match(form->windowTitle());
+    return match.hasMatch() ? match.captured(1).toInt() - 1 : 0;
   }
 
   // Runs `step` at every event round of the analysis until it returns true.
@@ -128,15 +136,15 @@ TEST(AnalyseWiring, FollowsTheDiscThroughTheFramesWithAFindAndWritesTheWorkbook)
   AnalyseFixture f(10, {0, 1, 3, 5});
   ASSERT_TRUE(QFile::remove(f.form->FrameImagePath(3)));  // unreadable: not searched
   f.form->Analyse();
-  const TrackingState& s = f.form->state();
-  ASSERT_EQ(s.TrajectoryCount, 3);
+  const Trajectory& found = f.form->trajectory();
+  ASSERT_EQ(found.size(), 3u);
   const int frames[] = {0, 1, 5};
-  for (int i = 1; i <= 3; ++i) {
-    EXPECT_EQ(s.Trajectory[i], f.OnScreen(DiscCentre(frames[i - 1]))) << i;
-    EXPECT_EQ(s.TrajectoryFrames[i], frames[i - 1]) << i;
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(found[i].position, f.OnScreen(DiscCentre(frames[i]))) << i;
+    EXPECT_EQ(found[i].frame, frames[i]) << i;
   }
-  EXPECT_EQ(s.TrackX, f.OnScreen(DiscCentre(5)).x);
-  EXPECT_EQ(s.MatchCount, 0);
+  // The start point followed the disc: it is the last find.
+  EXPECT_EQ(f.form->capture().start.x, f.OnScreen(DiscCentre(5)).x);
   ASSERT_EQ(f.launcher.OpenedFiles().size(), 1u);
   EXPECT_TRUE(QFileInfo::exists(f.launcher.OpenedFiles()[0]));
   EXPECT_TRUE(f.dialogs.shown.empty());
@@ -161,8 +169,8 @@ TEST(AnalyseWiring, WhileRunningRefusesAnalyseAndChoixAviAndShowsProgress) {
   f.PlaceStart(DiscCentre(1));
   f.form->Analyse();
   EXPECT_TRUE(seen);
-  EXPECT_EQ(f.form->state().TrajectoryCount, 3);
-  EXPECT_EQ(f.form->state().TrajectoryFrames[1], 1);
+  EXPECT_EQ(static_cast<int>(f.form->trajectory().size()), 3);
+  EXPECT_EQ(f.form->trajectory().front().frame, 1);
   EXPECT_EQ(f.launcher.OpenedFiles().size(), 1u);
   EXPECT_TRUE(f.form->AnalyseAction()->isEnabled());
   EXPECT_TRUE(f.form->ChooseVideoAction()->isEnabled());
@@ -172,13 +180,13 @@ TEST(AnalyseWiring, WhileRunningRefusesAnalyseAndChoixAviAndShowsProgress) {
 TEST(AnalyseWiring, EscapeStopsAndKeepsThePositionsFoundSoFar) {
   AnalyseFixture f(8, {0, 1, 2, 3, 4, 5, 6, 7});
   f.During([&] {
-    if (f.form->state().TrajectoryCount < 2)
+    if (f.FramesDone() < 2)
       return false;
     QTest::keyClick(f.form->FrameScrollBar(), Qt::Key_Escape);
     return true;
   });
   f.form->Analyse();
-  EXPECT_EQ(f.form->state().TrajectoryCount, 2);
+  EXPECT_EQ(static_cast<int>(f.form->trajectory().size()), 2);
   EXPECT_EQ(f.launcher.OpenedFiles().size(), 1u);
   EXPECT_EQ(f.endings, 0);
   EXPECT_FALSE(f.form->analyseWiring().Running());
@@ -187,39 +195,36 @@ TEST(AnalyseWiring, EscapeStopsAndKeepsThePositionsFoundSoFar) {
 TEST(AnalyseWiring, ClosingTheWindowEndsTheAnalysisWithoutAWorkbook) {
   AnalyseFixture f(8, {0, 1, 2, 3, 4, 5, 6, 7});
   f.During([&] {
-    if (f.form->state().TrajectoryCount < 1)
+    if (f.FramesDone() < 1)
       return false;
     f.form->close();
     return true;
   });
   f.form->Analyse();
   EXPECT_EQ(f.endings, 1);
-  EXPECT_EQ(f.form->state().TrajectoryCount, 1);
+  EXPECT_EQ(static_cast<int>(f.form->trajectory().size()), 1);
   EXPECT_TRUE(f.launcher.OpenedFiles().empty());
 }
 
 TEST(AnalyseWiring, AFullTrajectoryStopsWithAMessageAndStillWritesTheWorkbook) {
   AnalyseFixture f(5, {0, 1, 2, 3, 4});
-  f.During([&] {
-    if (f.form->state().TrajectoryCount < 1)
-      return false;
-    f.form->state().TrajectoryCount = kMaxPoints;  // as if 20000 frames had a find
-    return true;
-  });
+  // Room for one position stands for the 20000 of a real run: the find in frame 1 is one
+  // too many.
+  f.form->analyseWiring().SetCapacity(1);
   f.form->Analyse();
   ASSERT_EQ(f.dialogs.shown.size(), 1u);
   EXPECT_EQ(
       f.dialogs.shown[0].text,
       QStringLiteral("Capacité atteinte : 20000 positions. L'analyse s'est arrêtée à l'image 1."));
-  EXPECT_EQ(f.form->state().TrajectoryCount, kMaxPoints);
+  EXPECT_EQ(f.form->trajectory().size(), 1u);
   EXPECT_EQ(f.launcher.OpenedFiles().size(), 1u);
 }
 
 TEST(AnalyseWiring, WithoutAVideoSearchesNothingAndStillWritesTheWorkbook) {
   AnalyseFixture f(0, {});
-  f.form->state().TrajectoryCount = 5;
+  f.form->trajectory().assign(5, TrackedPoint{});
   f.form->Analyse();
-  EXPECT_EQ(f.form->state().TrajectoryCount, 0);
+  EXPECT_EQ(static_cast<int>(f.form->trajectory().size()), 0);
   EXPECT_EQ(f.launcher.OpenedFiles().size(), 1u);
   EXPECT_TRUE(f.dialogs.shown.empty()) << "no frame was searched";
 }
@@ -240,7 +245,7 @@ TEST(AnalyseWiring, SaysSoBeforeTheWorkbookWhenNoFrameHadThePoint) {
     if (!c.withDisc.empty())
       f.PlaceStart(DiscCentre(*c.withDisc.begin()));
     f.form->Analyse();
-    EXPECT_EQ(f.form->state().TrajectoryCount, c.told ? 0 : 1);
+    EXPECT_EQ(static_cast<int>(f.form->trajectory().size()), c.told ? 0 : 1);
     ASSERT_EQ(f.dialogs.shown.size(), c.told ? 1u : 0u);
     ASSERT_EQ(f.launcher.OpenedFiles().size(), 1u) << "the workbook is written all the same";
     EXPECT_TRUE(QFileInfo::exists(f.launcher.OpenedFiles()[0]));
@@ -261,15 +266,18 @@ QRgb TrajectoryColour() {
               static_cast<int>((c >> 16) & 0xFF));
 }
 
-std::vector<PixelPoint> Found(const TrackingState& s) {
-  return {s.Trajectory.begin() + 1, s.Trajectory.begin() + 1 + s.TrajectoryCount};
+std::vector<PixelPoint> Found(const Trajectory& trajectory) {
+  std::vector<PixelPoint> positions;
+  for (const TrackedPoint& point : trajectory)
+    positions.push_back(point.position);
+  return positions;
 }
 
 TEST(AnalyseWiring, LaysTheTrajectoryOverTheLastFrameWhichNoReadingSeesAndTheNextFrameWipes) {
   AnalyseFixture f(6, {0, 1, 2, 3, 4, 5});
   f.form->Analyse();
-  ASSERT_EQ(f.form->state().TrajectoryCount, 6);
-  const std::vector<PixelPoint> first = Found(f.form->state());
+  ASSERT_EQ(static_cast<int>(f.form->trajectory().size()), 6);
+  const std::vector<PixelPoint> first = Found(f.form->trajectory());
 
   FrameView& view = *f.form->frameView();
   const QImage overlay = view.Overlay();
@@ -305,22 +313,22 @@ TEST(AnalyseWiring, LaysTheTrajectoryOverTheLastFrameWhichNoReadingSeesAndTheNex
   // A second analysis from the same place finds the same positions.
   (void)f.form->ShowFrame(5);
   f.form->Analyse();
-  EXPECT_EQ(Found(f.form->state()), first);
+  EXPECT_EQ(Found(f.form->trajectory()), first);
   f.form->Analyse();
-  EXPECT_EQ(Found(f.form->state()), first);
+  EXPECT_EQ(Found(f.form->trajectory()), first);
 }
 
 TEST(AnalyseWiring, LaysTheTrajectoryEvenWhenEchapStopsTheAnalysis) {
   AnalyseFixture f(8, {0, 1, 2, 3, 4, 5, 6, 7});
   f.During([&f] {
-    if (f.form->state().TrajectoryCount < 3)
+    if (f.FramesDone() < 3)
       return false;
     QTest::keyClick(f.form.get(), Qt::Key_Escape);
     return true;
   });
   f.form->Analyse();
-  ASSERT_GE(f.form->state().TrajectoryCount, 3);
-  ASSERT_LT(f.form->state().TrajectoryCount, 8);
+  ASSERT_GE(static_cast<int>(f.form->trajectory().size()), 3);
+  ASSERT_LT(static_cast<int>(f.form->trajectory().size()), 8);
   EXPECT_FALSE(f.form->frameView()->Overlay().isNull());
 }
 

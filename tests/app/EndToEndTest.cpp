@@ -78,8 +78,8 @@ TEST(EndToEnd, ImportPickScaleAnalyseGivesTheDiscCentreInEveryFrame) {
   const auto global = [&view](QPointF p) { return view.mapToGlobal(p.toPoint()); };
 
   form.ChooseVideoAction()->trigger();
-  ASSERT_TRUE(form.state().VideoLoaded);
-  ASSERT_EQ(form.state().FrameCount, kFrames);
+  ASSERT_TRUE(form.video().loaded);
+  ASSERT_EQ(form.video().frameCount, kFrames);
   EXPECT_TRUE(dialogs.shown.empty());
 
   // The colour under the cursor, sampled by the picker's ticks.
@@ -91,8 +91,8 @@ TEST(EndToEnd, ImportPickScaleAnalyseGivesTheDiscCentreInEveryFrame) {
   EXPECT_EQ(reference.green, qGreen(kDisc) / 256.0);
   EXPECT_EQ(reference.blue, static_cast<float>(qBlue(kDisc) / 256.0));
   QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, onDisc);
-  EXPECT_EQ(form.state().TrackX, global(onDisc).x());
-  EXPECT_EQ(form.state().TrackY, global(onDisc).y());
+  EXPECT_EQ(form.capture().start.x, global(onDisc).x());
+  EXPECT_EQ(form.capture().start.y, global(onDisc).y());
 
   // Two scale points 200 px apart and their distance, 0,5 m.
   form.ScaleAction()->trigger();
@@ -107,19 +107,20 @@ TEST(EndToEnd, ImportPickScaleAnalyseGivesTheDiscCentreInEveryFrame) {
   QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, p2);
   echelle->DistanceBox()->setText(QStringLiteral("0,5"));
   echelle->OkButton()->click();
-  EXPECT_EQ(form.state().ScalePoints[1].x, global(p1).x());
-  EXPECT_EQ(form.state().ScalePoints[2].x, global(p2).x());
+  EXPECT_EQ(form.capture().scale.p1.x, global(p1).x());
+  EXPECT_EQ(form.capture().scale.p2.x, global(p2).x());
   EXPECT_EQ(form.pickingWiring().confirmedDistance(), 0.5);
   EXPECT_FALSE(form.pickingWiring().scaleCapturing());
 
   form.AnalyseAction()->trigger();
-  const TrackingState& s = form.state();
-  ASSERT_EQ(s.TrajectoryCount, kFrames);
-  for (int i = 1; i <= kFrames; ++i) {
-    const QPointF truth = QPointF(view.mapToGlobal(QPoint(0, 0))) + DiscCentre(i - 1);
-    EXPECT_LE(std::abs(s.Trajectory[i].x - truth.x()), 1.0) << "entry " << i;
-    EXPECT_LE(std::abs(s.Trajectory[i].y - truth.y()), 1.0) << "entry " << i;
-    EXPECT_EQ(s.TrajectoryFrames[i], i - 1);
+  const Trajectory& found = form.trajectory();
+  ASSERT_EQ(found.size(), std::size_t{kFrames});
+  for (int k = 0; k < kFrames; ++k) {
+    const TrackedPoint& point = found[std::size_t(k)];
+    const QPointF truth = QPointF(view.mapToGlobal(QPoint(0, 0))) + DiscCentre(k);
+    EXPECT_LE(std::abs(point.position.x - truth.x()), 1.0) << "frame " << k;
+    EXPECT_LE(std::abs(point.position.y - truth.y()), 1.0) << "frame " << k;
+    EXPECT_EQ(point.frame, k);
   }
   ASSERT_EQ(launcher.OpenedFiles().size(), 1u);
   const QString workbook = launcher.OpenedFiles()[0];
@@ -147,9 +148,10 @@ TEST(EndToEnd, ImportPickScaleAnalyseGivesTheDiscCentreInEveryFrame) {
     const QStringList& row = (*rows)[std::size_t(i + 1)];
     ASSERT_GE(row.size(), 5);
     EXPECT_NEAR(testing::CalcNumber(row[0]), (i - 1) / 25.0, 1e-12);
-    EXPECT_EQ(testing::CalcNumber(row[1]), s.Trajectory[i].x);
-    EXPECT_NEAR(testing::CalcNumber(row[3]), s.Trajectory[i].x / 400.0, 1e-12);
-    EXPECT_NEAR(testing::CalcNumber(row[4]), s.Trajectory[i].y / 400.0, 1e-12);
+    const PixelPoint position = found[std::size_t(i - 1)].position;
+    EXPECT_EQ(testing::CalcNumber(row[1]), position.x);
+    EXPECT_NEAR(testing::CalcNumber(row[3]), position.x / 400.0, 1e-12);
+    EXPECT_NEAR(testing::CalcNumber(row[4]), position.y / 400.0, 1e-12);
   }
 }
 

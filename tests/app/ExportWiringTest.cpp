@@ -33,15 +33,13 @@ class ExportCommand : public ::testing::Test {
     options.launcher = &launcher_;
     options.endProgram = [] {};
     MainWindow form(options);
-    TrackingState& state = form.state();
-    state.FrameRate = 0;
+    form.video().timing.frameRate = 0;
     for (int i = 1; i <= 3; ++i) {
-      state.Trajectory[i] = {static_cast<std::int16_t>(10 * i), 20};
-      state.TrajectoryFrames[i] = static_cast<std::int16_t>(i);
+      form.trajectory().push_back(
+          {{static_cast<std::int16_t>(10 * i), 20}, static_cast<std::int16_t>(i)});
     }
-    state.TrajectoryCount = 3;
     form.exportWiring().ExportWorkbook();
-    frameRateAfter_ = state.FrameRate;
+    frameRateAfter_ = form.video().timing.frameRate;
   }
 
   QStringList Kept() const {
@@ -71,7 +69,8 @@ TEST_F(ExportCommand, HandsEachAnalysisToCalcAsANewDocument) {
   }
   EXPECT_NE(launcher_.starts[0].arguments[2], launcher_.starts[1].arguments[2]);
   EXPECT_TRUE(dialogs_.shown.empty());
-  EXPECT_EQ(frameRateAfter_, 1.0);
+  // The export reads the rate and never changes it; the sheet counts a rate of 0 as 1.
+  EXPECT_EQ(frameRateAfter_, 0.0);
 }
 
 TEST_F(ExportCommand, TellsWhatWentWrongInFrench) {

@@ -83,11 +83,11 @@ TEST_F(ImportWiringTest, ImportsEveryFrameAndShowsTheFirst) {
   form_->ChooseVideo();
 
   EXPECT_TRUE(dialogs_.shown.empty());
-  const TrackingState& state = form_->state();
-  EXPECT_EQ(state.FrameCount, 6);
-  EXPECT_TRUE(state.VideoLoaded);
-  EXPECT_EQ(state.FrameRate, 25.0);
-  EXPECT_FALSE(state.FrameRateForced);
+  const LoadedVideo& video = form_->video();
+  EXPECT_EQ(video.frameCount, 6);
+  EXPECT_TRUE(video.loaded);
+  EXPECT_EQ(video.timing.frameRate, 25.0);
+  EXPECT_FALSE(video.timing.frameRateForced);
   EXPECT_EQ(form_->FrameScrollBar()->minimum(), 0);
   EXPECT_EQ(form_->FrameScrollBar()->maximum(), 5);
   EXPECT_EQ(form_->FrameScrollBar()->value(), 0);
@@ -128,13 +128,13 @@ TEST_F(ImportWiringTest, CancelInTheProgressDialogKeepsTheFramesWritten) {
 
   EXPECT_EQ(label, QStringLiteral("Extraction des images…"));
   EXPECT_TRUE(dialogs_.shown.empty());
-  const int count = form_->state().FrameCount;
+  const int count = form_->video().frameCount;
   EXPECT_GE(count, 1);
   EXPECT_LT(count, 12);
   for (int n = 0; n < 12; ++n)
     EXPECT_EQ(QFile::exists(form_->FrameImagePath(n)), n < count) << n;
   EXPECT_EQ(form_->FrameScrollBar()->maximum(), count - 1);
-  EXPECT_TRUE(form_->state().VideoLoaded);
+  EXPECT_TRUE(form_->video().loaded);
   EXPECT_TRUE(form_->frameView()->HasPicture());
 }
 
@@ -174,7 +174,7 @@ TEST_F(ImportWiringTest, WindowStaysClosableButItsCommandsWaitDuringTheFrames) {
     EXPECT_FALSE(anyReachable);
     EXPECT_EQ(fileDialog_.requests.size(), 1u) << "no second import started";
     EXPECT_TRUE(dialogs_.shown.empty());
-    EXPECT_EQ(form_->state().FrameCount, 12);
+    EXPECT_EQ(form_->video().frameCount, 12);
     for (QAction* command : commands)
       EXPECT_TRUE(command->isEnabled()) << command->text().toStdString();
     EXPECT_TRUE(form_->frameView()->isEnabled());
@@ -206,8 +206,8 @@ TEST_F(ImportWiringTest, SampleVideoHoldsTheDescribedThrow) {
   Choose(QStringLiteral(MOBIREL_SAMPLE_VIDEO));
   form_->ChooseVideo();
   ASSERT_TRUE(dialogs_.shown.empty());
-  EXPECT_EQ(form_->state().FrameCount, 30);
-  EXPECT_EQ(form_->state().FrameRate, 50.0);
+  EXPECT_EQ(form_->video().frameCount, 30);
+  EXPECT_EQ(form_->video().timing.frameRate, 50.0);
   for (const int n : {0, 15, 29}) {
     QImage frame;
     ASSERT_TRUE(frame.load(form_->FrameImagePath(n), "BMP")) << n;
@@ -261,8 +261,8 @@ TEST_P(ImportBadInputTest, SaysSoAndWritesNoFrame) {
   ASSERT_EQ(dialogs_.shown.size(), 1u);
   EXPECT_EQ(dialogs_.shown[0].text, expected);
   EXPECT_EQ(dialogs_.shown[0].icon, MessageIcon::Information);
-  EXPECT_EQ(form_->state().FrameCount, 0);
-  EXPECT_TRUE(form_->state().VideoLoaded);
+  EXPECT_EQ(form_->video().frameCount, 0);
+  EXPECT_TRUE(form_->video().loaded);
   EXPECT_FALSE(form_->FrameScrollBar()->isEnabled());
   EXPECT_EQ(FilesLeft(), QStringList{QStringLiteral("videos/x.avi")});
 }
@@ -309,8 +309,8 @@ TEST_F(ImportWiringTest, TruncatedVideoEndsWithinTheImagesFolder) {
   form_->ChooseVideo();
 
   EXPECT_LE(dialogs_.shown.size(), 1u);
-  EXPECT_TRUE(form_->state().VideoLoaded);
-  EXPECT_LE(form_->state().FrameCount, 8);
+  EXPECT_TRUE(form_->video().loaded);
+  EXPECT_LE(form_->video().frameCount, 8);
   for (const QString& file : FilesLeft())
     EXPECT_TRUE(file == QStringLiteral("videos/x.avi") ||
                 file.startsWith(QStringLiteral("Images/")))

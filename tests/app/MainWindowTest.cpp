@@ -99,10 +99,10 @@ class MainWindowTest : public ::testing::Test {
   void LoadVideo() {
     for (int n = 0; n < kFrames; ++n)
       ASSERT_TRUE(WriteFrame(Folder(), n));
-    form_->state().FrameCount = kFrames;
+    form_->video().frameCount = kFrames;
     form_->FrameScrollBar()->setMaximum(kFrames - 1);
     form_->FrameScrollBar()->setValue(0);
-    form_->state().VideoLoaded = true;
+    form_->video().loaded = true;
   }
 
   QTemporaryDir folder_;
@@ -131,13 +131,11 @@ TEST_F(MainWindowTest, StartsMaximisedWithItsBackgroundAndNothingLoaded) {
   EXPECT_FALSE(form_->frameView()->HasPicture());
   EXPECT_EQ(ShownAt(200, 100), Background());
 
-  const TrackingState& state = form_->state();
-  EXPECT_FALSE(state.VideoLoaded);
-  EXPECT_EQ(state.FrameCount, 0);
-  EXPECT_EQ(state.FrameRate, 0.0);
-  EXPECT_EQ(state.RawFrameRate, 0.0);
-  EXPECT_EQ(state.ScalePoints[1], PixelPoint{});
-  EXPECT_EQ(state.ScalePoints[2], PixelPoint{});
+  EXPECT_FALSE(form_->video().loaded);
+  EXPECT_EQ(form_->video().frameCount, 0);
+  EXPECT_EQ(form_->video().timing.frameRate, 0.0);
+  EXPECT_EQ(form_->capture().scale, ScalePoints{});
+  EXPECT_TRUE(form_->trajectory().empty());
   EXPECT_TRUE(dialogs_.shown.empty());
 }
 
@@ -182,14 +180,14 @@ TEST_F(MainWindowTest, CommandsNeedingAVideoAnswerWithTheMessageAndChangeNothing
     ASSERT_EQ(dialogs_.shown.size(), 1u);
     EXPECT_EQ(dialogs_.shown[0].text, QStringLiteral("Veuillez d'abord charger un fichier vidéo."));
     EXPECT_EQ(dialogs_.shown[0].icon, MessageIcon::None);
-    EXPECT_FALSE(form_->state().VideoLoaded);
-    EXPECT_FALSE(form_->state().PickingPoint);
-    EXPECT_EQ(form_->state().FrameCount, 0);
+    EXPECT_FALSE(form_->video().loaded);
+    EXPECT_FALSE(form_->capture().armed);
+    EXPECT_EQ(form_->video().frameCount, 0);
     EXPECT_FALSE(form_->ScaleLine()->Visible());
     EXPECT_FALSE(form_->frameView()->HasPicture());
   }
   EXPECT_FALSE(form_->PassVideoGuard());
-  form_->state().VideoLoaded = true;
+  form_->video().loaded = true;
   dialogs_.shown.clear();
   EXPECT_TRUE(form_->PassVideoGuard());
   EXPECT_TRUE(dialogs_.shown.empty());
@@ -280,7 +278,7 @@ TEST_F(MainWindowTest, ScrollBarChangeShowsNothingBeforeAVideo) {
 TEST_F(MainWindowTest, ScrollBarOffersNothingWithoutFrames) {
   LoadVideo();
   // An import that produced no frame.
-  form_->state().FrameCount = 0;
+  form_->video().frameCount = 0;
   form_->FrameScrollBar()->setMaximum(-1);
   EXPECT_FALSE(form_->FrameScrollBar()->isEnabled());
 }

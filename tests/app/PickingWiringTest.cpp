@@ -35,7 +35,7 @@ class PickingFixture : public ::testing::Test {
     options_.dialogs = &dialogs_;
     options_.endProgram = [] {};
     form_ = std::make_unique<MainWindow>(options_);
-    form_->state().VideoLoaded = true;
+    form_->video().loaded = true;
     screen_.Fill(0x00808080u);
     screen_.Put(50, 60, kMarker);
     screen_.SetCursor(50, 60);
@@ -45,7 +45,7 @@ class PickingFixture : public ::testing::Test {
   void TearDown() override { QLocale::setDefault(QLocale::c()); }
 
   PickingWiring& wiring() { return form_->pickingWiring(); }
-  TrackingState& state() { return form_->state(); }
+  picking::PointCapture& capture() { return form_->capture(); }
   picking::ColourPickerWindow& picker() { return *wiring().colourPickerWindow(); }
   picking::ScaleDialog& scaleDialog() { return *wiring().scaleDialog(); }
   LineShape& line() { return *form_->ScaleLine(); }
@@ -75,7 +75,7 @@ TEST_F(PickingFixture, ChoixPointSamplesUntilTheStartPress) {
   const ReferenceColour* live = &wiring().referenceColour();
   form_->PickPoint();
   ASSERT_NE(wiring().colourPickerWindow(), nullptr);
-  EXPECT_TRUE(state().PickingPoint);
+  EXPECT_TRUE(capture().armed);
   EXPECT_TRUE(picker().isVisible());
   EXPECT_EQ(picker().parentWidget(), form_.get());
   EXPECT_EQ(picker().windowType(), Qt::Tool);
@@ -89,9 +89,9 @@ TEST_F(PickingFixture, ChoixPointSamplesUntilTheStartPress) {
   EXPECT_EQ(wiring().referenceColour(), (ReferenceColour{0.25, 0.5, 0.125f}));
 
   PressAt(70, 80, {100, 120}, Qt::RightButton);  // any button fixes the start point
-  EXPECT_FALSE(state().PickingPoint);
-  EXPECT_EQ(state().TrackX, 70);
-  EXPECT_EQ(state().TrackY, 80);
+  EXPECT_FALSE(capture().armed);
+  EXPECT_EQ(capture().start.x, 70);
+  EXPECT_EQ(capture().start.y, 80);
   EXPECT_FALSE(picker().isVisible());
   EXPECT_FALSE(picker().TickTimer()->isActive());
   EXPECT_EQ(wiring().referenceColour(), (ReferenceColour{0.25, 0.5, 0.125f}));
@@ -108,12 +108,12 @@ TEST_F(PickingFixture, ClosedPickerForgetsItsColourButStillTakesTheStartPoint) {
   picking::ColourPickerWindow* window = wiring().colourPickerWindow();
   ASSERT_TRUE(picker().close());
   EXPECT_EQ(wiring().referenceColour(), ReferenceColour{});
-  EXPECT_TRUE(state().PickingPoint);
+  EXPECT_TRUE(capture().armed);
 
   PressAt(11, 12);
-  EXPECT_EQ(state().TrackX, 11);
-  EXPECT_EQ(state().TrackY, 12);
-  EXPECT_FALSE(state().PickingPoint);
+  EXPECT_EQ(capture().start.x, 11);
+  EXPECT_EQ(capture().start.y, 12);
+  EXPECT_FALSE(capture().armed);
   EXPECT_EQ(wiring().colourPickerWindow(), window);
   EXPECT_FALSE(picker().isVisible());
   EXPECT_EQ(wiring().referenceColour(), ReferenceColour{});
@@ -129,15 +129,15 @@ TEST_F(PickingFixture, ScalePressesSetTheSelectedPointAndTheLine) {
 
   PressAt(10, 20, {40, 80});
   PressAt(30, 40, {80, 120});
-  EXPECT_EQ(state().ScalePoints[1], (PixelPoint{30, 40}));
-  EXPECT_EQ(state().ScalePoints[2], PixelPoint{});
+  EXPECT_EQ(capture().scale.p1, (PixelPoint{30, 40}));
+  EXPECT_EQ(capture().scale.p2, PixelPoint{});
   EXPECT_DOUBLE_EQ(line().X1(), 60.0);
   EXPECT_DOUBLE_EQ(line().Y1(), 90.0);
 
   QTest::mouseClick(scaleDialog().P2Option(), Qt::LeftButton);
   PressAt(90, 100, {160, 200}, Qt::MiddleButton);
-  EXPECT_EQ(state().ScalePoints[2], (PixelPoint{90, 100}));
-  EXPECT_EQ(state().ScalePoints[1], (PixelPoint{30, 40}));
+  EXPECT_EQ(capture().scale.p2, (PixelPoint{90, 100}));
+  EXPECT_EQ(capture().scale.p1, (PixelPoint{30, 40}));
   EXPECT_DOUBLE_EQ(line().X2(), 120.0);
   EXPECT_DOUBLE_EQ(line().Y2(), 150.0);
   EXPECT_TRUE(scaleDialog().isVisible());
@@ -146,11 +146,11 @@ TEST_F(PickingFixture, ScalePressesSetTheSelectedPointAndTheLine) {
 TEST_F(PickingFixture, ScaleCaptureGoesBeforeTheStartPointAndLeavesThePickerSampling) {
   form_->PickPoint();
   form_->Scale();
-  const std::int16_t trackX = state().TrackX;
+  const std::int16_t trackX = capture().start.x;
   PressAt(30, 40);
-  EXPECT_EQ(state().ScalePoints[1], (PixelPoint{30, 40}));
-  EXPECT_EQ(state().TrackX, trackX);
-  EXPECT_FALSE(state().PickingPoint);
+  EXPECT_EQ(capture().scale.p1, (PixelPoint{30, 40}));
+  EXPECT_EQ(capture().start.x, trackX);
+  EXPECT_FALSE(capture().armed);
   EXPECT_TRUE(picker().isVisible());
   EXPECT_TRUE(picker().TickTimer()->isActive());
 }
@@ -158,13 +158,13 @@ TEST_F(PickingFixture, ScaleCaptureGoesBeforeTheStartPointAndLeavesThePickerSamp
 TEST_F(PickingFixture, PressBeyondSixteenBitsChangesNothing) {
   form_->PickPoint();
   PressAt(40000, 5);
-  EXPECT_TRUE(state().PickingPoint);
-  EXPECT_EQ(state().TrackX, 0);
+  EXPECT_TRUE(capture().armed);
+  EXPECT_EQ(capture().start.x, 0);
   EXPECT_TRUE(picker().isVisible());
   form_->Scale();
   const double x1 = line().X1();
   PressAt(5, -40000, {30, 30});
-  EXPECT_EQ(state().ScalePoints[1], PixelPoint{});
+  EXPECT_EQ(capture().scale.p1, PixelPoint{});
   EXPECT_DOUBLE_EQ(line().X1(), x1);
 }
 
@@ -220,9 +220,9 @@ TEST_F(PickingFixture, CloseBoxEndsCaptureAndDiscardsTheDialogValues) {
   EXPECT_EQ(wiring().distanceText(), "1");
   EXPECT_DOUBLE_EQ(wiring().confirmedDistance(), 1.0);
 
-  const PixelPoint p1 = state().ScalePoints[1];
+  const PixelPoint p1 = capture().scale.p1;
   PressAt(30, 40);  // capture is off: the press sets nothing
-  EXPECT_EQ(state().ScalePoints[1], p1);
+  EXPECT_EQ(capture().scale.p1, p1);
 
   form_->Scale();
   EXPECT_TRUE(scaleDialog().P1Option()->isChecked());

@@ -108,38 +108,37 @@ TEST(CaptureFormPress, ScaleCaptureFirstThenStartPoint) {
        false},
   };
   for (const PressCase& c : cases) {
-    auto state = std::make_unique<TrackingState>();
-    state->ScalePoints[1] = kP1Before;
-    state->ScalePoints[2] = kP2Before;
-    state->TrackX = kTrackBefore.x;
-    state->TrackY = kTrackBefore.y;
-    state->PickingPoint = c.pickingArmed;
+    PointCapture capture;
+    capture.scale = {kP1Before, kP2Before};
+    capture.start = kTrackBefore;
+    capture.armed = c.pickingArmed;
     MemoryScreen screen;
     PressResult result = PressResult::Nothing;
     for (const Press& press : c.presses) {
       screen.SetCursor(press.x, press.y);
-      result = CaptureFormPress(*state, screen, press.scaleCapturing, press.target);
+      result = CaptureFormPress(capture, screen, press.scaleCapturing, press.target);
     }
     EXPECT_EQ(result, c.lastResult) << c.name;
-    EXPECT_EQ(state->ScalePoints[1], c.p1) << c.name;
-    EXPECT_EQ(state->ScalePoints[2], c.p2) << c.name;
-    EXPECT_EQ(state->ScalePoints[0], PixelPoint{}) << c.name;
-    EXPECT_EQ((PixelPoint{state->TrackX, state->TrackY}), c.track) << c.name;
-    EXPECT_EQ(state->PickingPoint, c.pickingAfter) << c.name;
+    EXPECT_EQ(capture.scale.p1, c.p1) << c.name;
+    EXPECT_EQ(capture.scale.p2, c.p2) << c.name;
+    EXPECT_EQ(capture.start, c.track) << c.name;
+    EXPECT_EQ(capture.armed, c.pickingAfter) << c.name;
   }
 }
 
-TEST(CaptureFormPress, RefusedPressLeavesTheCursorRecordAsItWas) {
-  auto state = std::make_unique<TrackingState>();
-  state->CursorPos = {7, 8};
-  state->PickingPoint = true;
+TEST(CaptureFormPress, RefusedPressLeavesTheCaptureAsItWasAndTheNextOneTakes) {
+  PointCapture capture;
+  capture.armed = true;
+  capture.start = {7, 8};
   MemoryScreen screen;
   screen.SetCursor(5, 70000);
-  EXPECT_EQ(CaptureFormPress(*state, screen, false, ScaleTarget::P1), PressResult::Refused);
-  EXPECT_EQ(state->CursorPos, (CursorPoint{7, 8}));
+  EXPECT_EQ(CaptureFormPress(capture, screen, false, ScaleTarget::P1), PressResult::Refused);
+  EXPECT_TRUE(capture.armed);
+  EXPECT_EQ(capture.start, (PixelPoint{7, 8}));
   screen.SetCursor(5, 7);
-  EXPECT_EQ(CaptureFormPress(*state, screen, false, ScaleTarget::P1), PressResult::StartPoint);
-  EXPECT_EQ(state->CursorPos, (CursorPoint{5, 7}));
+  EXPECT_EQ(CaptureFormPress(capture, screen, false, ScaleTarget::P1), PressResult::StartPoint);
+  EXPECT_FALSE(capture.armed);
+  EXPECT_EQ(capture.start, (PixelPoint{5, 7}));
 }
 
 }  // namespace
