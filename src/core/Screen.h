@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "core/TrackingState.h"
+#include "core/Points.h"
 
 namespace mobirel {
 

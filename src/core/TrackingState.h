@@ -3,23 +3,10 @@
 #include <array>
 #include <cstdint>
 
+#include "core/Measurement.h"
+#include "core/Points.h"
+
 namespace mobirel {
-
-// A position in screen pixels: origin at the top-left of the screen, x right, y down.
-struct PixelPoint {
-  std::int16_t x = 0;
-  std::int16_t y = 0;
-  friend bool operator==(const PixelPoint&, const PixelPoint&) = default;
-};
-
-struct CursorPoint {
-  std::int32_t x = 0;
-  std::int32_t y = 0;
-  friend bool operator==(const CursorPoint&, const CursorPoint&) = default;
-};
-
-// Highest usable index of MatchPoints, Trajectory and TrajectoryFrames; index 0 is never used.
-inline constexpr int kMaxPoints = 20000;
 
 // The record through which every command talks to the others. One instance, owned by
 // the main window and handed by reference to the code that needs it. Never cleared as a
