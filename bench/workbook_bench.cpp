@@ -24,17 +24,19 @@ class NoLauncher final : public ProgramLauncher {
   bool StartDetached(const QString&, const QStringList&) override { return false; }
 };
 
-void FillThrow(TrackingState& state) {
-  state.FrameRate = 25.0;
-  state.ScalePoints[1] = {0, 0};
-  state.ScalePoints[2] = {300, 400};
+Measurement Throw() {
+  Measurement measurement;
+  measurement.timing.frameRate = 25.0;
+  measurement.scale = {{0, 0}, {300, 400}};
+  measurement.trajectory.reserve(kMaxPoints);
   for (int i = 1; i <= kMaxPoints; ++i) {
     const double t = i / 25.0;
-    state.Trajectory[i] = {static_cast<std::int16_t>(std::lround(500 + 400 * std::sin(t))),
-                           static_cast<std::int16_t>(std::lround(500 + 300 * std::cos(1.3 * t)))};
-    state.TrajectoryFrames[i] = static_cast<std::int16_t>(i);
+    const PixelPoint position = {
+        static_cast<std::int16_t>(std::lround(500 + 400 * std::sin(t))),
+        static_cast<std::int16_t>(std::lround(500 + 300 * std::cos(1.3 * t)))};
+    measurement.trajectory.push_back({position, static_cast<std::int16_t>(i)});
   }
-  state.TrajectoryCount = kMaxPoints;
+  return measurement;
 }
 
 template <typename Work>
@@ -57,21 +59,20 @@ int main(int argc, char** argv) {
   QTemporaryDir dir;
   if (!dir.isValid())
     return 1;
-  auto state = std::make_unique<TrackingState>();
-  FillThrow(*state);
+  const Measurement measurement = Throw();
   NoLauncher launcher;
   constexpr int kRuns = 3;
   qint64 workbookBytes = 0;
 
   const double workbook = BestSeconds(kRuns, [&] {
     XlsxApplicationFactory factory(dir.path(), launcher);
-    const ExportResult result = ExportWorkbook(*state, {}, factory);
+    const ExportResult result = ExportWorkbook(measurement, {}, factory);
     workbookBytes = QFileInfo(result.file).size();
     return result.status == ExportStatus::NotOpened;
   });
   const double csv = BestSeconds(kRuns, [&] {
     std::ofstream out(QFile::encodeName(dir.filePath("rows.csv")).toStdString(), std::ios::binary);
-    return WriteCsv(out, ComputeKinematics(*state, {}));
+    return WriteCsv(out, ComputeKinematics(measurement, {}));
   });
   if (workbook < 0 || csv < 0) {
     std::fprintf(stderr, "writing failed\n");

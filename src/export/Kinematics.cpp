@@ -69,21 +69,61 @@ SheetNumber CentralDifference(const SheetNumber& after, const SheetNumber& befor
 
 // The frame offsets of the first n entries from the first one, when they increase
 // strictly; the row offsets otherwise.
-std::vector<int> FrameOffsets(const TrackingState& state, int n) {
-  std::vector<int> offsets(static_cast<std::size_t>(n));
+std::vector<int> FrameOffsets(const Trajectory& trajectory, std::size_t n) {
+  std::vector<int> offsets(n);
   bool increasing = true;
-  for (int i = 1; i <= n; ++i) {
-    offsets[static_cast<std::size_t>(i - 1)] =
-        state.TrajectoryFrames[static_cast<std::size_t>(i)] - state.TrajectoryFrames[1];
-    if (i > 1 &&
-        offsets[static_cast<std::size_t>(i - 1)] <= offsets[static_cast<std::size_t>(i - 2)])
+  for (std::size_t i = 0; i < n; ++i) {
+    offsets[i] = trajectory[i].frame - trajectory[0].frame;
+    if (i > 0 && offsets[i] <= offsets[i - 1])
       increasing = false;
   }
   if (!increasing) {
-    for (int i = 0; i < n; ++i)
-      offsets[static_cast<std::size_t>(i)] = i;
+    for (std::size_t i = 0; i < n; ++i)
+      offsets[i] = static_cast<int>(i);
   }
   return offsets;
+}
+
+// The time and position columns of every entry, at most kMaxPoints of them: a
+// trajectory never holds more, and no row beyond them is ever written.
+std::vector<KinematicsRow> PositionRows(const Trajectory& trajectory, double frameRate,
+                                        double pixelsPerMetre) {
+  const std::size_t n = std::min(trajectory.size(), static_cast<std::size_t>(kMaxPoints));
+  const std::vector<int> offsets = FrameOffsets(trajectory, n);
+  std::vector<KinematicsRow> rows(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    KinematicsRow& row = rows[i];
+    const PixelPoint point = trajectory[i].position;
+    row.sheetRow = static_cast<int>(i) + 3;
+    row.time = offsets[i] / frameRate;
+    row.x = point.x;
+    row.y = point.y;
+    row.xMetres = point.x / pixelsPerMetre;
+    row.yMetres = point.y / pixelsPerMetre;
+  }
+  return rows;
+}
+
+// The velocity and acceleration columns, where the sheet has their formulas.
+void AddDifferences(std::vector<KinematicsRow>& rows) {
+  const int n = static_cast<int>(rows.size());
+  // Entry i sits at index i - 1; velocities for 1 < i < N, accelerations for 2 < i < N - 1.
+  for (int i = 2; i < n; ++i) {
+    const KinematicsRow& before = rows[static_cast<std::size_t>(i - 2)];
+    const KinematicsRow& after = rows[static_cast<std::size_t>(i)];
+    KinematicsRow& row = rows[static_cast<std::size_t>(i - 1)];
+    row.vx =
+        CentralDifference(Operand(after.xMetres), Operand(before.xMetres), after.time, before.time);
+    row.vy =
+        CentralDifference(Operand(after.yMetres), Operand(before.yMetres), after.time, before.time);
+  }
+  for (int i = 3; i < n - 1; ++i) {
+    const KinematicsRow& before = rows[static_cast<std::size_t>(i - 2)];
+    const KinematicsRow& after = rows[static_cast<std::size_t>(i)];
+    KinematicsRow& row = rows[static_cast<std::size_t>(i - 1)];
+    row.ax = CentralDifference(*after.vx, *before.vx, after.time, before.time);
+    row.ay = CentralDifference(*after.vy, *before.vy, after.time, before.time);
+  }
 }
 
 }  // namespace
@@ -98,10 +138,10 @@ QString SheetErrorText(SheetError error) {
   return QStringLiteral("#NUM!");
 }
 
-double ScaleLength(const TrackingState& state) {
-  // Differences of two 16-bit values always fit an int.
-  const int dx = state.ScalePoints[1].x - state.ScalePoints[2].x;
-  const int dy = state.ScalePoints[1].y - state.ScalePoints[2].y;
+double ScaleLength(const ScalePoints& scale) {
+  // Differences of two 16-bit values always fit 32 bits: 32767 - (-32768) included.
+  const std::int32_t dx = std::int32_t{scale.p1.x} - std::int32_t{scale.p2.x};
+  const std::int32_t dy = std::int32_t{scale.p1.y} - std::int32_t{scale.p2.y};
   return std::pow(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy, 0.5);
 }
 
@@ -131,44 +171,13 @@ QString CentralDifferenceFormula(char column, int row) {
          after + QStringLiteral("-A") + before + QLatin1Char(')');
 }
 
-Kinematics ComputeKinematics(const TrackingState& state, const ExportInputs& inputs) {
+Kinematics ComputeKinematics(const Measurement& measurement, const ExportInputs& inputs) {
   Kinematics result;
-  result.frameRateNote = state.FrameRateForced;
-  result.frameRate = UsableFrameRate(state.FrameRate);
-  result.pixelsPerMetre = PixelsPerMetre(ScaleLength(state), DistanceInMetres(inputs));
-
-  const int n = std::clamp<int>(state.TrajectoryCount, 0, kMaxPoints);
-  const std::vector<int> offsets = FrameOffsets(state, n);
-  result.rows.resize(static_cast<std::size_t>(n));
-  for (int i = 1; i <= n; ++i) {
-    KinematicsRow& row = result.rows[static_cast<std::size_t>(i - 1)];
-    const PixelPoint point = state.Trajectory[static_cast<std::size_t>(i)];
-    row.sheetRow = i + 2;
-    row.time = offsets[static_cast<std::size_t>(i - 1)] / result.frameRate;
-    row.x = point.x;
-    row.y = point.y;
-    row.xMetres = point.x / result.pixelsPerMetre;
-    row.yMetres = point.y / result.pixelsPerMetre;
-  }
-
-  // Entry i sits at index i - 1; velocities for 1 < i < N, accelerations for 2 < i < N - 1.
-  auto& rows = result.rows;
-  for (int i = 2; i < n; ++i) {
-    const KinematicsRow& before = rows[static_cast<std::size_t>(i - 2)];
-    const KinematicsRow& after = rows[static_cast<std::size_t>(i)];
-    KinematicsRow& row = rows[static_cast<std::size_t>(i - 1)];
-    row.vx =
-        CentralDifference(Operand(after.xMetres), Operand(before.xMetres), after.time, before.time);
-    row.vy =
-        CentralDifference(Operand(after.yMetres), Operand(before.yMetres), after.time, before.time);
-  }
-  for (int i = 3; i < n - 1; ++i) {
-    const KinematicsRow& before = rows[static_cast<std::size_t>(i - 2)];
-    const KinematicsRow& after = rows[static_cast<std::size_t>(i)];
-    KinematicsRow& row = rows[static_cast<std::size_t>(i - 1)];
-    row.ax = CentralDifference(*after.vx, *before.vx, after.time, before.time);
-    row.ay = CentralDifference(*after.vy, *before.vy, after.time, before.time);
-  }
+  result.frameRateNote = measurement.timing.frameRateForced;
+  result.frameRate = UsableFrameRate(measurement.timing.frameRate);
+  result.pixelsPerMetre = PixelsPerMetre(ScaleLength(measurement.scale), DistanceInMetres(inputs));
+  result.rows = PositionRows(measurement.trajectory, result.frameRate, result.pixelsPerMetre);
+  AddDifferences(result.rows);
   return result;
 }
 

@@ -5,7 +5,7 @@
 
 namespace mobirel::exporting {
 
-ExportResult ExportWorkbook(TrackingState& state, const ExportInputs& inputs,
+ExportResult ExportWorkbook(const Measurement& measurement, const ExportInputs& inputs,
                             SpreadsheetApplicationFactory& factory,
                             const QByteArray& trajectoryPng) {
   std::unique_ptr<SpreadsheetApplication> application = factory.Create();
@@ -17,8 +17,7 @@ ExportResult ExportWorkbook(TrackingState& state, const ExportInputs& inputs,
   if (!sheet)
     return {ExportStatus::NotWritten, {}};
 
-  state.FrameRate = UsableFrameRate(state.FrameRate);
-  const Kinematics kinematics = ComputeKinematics(state, inputs);
+  const Kinematics kinematics = ComputeKinematics(measurement, inputs);
   for (const SheetCell& cell : SheetCells(kinematics)) {
     if (!sheet->SetValue(cell.address, cell.value))
       return {ExportStatus::NotWritten, {}};

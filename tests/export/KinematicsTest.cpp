@@ -13,18 +13,14 @@
 namespace mobirel::exporting {
 namespace {
 
-TrackingState FiveEntries(double frameRate) {
+Measurement FiveEntries(double frameRate) {
   const PixelPoint points[] = {{100, 200}, {110, 198}, {121, 195}, {133, 191}, {146, 186}};
-  TrackingState state;
-  state.FrameRate = frameRate;
-  state.ScalePoints[1] = {10, 10};
-  state.ScalePoints[2] = {40, 50};
-  for (int i = 1; i <= 5; ++i) {
-    state.Trajectory[i] = points[i - 1];
-    state.TrajectoryFrames[i] = static_cast<std::int16_t>(i);
-  }
-  state.TrajectoryCount = 5;
-  return state;
+  Measurement measurement;
+  measurement.timing.frameRate = frameRate;
+  measurement.scale = {{10, 10}, {40, 50}};
+  for (int i = 1; i <= 5; ++i)
+    measurement.trajectory.push_back({points[i - 1], static_cast<std::int16_t>(i)});
+  return measurement;
 }
 
 // A computed result as text: the number to 12 significant digits, an error's text, or
@@ -72,15 +68,13 @@ TEST(Kinematics, ComputesWhatTheFormulasShow) {
 
 // Velocities that differ only in their last bits subtract to 0, as in the spreadsheet.
 TEST(Kinematics, ConstantVelocityGivesNoAcceleration) {
-  TrackingState state;
-  state.FrameRate = 25;
-  state.ScalePoints[2] = {300, 0};
-  for (int i = 1; i <= 12; ++i) {
-    state.Trajectory[i] = {static_cast<std::int16_t>(100 + 7 * i), 10};
-    state.TrajectoryFrames[i] = static_cast<std::int16_t>(i);
-  }
-  state.TrajectoryCount = 12;
-  for (const KinematicsRow& row : ComputeKinematics(state, {}).rows) {
+  Measurement measurement;
+  measurement.timing.frameRate = 25;
+  measurement.scale.p2 = {300, 0};
+  for (int i = 1; i <= 12; ++i)
+    measurement.trajectory.push_back(
+        {{static_cast<std::int16_t>(100 + 7 * i), 10}, static_cast<std::int16_t>(i)});
+  for (const KinematicsRow& row : ComputeKinematics(measurement, {}).rows) {
     if (row.ax) {
       EXPECT_EQ(std::get<double>(*row.ax), 0.0) << "row " << row.sheetRow;
     }
@@ -88,20 +82,28 @@ TEST(Kinematics, ConstantVelocityGivesNoAcceleration) {
 }
 
 TEST(Kinematics, KeepsToTheTrajectoryBounds) {
-  for (const int count : {-3, 0, kMaxPoints, 32767}) {
+  for (const int count : {0, 1, kMaxPoints, kMaxPoints + 1, 32767}) {
     SCOPED_TRACE(count);
-    TrackingState state;
-    state.TrajectoryCount = static_cast<std::int16_t>(count);
-    const Kinematics kinematics = ComputeKinematics(state, {});
+    Measurement measurement;
+    measurement.trajectory.resize(static_cast<std::size_t>(count));
+    const Kinematics kinematics = ComputeKinematics(measurement, {});
     EXPECT_EQ(static_cast<int>(kinematics.rows.size()), std::clamp(count, 0, kMaxPoints));
   }
 }
 
 TEST(Kinematics, ScaleLengthSpansTheWholeCoordinateRange) {
-  TrackingState state;
-  state.ScalePoints[1] = {32767, 32767};
-  state.ScalePoints[2] = {-32768, -32768};
-  EXPECT_DOUBLE_EQ(ScaleLength(state), 65535.0 * std::sqrt(2.0));
+  struct Case {
+    const char* name;
+    ScalePoints scale;
+  };
+  const Case cases[] = {
+      {"P1 highest, P2 lowest", {{32767, 32767}, {-32768, -32768}}},
+      {"P1 lowest, P2 highest", {{-32768, -32768}, {32767, 32767}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_DOUBLE_EQ(ScaleLength(c.scale), 65535.0 * std::sqrt(2.0));
+  }
 }
 
 TEST(Kinematics, DistanceFallsBackOnTheLastConfirmedOne) {
@@ -127,10 +129,10 @@ TEST(Kinematics, DistanceFallsBackOnTheLastConfirmedOne) {
 }
 
 TEST(CsvWriter, WritesHeaderAndOneLinePerRowWithComputedResults) {
-  TrackingState state = FiveEntries(25);
-  state.TrajectoryCount = 4;
+  Measurement measurement = FiveEntries(25);
+  measurement.trajectory.pop_back();
   std::ostringstream out;
-  ASSERT_TRUE(WriteCsv(out, ComputeKinematics(state, {})));
+  ASSERT_TRUE(WriteCsv(out, ComputeKinematics(measurement, {})));
 
   const QStringList lines = QString::fromStdString(out.str()).split("\r\n");
   ASSERT_EQ(lines.size(), 6) << "header, four rows, nothing after the last line end";

@@ -18,18 +18,13 @@ namespace mobirel::exporting {
 namespace {
 
 // 10 frames per second and 100 pixels per metre: a pixel per frame is 0.1 m/s.
-TrackingState Trajectory(const std::vector<PixelPoint>& points, double frameRate = 10.0) {
-  TrackingState state;
-  state.FrameRate = frameRate;
-  state.RawFrameRate = frameRate;
-  state.ScalePoints[1] = {0, 0};
-  state.ScalePoints[2] = {100, 0};
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    state.Trajectory[i + 1] = points[i];
-    state.TrajectoryFrames[i + 1] = static_cast<std::int16_t>(i);
-  }
-  state.TrajectoryCount = static_cast<std::int16_t>(points.size());
-  return state;
+Measurement Tracked(const std::vector<PixelPoint>& points, double frameRate = 10.0) {
+  Measurement measurement;
+  measurement.timing.frameRate = frameRate;
+  measurement.scale = {{0, 0}, {100, 0}};
+  for (std::size_t i = 0; i < points.size(); ++i)
+    measurement.trajectory.push_back({points[i], static_cast<std::int16_t>(i)});
+  return measurement;
 }
 
 // x = 100 + 20n, y = 60 + 5n² in frame n: x = 1 + 2t and y = 0.6 + 5t² in metres.
@@ -52,9 +47,10 @@ bool InModelBlock(const QString& address) {
   return address[0] >= QLatin1Char('K') && address[0] <= QLatin1Char('Z') && row >= 3;
 }
 
-Block ModelBlockOf(TrackingState state) {
+Block ModelBlockOf(const Measurement& measurement) {
   RecordingSpreadsheet sheet;
-  EXPECT_EQ(ExportWorkbook(state, {"1", 1.0, QLocale::c()}, sheet).status, ExportStatus::Shown);
+  EXPECT_EQ(ExportWorkbook(measurement, {"1", 1.0, QLocale::c()}, sheet).status,
+            ExportStatus::Shown);
   Block block;
   for (const auto& cell : sheet.cells) {
     if (!InModelBlock(cell.address))
@@ -76,7 +72,7 @@ Block ModelBlockOf(TrackingState state) {
 }
 
 TEST(ModelBlock, FitsAnExactParabolaWithLiveFormulasUnderTheCharts) {
-  const Block block = ModelBlockOf(Trajectory(ExactParabola(6)));
+  const Block block = ModelBlockOf(Tracked(ExactParabola(6)));
   EXPECT_EQ(block.cells,
             QStringList({
                 "K20 text Modèle ajusté aux positions suivies (moindres carrés)",
@@ -125,7 +121,7 @@ const QString kTimesNotDistinct =
 
 struct FitCase {
   const char* name;
-  TrackingState state;
+  Measurement measurement;
   // Every stored result of the block, and the texts that stand instead of a fit.
   std::map<QString, double> results;
   std::map<QString, QString> texts;
@@ -139,7 +135,7 @@ TEST(ModelBlock, StoresTheKnownFitOfEachTrajectory) {
   const std::vector<PixelPoint> noisy = {{101, 58}, {119, 71}, {139, 74}, {161, 107}};
   const FitCase cases[] = {
       {"noisy parabola",
-       Trajectory(noisy),
+       Tracked(noisy),
        {{"O21", 4},
         {"O22", 0.3},
         {"O25", 2},
@@ -152,25 +148,25 @@ TEST(ModelBlock, StoresTheKnownFitOfEachTrajectory) {
         {"P31", 4 * root5}},
        {}},
       {"three points: a line, no parabola",
-       Trajectory(ExactParabola(3)),
+       Tracked(ExactParabola(3)),
        {{"O21", 3}, {"O22", 0.2}, {"O25", 2}, {"P25", 0}},
        {{"K28", kTooFewForAParabola}}},
       {"two points: no fit",
-       Trajectory(ExactParabola(2)),
+       Tracked(ExactParabola(2)),
        {{"O21", 2}, {"O22", 0.1}},
        {{"K25", kTooFewForALine}, {"K28", kTooFewForAParabola}}},
       {"one point",
-       Trajectory(ExactParabola(1)),
+       Tracked(ExactParabola(1)),
        {{"O21", 1}, {"O22", 0}},
        {{"K25", kTooFewForALine}, {"K28", kTooFewForAParabola}}},
       {"times all 0",
-       Trajectory(ExactParabola(5), std::numeric_limits<double>::infinity()),
+       Tracked(ExactParabola(5), std::numeric_limits<double>::infinity()),
        {{"O21", 5}, {"O22", 0}},
        {{"K25", kTimesNotDistinct}, {"K28", kTimesNotDistinct}}},
   };
   for (const FitCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const Block block = ModelBlockOf(c.state);
+    const Block block = ModelBlockOf(c.measurement);
     EXPECT_EQ(block.results.size(), c.results.size());
     for (const auto& [address, value] : c.results) {
       ASSERT_TRUE(block.results.count(address)) << address.toStdString();
@@ -189,7 +185,7 @@ TEST(ModelBlock, StoresTheKnownFitOfEachTrajectory) {
 TEST(ModelBlock, StaysWithinColumnsKToPFromRow20ToRow33) {
   for (const int n : {1, 3, 4, 30}) {
     SCOPED_TRACE(n);
-    for (const QString& cell : ModelBlockOf(Trajectory(ExactParabola(n))).cells) {
+    for (const QString& cell : ModelBlockOf(Tracked(ExactParabola(n))).cells) {
       const QString address = cell.section(' ', 0, 0);
       const int row = address.mid(1).toInt();
       EXPECT_TRUE(address[0] >= QLatin1Char('K') && address[0] <= QLatin1Char('P') && row >= 20 &&
@@ -200,7 +196,7 @@ TEST(ModelBlock, StaysWithinColumnsKToPFromRow20ToRow33) {
 }
 
 TEST(ModelBlock, NoBlockWithoutData) {
-  EXPECT_TRUE(ModelBlockOf(Trajectory({})).cells.isEmpty());
+  EXPECT_TRUE(ModelBlockOf(Tracked({})).cells.isEmpty());
 }
 
 }  // namespace

@@ -79,18 +79,14 @@ const QStringList kWorkedExampleRows = {
 const PixelPoint kWorkedExamplePoints[] = {
     {100, 200}, {110, 198}, {121, 195}, {133, 191}, {146, 186}};
 
-TrackingState WorkedExampleState(int n) {
-  TrackingState state;
-  state.FrameRate = 25.0;
-  state.RawFrameRate = 25.0;
-  state.ScalePoints[1] = {10, 10};
-  state.ScalePoints[2] = {40, 50};
-  for (int i = 1; i <= n; ++i) {
-    state.Trajectory[i] = kWorkedExamplePoints[i - 1];
-    state.TrajectoryFrames[i] = static_cast<std::int16_t>(7 + i);
-  }
-  state.TrajectoryCount = static_cast<std::int16_t>(n);
-  return state;
+Measurement WorkedExample(int n) {
+  Measurement measurement;
+  measurement.timing.frameRate = 25.0;
+  measurement.scale = {{10, 10}, {40, 50}};
+  for (int i = 1; i <= n; ++i)
+    measurement.trajectory.push_back(
+        {kWorkedExamplePoints[i - 1], static_cast<std::int16_t>(7 + i)});
+  return measurement;
 }
 
 QStringList Written(const RecordingSpreadsheet& sheet) {
@@ -138,9 +134,9 @@ TEST(SheetLayout, WritesTheCellsOfTheFirstNEntriesOfTheWorkedExample) {
   };
   for (const CountCase& c : cases) {
     SCOPED_TRACE(c.n);
-    TrackingState state = WorkedExampleState(c.n);
+    const Measurement measurement = WorkedExample(c.n);
     RecordingSpreadsheet sheet;
-    const ExportResult result = ExportWorkbook(state, {"1", 1.0, QLocale::c()}, sheet);
+    const ExportResult result = ExportWorkbook(measurement, {"1", 1.0, QLocale::c()}, sheet);
 
     QStringList expected = kHeaderCells;
     for (const QString& cell : kWorkedExampleRows) {
@@ -171,9 +167,9 @@ const ScatterChart* ChartAt(const RecordingSpreadsheet& sheet, const QString& an
 }
 
 TEST(SheetLayout, ChartsBothPositionsAgainstTimeBesideTheData) {
-  TrackingState state = WorkedExampleState(5);
+  const Measurement measurement = WorkedExample(5);
   RecordingSpreadsheet sheet;
-  ASSERT_EQ(ExportWorkbook(state, {}, sheet).status, ExportStatus::Shown);
+  ASSERT_EQ(ExportWorkbook(measurement, {}, sheet).status, ExportStatus::Shown);
   ASSERT_EQ(sheet.charts.size(), 2u);
   const ScatterChart* found = ChartAt(sheet, "K3");
   ASSERT_NE(found, nullptr);
@@ -195,9 +191,9 @@ TEST(SheetLayout, ChartsBothVelocitiesAgainstTimeBesideThePositions) {
   const Case cases[] = {{2, std::nullopt}, {3, std::pair{4, 4}}, {5, std::pair{4, 6}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.n);
-    TrackingState state = WorkedExampleState(c.n);
+    const Measurement measurement = WorkedExample(c.n);
     RecordingSpreadsheet sheet;
-    ASSERT_EQ(ExportWorkbook(state, {}, sheet).status, ExportStatus::Shown);
+    ASSERT_EQ(ExportWorkbook(measurement, {}, sheet).status, ExportStatus::Shown);
     const ScatterChart* chart = ChartAt(sheet, "S3");
     ASSERT_EQ(chart != nullptr, c.rows.has_value());
     if (!chart)
@@ -217,9 +213,9 @@ TEST(SheetLayout, ChartsBothVelocitiesAgainstTimeBesideThePositions) {
 }
 
 TEST(SheetLayout, WidensEveryHeaderColumnAndTheModelsNumberColumns) {
-  TrackingState state = WorkedExampleState(5);
+  const Measurement measurement = WorkedExample(5);
   RecordingSpreadsheet sheet;
-  ASSERT_EQ(ExportWorkbook(state, {}, sheet).status, ExportStatus::Shown);
+  ASSERT_EQ(ExportWorkbook(measurement, {}, sheet).status, ExportStatus::Shown);
   std::map<char, double> widths(sheet.widths.begin(), sheet.widths.end());
   ASSERT_EQ(widths.size(), sheet.widths.size()) << "each column set once";
   const QString headers[] = {"Temps(s)",      "Position x(pixels)", "Position y (pixels)",
@@ -243,7 +239,6 @@ struct InputCase {
   const char* name;
   double frameRate = 25.0;
   bool frameRateForced = false;
-  double rawFrameRate = 25.0;
   std::vector<std::int16_t> frames = {0, 1, 2, 3};
   PixelPoint p1{10, 10};
   PixelPoint p2{40, 50};
@@ -253,7 +248,6 @@ struct InputCase {
   std::vector<double> times;
   std::vector<double> xMetres;
   bool note = false;
-  double frameRateAfter = 25.0;
 };
 
 std::vector<double> Column(const RecordingSpreadsheet& sheet, char column) {
@@ -303,30 +297,19 @@ TEST(SheetLayout, ReadsScaleRatesAndFramesIntoTimesMetresAndNote) {
        .distanceText = "",
        .times = kPixelTimes,
        .xMetres = kOneMetrePer50},
-      {.name = "frame rate 0 becomes 1",
+      {.name = "frame rate 0: the times use 1",
        .frameRate = 0,
        .times = {0, 1, 2, 3},
-       .xMetres = kOneMetrePer50,
-       .frameRateAfter = 1},
+       .xMetres = kOneMetrePer50},
       {.name = "forced rate",
        .frameRate = 20,
        .frameRateForced = true,
-       .rawFrameRate = 1e7,
        .times = {0, 0.05, 0.1, 0.15},
        .xMetres = kOneMetrePer50,
-       .note = true,
-       .frameRateAfter = 20},
-      {.name = "forced rate whatever the raw rate",
-       .frameRate = 20,
-       .frameRateForced = true,
-       .rawFrameRate = 0,
-       .times = {0, 0.05, 0.1, 0.15},
-       .xMetres = kOneMetrePer50,
-       .note = true,
-       .frameRateAfter = 20},
-      {.name = "raw rate 10,000,000 read as such",
-       .rawFrameRate = 1e7,
-       .times = kPixelTimes,
+       .note = true},
+      {.name = "rate 10,000,000 used as such",
+       .frameRate = 1e7,
+       .times = {0, 1e-7, 2e-7, 3e-7},
        .xMetres = kOneMetrePer50},
       {.name = "frame without a find",
        .frames = {40, 41, 43, 44},
@@ -339,17 +322,16 @@ TEST(SheetLayout, ReadsScaleRatesAndFramesIntoTimesMetresAndNote) {
   };
   for (const InputCase& c : cases) {
     SCOPED_TRACE(c.name);
-    TrackingState state = WorkedExampleState(4);
-    state.FrameRate = c.frameRate;
-    state.FrameRateForced = c.frameRateForced;
-    state.RawFrameRate = c.rawFrameRate;
+    Measurement measurement = WorkedExample(4);
+    measurement.timing = {c.frameRate, c.frameRateForced};
     for (std::size_t i = 0; i < c.frames.size(); ++i)
-      state.TrajectoryFrames[i + 1] = c.frames[i];
-    state.ScalePoints[1] = c.p1;
-    state.ScalePoints[2] = c.p2;
+      measurement.trajectory[i].frame = c.frames[i];
+    measurement.scale = {c.p1, c.p2};
+    const Trajectory trajectoryBefore = measurement.trajectory;
     RecordingSpreadsheet sheet;
-    ASSERT_EQ(ExportWorkbook(state, {c.distanceText, c.confirmedDistance, c.locale}, sheet).status,
-              ExportStatus::Shown);
+    ASSERT_EQ(
+        ExportWorkbook(measurement, {c.distanceText, c.confirmedDistance, c.locale}, sheet).status,
+        ExportStatus::Shown);
 
     const std::vector<double> times = Column(sheet, 'A');
     const std::vector<double> xMetres = Column(sheet, 'D');
@@ -366,26 +348,29 @@ TEST(SheetLayout, ReadsScaleRatesAndFramesIntoTimesMetresAndNote) {
     if (c.note) {
       EXPECT_EQ(written.indexOf(QRegularExpression("F1 .*")), 10) << "after the headers";
     }
-    EXPECT_EQ(state.FrameRate, c.frameRateAfter);
+    EXPECT_EQ(measurement.timing, (FrameTiming{c.frameRate, c.frameRateForced}))
+        << "the export leaves its input as it is";
+    EXPECT_EQ(measurement.scale, (ScalePoints{c.p1, c.p2}));
+    EXPECT_EQ(measurement.trajectory, trajectoryBefore);
   }
 }
 
 TEST(SheetLayout, StopsAtTheFirstFailingOperation) {
   {
-    TrackingState state = WorkedExampleState(5);
+    const Measurement measurement = WorkedExample(5);
     RecordingSpreadsheet sheet;
     sheet.refuseCreate = true;
-    EXPECT_EQ(ExportWorkbook(state, {}, sheet).status, ExportStatus::NoApplication);
+    EXPECT_EQ(ExportWorkbook(measurement, {}, sheet).status, ExportStatus::NoApplication);
     EXPECT_TRUE(sheet.cells.empty());
   }
   {
-    TrackingState state = WorkedExampleState(5);
+    const Measurement measurement = WorkedExample(5);
     RecordingSpreadsheet sheet;
     sheet.failingCell = 12;
-    EXPECT_EQ(ExportWorkbook(state, {}, sheet).status, ExportStatus::NotWritten);
+    EXPECT_EQ(ExportWorkbook(measurement, {}, sheet).status, ExportStatus::NotWritten);
     EXPECT_EQ(sheet.cells.size(), 12u);
     EXPECT_EQ(sheet.steps.back(), "first sheet");
-    EXPECT_EQ(state.TrajectoryCount, 5) << "the trajectory stays";
+    EXPECT_EQ(measurement.trajectory.size(), 5u) << "the trajectory stays";
   }
 }
 

@@ -21,24 +21,20 @@ namespace mobirel::exporting {
 namespace {
 
 // A throw of a ball seen at 25 frames/s, 3 pixels per centimetre, frames 9 and 15 lost.
-TrackingState Throw(double frameRate = 25.0) {
-  TrackingState state;
-  state.FrameRate = frameRate;
-  state.ScalePoints[1] = {0, 0};
-  state.ScalePoints[2] = {300, 0};
-  state.FrameRateForced = true;
-  int count = 0;
+Measurement Throw(double frameRate = 25.0) {
+  Measurement measurement;
+  measurement.timing = {frameRate, true};
+  measurement.scale = {{0, 0}, {300, 0}};
   for (int frame = 0; frame < 30; ++frame) {
     if (frame == 9 || frame == 15)
       continue;
-    ++count;
     const double t = frame / 25.0;
-    state.Trajectory[count] = {static_cast<std::int16_t>(100 + 7 * frame),
-                               static_cast<std::int16_t>(std::lround(600 - 400 * t + 490 * t * t))};
-    state.TrajectoryFrames[count] = static_cast<std::int16_t>(frame);
+    const PixelPoint position = {
+        static_cast<std::int16_t>(100 + 7 * frame),
+        static_cast<std::int16_t>(std::lround(600 - 400 * t + 490 * t * t))};
+    measurement.trajectory.push_back({position, static_cast<std::int16_t>(frame)});
   }
-  state.TrajectoryCount = static_cast<std::int16_t>(count);
-  return state;
+  return measurement;
 }
 
 struct Written {
@@ -46,12 +42,12 @@ struct Written {
   std::vector<RecordingLauncher::Start> starts;
 };
 
-Written Export(TrackingState state, const QString& folder, bool calcInstalled = false) {
+Written Export(const Measurement& measurement, const QString& folder, bool calcInstalled = false) {
   RecordingLauncher launcher;
   if (calcInstalled)
     launcher.installed = {{"soffice", "/o/soffice"}};
   XlsxApplicationFactory factory(folder, launcher);
-  const ExportResult result = ExportWorkbook(state, {"1", 1.0, QLocale::c()}, factory);
+  const ExportResult result = ExportWorkbook(measurement, {"1", 1.0, QLocale::c()}, factory);
   return {result, launcher.starts};
 }
 
@@ -121,8 +117,7 @@ TEST(XlsxFile, StoresKindsFormulasAndTheirResults) {
     GTEST_SKIP() << "no python3 with openpyxl (Debian package python3-openpyxl) to read the file";
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  TrackingState state = Throw();
-  const Written written = Export(state, dir.path());
+  const Written written = Export(Throw(), dir.path());
   ASSERT_EQ(written.result.status, ExportStatus::NotOpened);
 
   QMap<QString, DumpedCell> cells;
@@ -303,8 +298,7 @@ TEST(XlsxFile, CarriesTheTrajectoryPictureAtK35ShrunkToTheSheetsWidthAndCalcOpen
   ASSERT_FALSE(png.isEmpty());
   RecordingLauncher launcher;
   XlsxApplicationFactory factory(dir.path(), launcher);
-  TrackingState state = Throw();
-  const ExportResult result = ExportWorkbook(state, {"1", 1.0, QLocale::c()}, factory, png);
+  const ExportResult result = ExportWorkbook(Throw(), {"1", 1.0, QLocale::c()}, factory, png);
   ASSERT_EQ(result.status, ExportStatus::NotOpened);
 
   // The zip's picture and the drawing's anchors, read with Python's zipfile.
