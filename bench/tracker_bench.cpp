@@ -17,6 +17,7 @@
 #include "app/MainWindow.h"
 #include "core/ColourModel.h"
 #include "core/MemoryScreen.h"
+#include "core/Points.h"
 #include "export/ProgramLauncher.h"
 #include "support/RecordingDialogs.h"
 #include "tracking/FrameTracker.h"
@@ -95,11 +96,15 @@ void Breakdown(MainWindow& form, int frames) {
 
   const ReferenceColour none{};
   const tracking::EventPump carryOn = [] { return true; };
+  // Where the analyses above started: on the first frame's disc.
+  const QPoint start = form.frameView()->mapToGlobal(DiscCentre(0));
+  const PixelPoint centre{static_cast<std::int16_t>(start.x()),
+                          static_cast<std::int16_t>(start.y())};
   Screen& screen = form.screen();
   clock.restart();
   for (int n = 0; n < 50; ++n) {
     const ScreenDC dc = screen.GetWindowDC(0);
-    (void)tracking::RingSearch(screen, dc, form.capture().start, none, carryOn);
+    (void)tracking::RingSearch(screen, dc, centre, none, carryOn);
     screen.ReleaseDC(0, dc);
   }
   const double searchMs = static_cast<double>(clock.nsecsElapsed()) / 1e6 / 50;
@@ -109,7 +114,7 @@ void Breakdown(MainWindow& form, int frames) {
   clock.restart();
   for (int n = 0; n < 50; ++n) {
     const ScreenDC dc = memory.GetWindowDC(0);
-    (void)tracking::RingSearch(memory, dc, form.capture().start, none, carryOn);
+    (void)tracking::RingSearch(memory, dc, centre, none, carryOn);
     memory.ReleaseDC(0, dc);
   }
   const double memoryMs = static_cast<double>(clock.nsecsElapsed()) / 1e6 / 50;

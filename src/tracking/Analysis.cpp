@@ -1,11 +1,27 @@
 #include "tracking/Analysis.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+
 namespace mobirel::tracking {
 
-AnalysisOutcome RunAnalysis(Screen& screen, TrackingState& state, const ReferenceColour& reference,
+namespace {
+
+// Room for one position per frame of the range, never more than a trajectory holds.
+std::size_t ExpectedPositions(int first, int last) {
+  return static_cast<std::size_t>(std::clamp(last - first + 1, 0, kMaxPoints));
+}
+
+}  // namespace
+
+AnalysisOutcome RunAnalysis(Screen& screen, PixelPoint& centre, const ReferenceColour& reference,
                             std::int16_t first, std::int16_t last, const AnalysisHooks& hooks) {
-  state.TrajectoryCount = 0;
-  state.MatchCount = 0;
+  Trajectory trajectory;
+  trajectory.reserve(ExpectedPositions(first, last));
+  const auto end = [&trajectory](AnalysisEnd how, int frame) {
+    return AnalysisOutcome{how, frame, std::move(trajectory)};
+  };
   // A 32-bit counter, so that a range ending at 32767 ends.
   for (int n = first; n <= last; ++n) {
     if (hooks.frameStarted)
@@ -13,24 +29,25 @@ AnalysisOutcome RunAnalysis(Screen& screen, TrackingState& state, const Referenc
     if (!hooks.showFrame(n)) {
       // Not searched; the windows still get their events for this frame.
       if (!hooks.pump())
-        return {AnalysisEnd::Stopped, n};
+        return end(AnalysisEnd::Stopped, n);
       continue;
     }
-    switch (AnalyseFrame(screen, state, reference, hooks.pump, static_cast<std::int16_t>(n))) {
+    switch (AnalyseFrame(screen, centre, reference, hooks.pump, static_cast<std::int16_t>(n),
+                         trajectory)) {
       case FrameEnd::Found:
       case FrameEnd::NotFound:
         break;
       case FrameEnd::Stopped:
-        return {AnalysisEnd::Stopped, n};
+        return end(AnalysisEnd::Stopped, n);
       case FrameEnd::Full:
-        return {AnalysisEnd::Full, n};
+        return end(AnalysisEnd::Full, n);
     }
   }
-  return {AnalysisEnd::Completed, last};
+  return end(AnalysisEnd::Completed, last);
 }
 
-bool FoundNothing(const TrackingState& state, int first, int last) {
-  return first <= last && state.TrajectoryCount == 0;
+bool FoundNothing(const Trajectory& trajectory, int first, int last) {
+  return first <= last && trajectory.empty();
 }
 
 }  // namespace mobirel::tracking

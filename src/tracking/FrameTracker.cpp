@@ -1,17 +1,21 @@
 #include "tracking/FrameTracker.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "core/Int16.h"
 
 namespace mobirel::tracking {
 
-SearchOutcome RingSearch(Screen& screen, ScreenDC dc, const TrackingState& state,
+SearchOutcome RingSearch(Screen& screen, ScreenDC dc, const PixelPoint& centre,
                          const ReferenceColour& reference, const EventPump& pump) {
-  // The scan point carries over between passes and radii; only sx is set per frame.
-  std::int32_t sx = state.TrackX;
-  std::int32_t sy = state.TrackY;
+  // The scan point carries over between passes and radii; only its start is the centre.
+  std::int32_t sx = centre.x;
+  std::int32_t sy = centre.y;
   for (std::int32_t r = 0; r <= kMaxSearchRadius; ++r) {
-    const std::int32_t px = state.TrackX;
-    const std::int32_t py = state.TrackY;
+    // Read afresh: the pump after the previous radius may have moved the centre.
+    const std::int32_t px = centre.x;
+    const std::int32_t py = centre.y;
     for (sy = py - r; sy <= py + r; ++sy) {
       if (Examine(screen, dc, sx, sy, reference))
         return {SearchEnd::Found, {sx, sy}};
@@ -35,7 +39,7 @@ SearchOutcome RingSearch(Screen& screen, ScreenDC dc, const TrackingState& state
 }
 
 bool WindowScan(Screen& screen, ScreenDC dc, ScreenPoint find, const ReferenceColour& reference,
-                TrackingState& state, const EventPump& pump) {
+                WindowMatches& matches, const EventPump& pump) {
   const std::int32_t left = find.x - kCentroidHalfWidth;
   const std::int32_t right = find.x + kCentroidHalfWidth;
   const std::int32_t top = find.y - kCentroidHalfWidth;
@@ -48,8 +52,8 @@ bool WindowScan(Screen& screen, ScreenDC dc, ScreenPoint find, const ReferenceCo
         // stored as a position and is left out of the centroid.
         const std::optional<std::int16_t> px = ToInt16(x);
         const std::optional<std::int16_t> py = ToInt16(y);
-        if (px && py && StoreAt(state.MatchPoints, state.MatchCount + 1, PixelPoint{*px, *py}))
-          ++state.MatchCount;
+        if (px && py && matches.count < kWindowPoints)
+          matches.points[static_cast<std::size_t>(matches.count++)] = PixelPoint{*px, *py};
       }
       if (!pump())
         return false;
@@ -58,16 +62,17 @@ bool WindowScan(Screen& screen, ScreenDC dc, ScreenPoint find, const ReferenceCo
   return true;
 }
 
-std::optional<PixelPoint> Centroid(const TrackingState& state) {
-  if (state.MatchCount <= 0)
+std::optional<PixelPoint> Centroid(const WindowMatches& matches) {
+  const int kept = std::clamp(matches.count, 0, kWindowPoints);
+  if (kept == 0)
     return std::nullopt;
   std::int64_t sumX = 0;
   std::int64_t sumY = 0;
-  for (int i = 1; i <= state.MatchCount; ++i) {
-    sumX += state.MatchPoints[static_cast<std::size_t>(i)].x;
-    sumY += state.MatchPoints[static_cast<std::size_t>(i)].y;
+  for (int i = 0; i < kept; ++i) {
+    sumX += matches.points[static_cast<std::size_t>(i)].x;
+    sumY += matches.points[static_cast<std::size_t>(i)].y;
   }
-  const double count = state.MatchCount;
+  const double count = kept;
   // A mean of 16-bit values always fits 16 bits again.
   const std::optional<std::int16_t> x = ToInt16(static_cast<double>(sumX) / count);
   const std::optional<std::int16_t> y = ToInt16(static_cast<double>(sumY) / count);
@@ -78,48 +83,42 @@ std::optional<PixelPoint> Centroid(const TrackingState& state) {
 
 namespace {
 
-// Holds the frame's screen context and leaves MatchCount at 0, whatever way the frame ends.
+// Holds the frame's screen context and gives it back, whatever way the frame ends.
 class FrameContext {
  public:
-  FrameContext(Screen& screen, TrackingState& state)
-      : screen_(screen), state_(state), dc_(screen.GetWindowDC(0)) {}
-  ~FrameContext() {
-    state_.MatchCount = 0;
-    screen_.ReleaseDC(0, dc_);
-  }
+  explicit FrameContext(Screen& screen) : screen_(screen), dc_(screen.GetWindowDC(0)) {}
+  ~FrameContext() { screen_.ReleaseDC(0, dc_); }
   FrameContext(const FrameContext&) = delete;
   FrameContext& operator=(const FrameContext&) = delete;
   ScreenDC dc() const { return dc_; }
 
  private:
   Screen& screen_;
-  TrackingState& state_;
   ScreenDC dc_;
 };
 
 }  // namespace
 
-FrameEnd AnalyseFrame(Screen& screen, TrackingState& state, const ReferenceColour& reference,
-                      const EventPump& pump, std::int16_t frame) {
-  state.MatchCount = 0;
-  const FrameContext context(screen, state);
-  const SearchOutcome search = RingSearch(screen, context.dc(), state, reference, pump);
+FrameEnd AnalyseFrame(Screen& screen, PixelPoint& centre, const ReferenceColour& reference,
+                      const EventPump& pump, std::int16_t frame, Trajectory& trajectory) {
+  const FrameContext context(screen);
+  const SearchOutcome search = RingSearch(screen, context.dc(), centre, reference, pump);
   if (search.end == SearchEnd::Stopped)
     return FrameEnd::Stopped;
   if (search.end == SearchEnd::NotFound)
     return FrameEnd::NotFound;
-  if (!WindowScan(screen, context.dc(), search.find, reference, state, pump))
+  // Scratch of this frame only: the next frame starts with no matches.
+  WindowMatches matches;
+  if (!WindowScan(screen, context.dc(), search.find, reference, matches, pump))
     return FrameEnd::Stopped;
   // Empty only when the screen or the reference changed after the search's find.
-  const std::optional<PixelPoint> centre = Centroid(state);
-  if (!centre)
+  const std::optional<PixelPoint> found = Centroid(matches);
+  if (!found)
     return FrameEnd::NotFound;
-  const int entry = state.TrajectoryCount + 1;
-  if (!StoreAt(state.Trajectory, entry, *centre) || !StoreAt(state.TrajectoryFrames, entry, frame))
+  if (trajectory.size() >= static_cast<std::size_t>(kMaxPoints))
     return FrameEnd::Full;
-  state.TrajectoryCount = static_cast<std::int16_t>(entry);
-  state.TrackX = centre->x;
-  state.TrackY = centre->y;
+  trajectory.push_back({*found, frame});
+  centre = *found;
   return FrameEnd::Found;
 }
 

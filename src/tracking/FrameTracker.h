@@ -6,9 +6,9 @@
 #include <optional>
 
 #include "core/ColourModel.h"
-#include "core/Screen.h"
 #include "core/Measurement.h"
 #include "core/Points.h"
+#include "core/Screen.h"
 
 namespace mobirel::tracking {
 
@@ -67,15 +67,16 @@ struct WindowMatches {
 // a row right, a column up, a row left, each starting from where the previous pass left
 // the scan point (so the rings are offset and some points are never looked at). The
 // centre is re-read at the start of every radius, and `reference` for every point, since
-// events delivered between radii may change them (a press on the frame moves the centre). Events are pumped after
-// every radius without a find.
+// events delivered between radii may change them (a press on the frame moves the
+// centre). Events are pumped after every radius without a find.
 [[nodiscard]] SearchOutcome RingSearch(Screen& screen, ScreenDC dc, const PixelPoint& centre,
                                        const ReferenceColour& reference, const EventPump& pump);
 
 // Collects the pixels of the reference colour in the 41 x 41 window centred on `find`,
 // row by row: paints each in kMarkColour and appends it to `matches` (from its current
-// count). A matching point whose coordinates do not fit 16 bits is painted but not kept. Events are pumped after every window pixel. False when the
-// pump asked to stop; the points collected so far are then left in place.
+// count). A matching point whose coordinates do not fit 16 bits is painted but not kept.
+// Events are pumped after every window pixel. False when the pump asked to stop; the
+// points collected so far are then left in place.
 [[nodiscard]] bool WindowScan(Screen& screen, ScreenDC dc, ScreenPoint find,
                               const ReferenceColour& reference, WindowMatches& matches,
                               const EventPump& pump);

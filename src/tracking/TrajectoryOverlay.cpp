@@ -65,12 +65,11 @@ PixelValue ReferencePixel(const ReferenceColour& reference) {
                    FractionByte(static_cast<double>(reference.blue)));
 }
 
-std::vector<PicturePoint> PicturePositions(const TrackingState& state, int originX, int originY) {
+std::vector<PicturePoint> PicturePositions(const Trajectory& trajectory, int originX, int originY) {
   std::vector<PicturePoint> positions;
-  const int count = std::clamp<int>(state.TrajectoryCount, 0, kMaxPoints);
-  positions.reserve(static_cast<std::size_t>(count));
-  for (int i = 1; i <= count; ++i)
-    positions.push_back({state.Trajectory[i].x - originX, state.Trajectory[i].y - originY});
+  positions.reserve(trajectory.size());
+  for (const TrackedPoint& point : trajectory)
+    positions.push_back({point.position.x - originX, point.position.y - originY});
   return positions;
 }
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "core/ColourModel.h"
-#include "core/Screen.h"
 #include "core/Measurement.h"
+#include "core/Screen.h"
 
 namespace mobirel::tracking {
 

@@ -33,7 +33,7 @@ struct MovingPoint {
 
   AnalysisOutcome Run(std::int16_t first, std::int16_t last) {
     const AnalysisHooks hooks{[this](int n) { return Show(n); }, f.pump, {}};
-    return RunAnalysis(f.screen, *f.state, f.reference, first, last, hooks);
+    return RunAnalysis(f.screen, f.centre, f.reference, first, last, hooks);
   }
 
   TrackerFixture f;
@@ -45,20 +45,14 @@ struct MovingPoint {
 TEST(Analysis, KeepsOneEntryPerFrameWithAFindInFrameOrder) {
   MovingPoint video({3, 4, 8});
   video.f.PlaceTrack(MovingPoint::Centre(3).x, 80);
-  video.f.state->TrajectoryCount = 7;  // left over from an earlier analysis
   const AnalysisOutcome outcome = video.Run(3, 12);
   EXPECT_EQ(outcome.end, AnalysisEnd::Completed);
+  EXPECT_EQ(outcome.lastFrame, 12);
   EXPECT_EQ(video.shown, (std::vector<int>{3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
-  const TrackingState& s = *video.f.state;
-  ASSERT_EQ(s.TrajectoryCount, 3);
-  EXPECT_EQ(s.Trajectory[1], MovingPoint::Centre(3));
-  EXPECT_EQ(s.Trajectory[2], MovingPoint::Centre(4));
-  EXPECT_EQ(s.Trajectory[3], MovingPoint::Centre(8));
-  EXPECT_EQ(s.TrajectoryFrames[1], 3);
-  EXPECT_EQ(s.TrajectoryFrames[2], 4);
-  EXPECT_EQ(s.TrajectoryFrames[3], 8);
-  EXPECT_EQ(s.TrackX, MovingPoint::Centre(8).x);
-  EXPECT_EQ(s.MatchCount, 0);
+  const Trajectory expected = {
+      {MovingPoint::Centre(3), 3}, {MovingPoint::Centre(4), 4}, {MovingPoint::Centre(8), 8}};
+  EXPECT_EQ(outcome.trajectory, expected);
+  EXPECT_EQ(video.f.centre, MovingPoint::Centre(8));
   EXPECT_EQ(video.f.memory.OpenContexts(), 0);
 }
 
@@ -66,9 +60,10 @@ TEST(Analysis, AFrameWhosePictureIsMissingIsNotSearched) {
   MovingPoint video({3, 4, 5});
   video.missing = {4};
   video.f.PlaceTrack(MovingPoint::Centre(3).x, 80);
-  EXPECT_EQ(video.Run(3, 5).end, AnalysisEnd::Completed);
-  EXPECT_EQ(video.f.state->TrajectoryCount, 2);
-  EXPECT_EQ(video.f.state->TrajectoryFrames[2], 5);
+  const AnalysisOutcome outcome = video.Run(3, 5);
+  EXPECT_EQ(outcome.end, AnalysisEnd::Completed);
+  ASSERT_EQ(outcome.trajectory.size(), 2u);
+  EXPECT_EQ(outcome.trajectory[1].frame, 5);
 }
 
 struct RangeCase {
@@ -86,12 +81,10 @@ TEST(Analysis, ShowsExactlyTheFramesOfTheRange) {
   };
   for (const RangeCase& c : cases) {
     MovingPoint video({});
-    video.f.state->TrajectoryCount = 4;
-    video.f.state->MatchCount = 3;
-    EXPECT_EQ(video.Run(c.first, c.last).end, AnalysisEnd::Completed);
+    const AnalysisOutcome outcome = video.Run(c.first, c.last);
+    EXPECT_EQ(outcome.end, AnalysisEnd::Completed);
     EXPECT_EQ(video.shown, c.shown) << c.first << ".." << c.last;
-    EXPECT_EQ(video.f.state->TrajectoryCount, 0);
-    EXPECT_EQ(video.f.state->MatchCount, 0);
+    EXPECT_TRUE(outcome.trajectory.empty()) << c.first << ".." << c.last;
   }
 }
 
@@ -105,22 +98,78 @@ TEST(Analysis, StopsAtTheFrameInProgressWhenThePumpSaysSo) {
   EXPECT_EQ(video.shown.back(), 5);
 }
 
-TEST(Analysis, StopsWhenTheTrajectoryIsFull) {
-  MovingPoint video({3, 4, 5});
+TEST(Analysis, AStoppedRunGivesBackWhatItFound) {
+  MovingPoint video({3});
   video.f.PlaceTrack(MovingPoint::Centre(3).x, 80);
-  // The trajectory is full by the time frame 4 is shown (the run itself resets the count).
-  const AnalysisHooks hooks{[&video](int n) {
-                              if (n == 4)
-                                video.f.state->TrajectoryCount = kMaxPoints;
-                              return video.Show(n);
+  // Frame 3's window pumps once a pixel, frame 4's search once a radius.
+  video.f.onPump = kWindowPoints + 101 + 5;
+  video.f.action = [] { return false; };
+  const AnalysisOutcome outcome = video.Run(3, 12);
+  EXPECT_EQ(outcome.end, AnalysisEnd::Stopped);
+  EXPECT_EQ(outcome.lastFrame, 5);
+  EXPECT_EQ(outcome.trajectory, (Trajectory{{MovingPoint::Centre(3), 3}}));
+}
+
+TEST(Analysis, APressDuringTheSearchMovesTheCentreItSearchesAround) {
+  MovingPoint video({3});
+  // Far beyond the search's reach of the point, until the press after radius 0 puts the
+  // centre two pixels above it: radius 1's row below the centre then meets the patch.
+  video.f.PlaceTrack(300, 250);
+  video.f.onPump = 1;
+  video.f.action = [&video] {
+    video.f.centre = {MovingPoint::Centre(3).x, 78};
+    return true;
+  };
+  const AnalysisOutcome outcome = video.Run(3, 3);
+  EXPECT_EQ(outcome.end, AnalysisEnd::Completed);
+  EXPECT_EQ(outcome.trajectory, (Trajectory{{MovingPoint::Centre(3), 3}}));
+  EXPECT_EQ(video.f.centre, MovingPoint::Centre(3));
+}
+
+TEST(Analysis, StopsWhenTheTrajectoryIsFull) {
+  // The point stays in place and is found in every frame; the find after kMaxPoints
+  // finds, in frame kMaxPoints, ends the run. The screen is read directly: a recorder
+  // would keep every one of the many points read.
+  TrackerFixture f;
+  f.PlaceTrack(60, 60);
+  std::vector<int> shown;
+  const AnalysisHooks hooks{[&](int n) {
+                              shown.push_back(n);
+                              f.PutScreen(60, 60, kTarget);  // over the last frame's mark
+                              return true;
                             },
-                            video.f.pump,
+                            [] { return true; },
                             {}};
   const AnalysisOutcome outcome =
-      RunAnalysis(video.f.screen, *video.f.state, video.f.reference, 3, 5, hooks);
+      RunAnalysis(f.memory, f.centre, f.reference, 0, kMaxPoints + 5, hooks);
   EXPECT_EQ(outcome.end, AnalysisEnd::Full);
-  EXPECT_EQ(outcome.lastFrame, 4);
-  EXPECT_EQ(video.shown.back(), 4);
+  EXPECT_EQ(outcome.lastFrame, kMaxPoints);
+  EXPECT_EQ(shown.back(), kMaxPoints);
+  ASSERT_EQ(outcome.trajectory.size(), static_cast<std::size_t>(kMaxPoints));
+  for (std::size_t i = 0; i < outcome.trajectory.size(); ++i) {
+    ASSERT_EQ(outcome.trajectory[i], (TrackedPoint{{60, 60}, static_cast<std::int16_t>(i)})) << i;
+  }
+  EXPECT_EQ(f.memory.OpenContexts(), 0);
+}
+
+struct NothingFoundCase {
+  const char* name;
+  Trajectory trajectory;
+  int first;
+  int last;
+  bool nothing;
+};
+
+TEST(Analysis, FoundNothingOnlyForARangeSearchedWithoutAFind) {
+  const NothingFoundCase cases[] = {
+      {"EmptyRangeBeforeAnyImport", {}, 0, -1, false},
+      {"EmptyRangePastTheLastFrame", {}, 5, 4, false},
+      {"OneFrameWithoutAFind", {}, 7, 7, true},
+      {"FramesWithoutAFind", {}, 2, 9, true},
+      {"AFind", {{{10, 20}, 4}}, 2, 9, false},
+  };
+  for (const NothingFoundCase& c : cases)
+    EXPECT_EQ(FoundNothing(c.trajectory, c.first, c.last), c.nothing) << c.name;
 }
 
 }  // namespace

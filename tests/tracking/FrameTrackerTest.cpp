@@ -10,7 +10,7 @@ namespace mobirel::tracking {
 namespace {
 
 FrameEnd Frame(TrackerFixture& f, std::int16_t frame = 0) {
-  return AnalyseFrame(f.screen, *f.state, f.reference, f.pump, frame);
+  return AnalyseFrame(f.screen, f.centre, f.reference, f.pump, frame, f.trajectory);
 }
 
 struct PairCase {
@@ -27,12 +27,8 @@ TEST(FrameTracker, CentroidRoundsHalvesToEven) {
     f.PutScreen(c.left + 1, 50, kTarget);
     f.PlaceTrack(c.left, 50);
     ASSERT_EQ(Frame(f, 4), FrameEnd::Found) << c.left;
-    EXPECT_EQ(f.state->TrackX, c.expectedX) << c.left;
-    EXPECT_EQ(f.state->TrackY, 50);
-    EXPECT_EQ(f.state->TrajectoryCount, 1);
-    EXPECT_EQ(f.state->Trajectory[1], (PixelPoint{c.expectedX, 50}));
-    EXPECT_EQ(f.state->TrajectoryFrames[1], 4);
-    EXPECT_EQ(f.state->MatchCount, 0);
+    EXPECT_EQ(f.centre, (PixelPoint{c.expectedX, 50})) << c.left;
+    EXPECT_EQ(f.trajectory, (Trajectory{{{c.expectedX, 50}, 4}})) << c.left;
   }
 }
 
@@ -45,9 +41,8 @@ TEST(FrameTracker, ABlobLargerThanTheWindowCountsOnlyInsideTheWindow) {
   f.PlaceTrack(100, 150);
   ASSERT_EQ(Frame(f), FrameEnd::Found);
   // Find at the centre; the window spans x 80..120, of which 100..120 is blob.
-  EXPECT_EQ(f.state->Trajectory[1], (PixelPoint{110, 150}));
+  EXPECT_EQ(f.trajectory, (Trajectory{{{110, 150}, 0}}));
   EXPECT_EQ(f.screen.marks.size(), 21u * 41u);
-  EXPECT_EQ(f.state->MatchCount, 0);
   EXPECT_EQ(f.pumps, kWindowPoints);
   for (const ScreenPoint& m : f.screen.marks) {
     EXPECT_TRUE(m.x >= 100 && m.x <= 120 && m.y >= 130 && m.y <= 170);
@@ -73,12 +68,11 @@ TEST(FrameTracker, ScansTheWindowRowByRowFromItsTopLeft) {
 TEST(FrameTracker, AFrameWithoutAFindChangesNothingButGivesTheContextBack) {
   TrackerFixture f;
   f.PlaceTrack(60, 70);
-  f.state->TrajectoryCount = 2;
-  f.state->Trajectory[2] = {1, 2};
-  ASSERT_EQ(Frame(f), FrameEnd::NotFound);
-  EXPECT_EQ(f.state->TrackX, 60);
-  EXPECT_EQ(f.state->TrackY, 70);
-  EXPECT_EQ(f.state->TrajectoryCount, 2);
+  f.trajectory = {{{3, 4}, 0}, {{1, 2}, 1}};
+  const Trajectory before = f.trajectory;
+  ASSERT_EQ(Frame(f, 2), FrameEnd::NotFound);
+  EXPECT_EQ(f.centre, (PixelPoint{60, 70}));
+  EXPECT_EQ(f.trajectory, before);
   EXPECT_EQ(f.screen.reads.size(), 41006u);
   EXPECT_EQ(f.memory.OpenContexts(), 0);
 }
@@ -94,20 +88,19 @@ TEST(FrameTracker, AWindowThatFindsNothingCountsAsNoFind) {
     return true;
   };
   ASSERT_EQ(Frame(f), FrameEnd::NotFound);
-  EXPECT_EQ(f.state->TrajectoryCount, 0);
-  EXPECT_EQ(f.state->TrackX, 60);
-  EXPECT_EQ(f.state->MatchCount, 0);
+  EXPECT_TRUE(f.trajectory.empty());
+  EXPECT_EQ(f.centre, (PixelPoint{60, 60}));
 }
 
 TEST(FrameTracker, AFullTrajectoryRefusesTheFindAndKeepsEverything) {
   TrackerFixture f;
   f.PutScreen(60, 60, kTarget);
   f.PlaceTrack(59, 60);
-  f.state->TrajectoryCount = kMaxPoints;
-  ASSERT_EQ(Frame(f), FrameEnd::Full);
-  EXPECT_EQ(f.state->TrajectoryCount, kMaxPoints);
-  EXPECT_EQ(f.state->TrackX, 59);
-  EXPECT_EQ(f.state->MatchCount, 0);
+  f.trajectory.assign(kMaxPoints, TrackedPoint{{7, 8}, 1});
+  ASSERT_EQ(Frame(f, 2), FrameEnd::Full);
+  EXPECT_EQ(f.trajectory.size(), static_cast<std::size_t>(kMaxPoints));
+  EXPECT_EQ(f.trajectory.back(), (TrackedPoint{{7, 8}, 1}));
+  EXPECT_EQ(f.centre, (PixelPoint{59, 60}));
   EXPECT_EQ(f.memory.OpenContexts(), 0);
 }
 
@@ -120,9 +113,8 @@ TEST(FrameTracker, StoppingDuringTheScanAddsNothing) {
   f.onPump = 900;
   f.action = [] { return false; };
   ASSERT_EQ(Frame(f), FrameEnd::Stopped);
-  EXPECT_EQ(f.state->TrajectoryCount, 0);
-  EXPECT_EQ(f.state->TrackX, 60);
-  EXPECT_EQ(f.state->MatchCount, 0);
+  EXPECT_TRUE(f.trajectory.empty());
+  EXPECT_EQ(f.centre, (PixelPoint{60, 60}));
   EXPECT_EQ(f.memory.OpenContexts(), 0);
 }
 
@@ -135,7 +127,34 @@ TEST(FrameTracker, OffScreenMatchesCountInTheCentroid) {
   // The find is the start point; of its window, columns x = -21..-1 lie off the
   // picture, read white and match.
   ASSERT_EQ(Frame(f), FrameEnd::Found);
-  EXPECT_EQ(f.state->Trajectory[1], (PixelPoint{-11, 50}));
+  EXPECT_EQ(f.trajectory, (Trajectory{{{-11, 50}, 0}}));
+}
+
+TEST(FrameTracker, MatchesBeyondTheSixteenBitRangeArePaintedButLeftOutOfTheCentroid) {
+  TrackerFixture f;
+  f.reference = ReferenceOf(0x00F0F0F0u);
+  f.PlaceTrack(32767, 50);
+  // Every point of the window lies off the picture and matches; its columns x = 32768 to
+  // 32787 lie beyond the 16-bit range.
+  ASSERT_EQ(Frame(f), FrameEnd::Found);
+  EXPECT_EQ(f.screen.marks.size(), static_cast<std::size_t>(kWindowPoints));
+  EXPECT_EQ(f.trajectory, (Trajectory{{{32757, 50}, 0}}));
+  EXPECT_EQ(f.centre, (PixelPoint{32757, 50}));
+}
+
+TEST(FrameTracker, EachFrameCentresOnItsOwnMatchesOnly) {
+  TrackerFixture f;
+  f.PutScreen(60, 60, kTarget);
+  f.PutScreen(62, 60, kTarget);
+  f.PlaceTrack(60, 60);
+  ASSERT_EQ(Frame(f, 1), FrameEnd::Found);
+  // The next frame shows the point a little lower: had the first frame's matches been
+  // kept, the mean would lie at y 60.5, rounded to 60.
+  f.memory.Fill(kBackground);
+  f.PutScreen(61, 60, kTarget);
+  f.PutScreen(61, 62, kTarget);
+  ASSERT_EQ(Frame(f, 2), FrameEnd::Found);
+  EXPECT_EQ(f.trajectory, (Trajectory{{{61, 60}, 1}, {{61, 61}, 2}}));
 }
 
 }  // namespace

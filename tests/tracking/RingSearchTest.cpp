@@ -15,7 +15,7 @@ constexpr std::int16_t kPx = 150;
 constexpr std::int16_t kPy = 120;
 
 SearchOutcome Search(TrackerFixture& f) {
-  return RingSearch(f.screen, f.screen.GetWindowDC(0), *f.state, f.reference, f.pump);
+  return RingSearch(f.screen, f.screen.GetWindowDC(0), f.centre, f.reference, f.pump);
 }
 
 std::vector<ScreenPoint> Relative(const std::vector<ScreenPoint>& points, std::size_t count,
@@ -137,7 +137,7 @@ TEST(RingSearch, ACentreMovedBetweenRadiiTakesEffectWhileTheScanPointCarriesOn) 
   f.PlaceTrack(kPx, kPy);
   f.onPump = 1;
   f.action = [&f] {
-    f.state->TrackX = kPx + 50;
+    f.centre.x = kPx + 50;
     return true;
   };
   ASSERT_EQ(Search(f).end, SearchEnd::NotFound);

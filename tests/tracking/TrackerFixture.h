@@ -1,11 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
+#include <functional>
 
 #include "core/ColourModel.h"
+#include "core/Measurement.h"
 #include "core/MemoryScreen.h"
-#include "core/TrackingState.h"
+#include "core/Points.h"
 #include "tracking/FrameTracker.h"
 #include "tracking/RecordingScreen.h"
 
@@ -20,7 +21,8 @@ inline ReferenceColour ReferenceOf(PixelValue value) {
 }
 
 // A 400 x 300 grey picture shown at screen position (5, 7), read through a recorder,
-// with a pump that counts its calls and may run an action on a given call.
+// with a pump that counts its calls and may run an action on a given call, and the search
+// centre and trajectory a frame's tracking works on.
 struct TrackerFixture {
   TrackerFixture() : memory(400, 300, kBackground), screen(memory) { SetOrigin(5, 7); }
   void SetOrigin(std::int32_t x, std::int32_t y) {
@@ -32,16 +34,14 @@ struct TrackerFixture {
   void PutScreen(std::int32_t x, std::int32_t y, PixelValue colour) {
     memory.Put(x - originX, y - originY, colour);
   }
-  void PlaceTrack(std::int16_t x, std::int16_t y) {
-    state->TrackX = x;
-    state->TrackY = y;
-  }
+  void PlaceTrack(std::int16_t x, std::int16_t y) { centre = {x, y}; }
 
   std::int32_t originX = 0;
   std::int32_t originY = 0;
   MemoryScreen memory;
   RecordingScreen screen;
-  std::unique_ptr<TrackingState> state = std::make_unique<TrackingState>();
+  PixelPoint centre;
+  Trajectory trajectory;
   ReferenceColour reference = ReferenceOf(kTarget);
   int pumps = 0;
   // Runs on pump call number `onPump` (1-based); returning false stops the analysis.

@@ -42,15 +42,10 @@ TEST(ReferencePixel, GivesBackTheBytesThePickerSampled) {
 }
 
 TEST(PicturePositions, TakeTheFoundScreenPositionsToThePicturesCoordinates) {
-  TrackingState state;
-  state.Trajectory[0] = {999, 999};  // index 0 is never a position
-  state.Trajectory[1] = {110, 220};
-  state.Trajectory[2] = {115, 230};
-  state.Trajectory[3] = {500, 500};  // past the count
-  state.TrajectoryCount = 2;
-  EXPECT_EQ(PicturePositions(state, 100, 200), (std::vector<PicturePoint>{{10, 20}, {15, 30}}));
-  state.TrajectoryCount = 0;
-  EXPECT_TRUE(PicturePositions(state, 0, 0).empty());
+  const Trajectory trajectory = {{{110, 220}, 3}, {{115, 230}, 5}, {{90, 195}, 6}};
+  EXPECT_EQ(PicturePositions(trajectory, 100, 200),
+            (std::vector<PicturePoint>{{10, 20}, {15, 30}, {-10, -5}}));
+  EXPECT_TRUE(PicturePositions(Trajectory{}, 0, 0).empty());
 }
 
 std::set<std::pair<int, int>> AsSet(const std::vector<PicturePoint>& pixels) {
