@@ -33,7 +33,7 @@ AnalysisOutcome RunAnalysis(Screen& screen, PixelPoint& centre, const ReferenceC
       continue;
     }
     switch (AnalyseFrame(screen, centre, reference, hooks.pump, static_cast<std::int16_t>(n),
-                         trajectory)) {
+                         trajectory, std::min<std::size_t>(hooks.capacity, kMaxPoints))) {
       case FrameEnd::Found:
       case FrameEnd::NotFound:
         break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -15,6 +16,9 @@ struct AnalysisHooks {
   EventPump pump;
   // Told when frame n is about to be analysed; may be empty.
   std::function<void(int n)> frameStarted;
+  // The most positions kept; a find beyond them ends the analysis as full. At most
+  // kMaxPoints; tests set fewer to reach the end without 20000 frames.
+  std::size_t capacity = kMaxPoints;
 };
 
 enum class AnalysisEnd {

@@ -100,7 +100,8 @@ class FrameContext {
 }  // namespace
 
 FrameEnd AnalyseFrame(Screen& screen, PixelPoint& centre, const ReferenceColour& reference,
-                      const EventPump& pump, std::int16_t frame, Trajectory& trajectory) {
+                      const EventPump& pump, std::int16_t frame, Trajectory& trajectory,
+                      std::size_t capacity) {
   const FrameContext context(screen);
   const SearchOutcome search = RingSearch(screen, context.dc(), centre, reference, pump);
   if (search.end == SearchEnd::Stopped)
@@ -115,7 +116,7 @@ FrameEnd AnalyseFrame(Screen& screen, PixelPoint& centre, const ReferenceColour&
   const std::optional<PixelPoint> found = Centroid(matches);
   if (!found)
     return FrameEnd::NotFound;
-  if (trajectory.size() >= static_cast<std::size_t>(kMaxPoints))
+  if (trajectory.size() >= capacity)
     return FrameEnd::Full;
   trajectory.push_back({*found, frame});
   centre = *found;

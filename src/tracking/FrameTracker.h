@@ -88,15 +88,16 @@ enum class FrameEnd {
   Found,     // a position was appended to the trajectory and became the search centre
   NotFound,  // nothing changed but the screen's marks
   Stopped,   // the pump asked to stop; nothing was appended
-  Full,      // a position was found but the trajectory holds kMaxPoints already
+  Full,      // a position was found but the trajectory holds `capacity` already
 };
 
 // Tracks the point in the frame that the screen shows now, whose number is `frame`:
 // takes a context, searches around `centre`, scans, appends the centroid with its frame
-// number to `trajectory` and moves `centre` there. The context is given back on every
-// path.
+// number to `trajectory` (unless it holds `capacity` positions already) and moves
+// `centre` there. The context is given back on every path.
 [[nodiscard]] FrameEnd AnalyseFrame(Screen& screen, PixelPoint& centre,
                                     const ReferenceColour& reference, const EventPump& pump,
-                                    std::int16_t frame, Trajectory& trajectory);
+                                    std::int16_t frame, Trajectory& trajectory,
+                                    std::size_t capacity = kMaxPoints);
 
 }  // namespace mobirel::tracking
