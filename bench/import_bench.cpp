@@ -49,8 +49,7 @@ int main(int argc, char** argv) {
   BitmapInfoHeader requested;
   requested.biWidth = info.rcFrame.right - info.rcFrame.left;
   requested.biHeight = info.rcFrame.bottom - info.rcFrame.top;
-  requested.biSizeImage =
-      std::uint32_t(((std::int64_t(requested.biWidth) * 3 + 3) & ~3) * requested.biHeight);
+  requested.biSizeImage = std::uint32_t(PackedRowBytes(requested.biWidth) * requested.biHeight);
   std::unique_ptr<AviFrames> frames = stream->GetFrameOpen(requested);
   if (frames == nullptr) {
     std::fprintf(stderr, "no decoder for %s\n", argv[1]);

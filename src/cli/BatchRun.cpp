@@ -17,9 +17,8 @@
 #include "cli/SummaryJson.h"
 #include "cli/WorkbookOutput.h"
 #include "core/ColourModel.h"
-#include "core/Int16.h"
+#include "core/Measurement.h"
 #include "core/MemoryScreen.h"
-#include "core/TrackingState.h"
 #include "export/CsvWriter.h"
 #include "export/Kinematics.h"
 #include "export/MotionFit.h"
@@ -28,18 +27,17 @@
 #include "tracking/AnalysisMessages.h"
 #include "tracking/TrajectoryOverlay.h"
 #include "video/ImportMessages.h"
-#include "video/VideoImport.h"
+#include "video/VideoOpening.h"
 
 namespace mobirel::cli {
 namespace {
 
-// The handles of one video, released in reverse order of acquisition.
-struct OpenedVideo {
-  std::unique_ptr<video::AviFile> file;
-  std::unique_ptr<video::AviStream> stream;
-  std::int32_t start = 0;
-  std::int32_t length = 0;
-  video::AviStreamInfo info;
+// The frames one analysis goes through: first..last, none when `any` is false (an empty
+// stream, or one that starts past the 16-bit frame count).
+struct AnalysedFrames {
+  std::int32_t first = 0;
+  std::int32_t last = -1;
+  bool any = false;
 };
 
 class Run {
@@ -51,12 +49,35 @@ class Run {
   int Analyse();
 
  private:
-  [[nodiscard]] std::optional<OpenedVideo> Open();
+  [[nodiscard]] video::VideoOpening Open(video::OpeningDepth depth);
   int Fail(const QString& message);
-  int FileError() { return Fail(video::kFileErrorMessage + "\n" + path()); }
+  int FileError() { return Fail(video::FileErrorMessage(path())); }
   int UsageFailure(const std::string& message);
-  [[nodiscard]] bool WriteResults(TrackingState& state, const exporting::ExportInputs& inputs,
+  // Why an output or picture name cannot be used; empty when both can.
+  [[nodiscard]] std::optional<std::string> RefusedFileNames(const OutputChoice& output) const;
+  // The frames to analyse; warns when the stream runs past the 16-bit frame count.
+  [[nodiscard]] AnalysedFrames FramesToAnalyse(const video::OpenedVideo& video);
+  [[nodiscard]] std::optional<std::string> RefusedFirstFrame(const video::OpenedVideo& video,
+                                                             const AnalysedFrames& frames) const;
+  // Follows the point through the opened video and writes every result asked for.
+  int Follow(video::OpenedVideo& video, const AnalysedFrames& frames, const OutputChoice& output);
+  // The reference colour, shows the first frame to analyse; a failure message otherwise.
+  [[nodiscard]] std::variant<ReferenceColour, QString> TakeReference(MemoryScreen& screen,
+                                                                     FrameShower& shower,
+                                                                     std::int32_t start,
+                                                                     const AnalysedFrames& frames);
+  [[nodiscard]] tracking::AnalysisOutcome Track(MemoryScreen& screen, FrameShower& shower,
+                                                const ReferenceColour& reference,
+                                                const AnalysedFrames& frames);
+  void WarnIfFull(const tracking::AnalysisOutcome& outcome);
+  [[nodiscard]] Measurement MeasurementOf(Trajectory trajectory, const FrameTiming& timing) const;
+  [[nodiscard]] exporting::ExportInputs Inputs() const;
+  int WriteOutputs(const Measurement& measurement, const OutputChoice& output);
+  [[nodiscard]] bool WriteResults(const Measurement& measurement,
+                                  const exporting::ExportInputs& inputs,
                                   const OutputChoice& output);
+  [[nodiscard]] std::optional<QString> WritePicture();
+  [[nodiscard]] std::optional<QString> WriteSummary(const Measurement& measurement);
   QString path() const { return QString::fromStdString(invocation_.video); }
 
   const Invocation& invocation_;
@@ -84,19 +105,12 @@ ReferenceColour PickBytes(const ColourBytes& bytes) {
   return PickAt(swatch, 0, 0);
 }
 
-std::optional<OpenedVideo> Run::Open() {
-  OpenedVideo video;
-  if (env_.library.Open(invocation_.video, video.file) != 0 || !video.file)
-    return std::nullopt;
-  if (video.file->GetStream(video.stream) != 0 || !video.stream)
-    return std::nullopt;
-  video.start = video.stream->Start();
-  video.length = video.stream->Length();
-  if (video.start < 0 || video.length < 0)
-    return std::nullopt;
-  if (video.file->Info() != 0 || video.stream->Info(video.info) != 0)
-    return std::nullopt;
-  return video;
+bool SameFile(const QString& a, const QString& b) {
+  return QFileInfo(a).canonicalFilePath() == QFileInfo(b).canonicalFilePath();
+}
+
+video::VideoOpening Run::Open(video::OpeningDepth depth) {
+  return video::OpenVideo(env_.library, invocation_.video, depth);
 }
 
 int Run::Fail(const QString& message) {
@@ -110,18 +124,18 @@ int Run::UsageFailure(const std::string& message) {
 }
 
 int Run::Info() {
-  const std::optional<OpenedVideo> video = Open();
-  if (!video)
+  const video::VideoOpening opening = Open(video::OpeningDepth::StreamFacts);
+  const auto* video = std::get_if<video::OpenedVideo>(&opening);
+  if (video == nullptr)
     return FileError();
-  const video::FrameRateReading rate = video::ReadFrameRate(video->info);
   const video::FrameRect& rect = video->info.rcFrame;
   StreamFacts facts;
   facts.start = video->start;
   facts.length = video->length;
   facts.scale = video->info.dwScale;
   facts.rate = video->info.dwRate;
-  facts.frameRate = rate.FrameRate;
-  facts.forced = rate.FrameRateForced;
+  facts.frameRate = video->timing.frameRate;
+  facts.forced = video->timing.frameRateForced;
   facts.width = static_cast<std::int32_t>(rect.right) - rect.left;
   facts.height = static_cast<std::int32_t>(rect.bottom) - rect.top;
   facts.codec = video->info.codec;
@@ -131,11 +145,45 @@ int Run::Info() {
                   : Fail(QStringLiteral("impossible d'écrire sur la sortie standard."));
 }
 
-bool Run::WriteResults(TrackingState& state, const exporting::ExportInputs& inputs,
+std::optional<std::string> Run::RefusedFileNames(const OutputChoice& output) const {
+  if (output.path && SameFile(QString::fromStdString(*output.path), path()) &&
+      QFileInfo::exists(path()))
+    return "Le fichier de sortie est la vidéo elle-même : choisissez un autre nom.";
+  if (!invocation_.picture)
+    return std::nullopt;
+  if (std::optional<UsageError> refused = CheckPictureName(*invocation_.picture))
+    return std::move(refused->message);
+  if (QFileInfo::exists(path()) && SameFile(QString::fromStdString(*invocation_.picture), path()))
+    return "Le fichier d'image est la vidéo elle-même : choisissez un autre nom.";
+  return std::nullopt;
+}
+
+// Positions past the 16-bit frame count cannot be numbered; they are left out, as the
+// import leaves them out.
+AnalysedFrames Run::FramesToAnalyse(const video::OpenedVideo& video) {
+  if (video.positions.cut)
+    env_.err << "mobirel-analyse : La vidéo dépasse 32767 images : la suite n'est pas analysée.\n";
+  AnalysedFrames frames;
+  frames.last = video.positions.end - 1;
+  frames.first = invocation_.firstFrame.value_or(video.start);
+  frames.any = video.length > 0 && video.start <= frames.last;
+  return frames;
+}
+
+std::optional<std::string> Run::RefusedFirstFrame(const video::OpenedVideo& video,
+                                                  const AnalysedFrames& frames) const {
+  if (!frames.any || (frames.first >= video.start && frames.first <= frames.last))
+    return std::nullopt;
+  return "L'image " + std::to_string(frames.first) +
+         " n'est pas dans la vidéo, dont les images vont de " + std::to_string(video.start) +
+         " à " + std::to_string(frames.last) + ".";
+}
+
+bool Run::WriteResults(const Measurement& measurement, const exporting::ExportInputs& inputs,
                        const OutputChoice& output) {
   if (output.format == OutputFormat::Xlsx)
-    return WriteWorkbookFile(state, inputs, *output.path, trajectoryPng_);
-  const exporting::Kinematics kinematics = exporting::ComputeKinematics(state, inputs);
+    return WriteWorkbookFile(measurement, inputs, *output.path, trajectoryPng_);
+  const exporting::Kinematics kinematics = exporting::ComputeKinematics(measurement, inputs);
   if (!output.path) {
     const bool written = exporting::WriteCsv(env_.out, kinematics);
     env_.out.flush();
@@ -158,79 +206,63 @@ int Run::Analyse() {
   if (const auto* error = std::get_if<UsageError>(&chosen))
     return UsageFailure(error->message);
   const OutputChoice output = std::get<OutputChoice>(chosen);
-  if (output.path &&
-      QFileInfo(QString::fromStdString(*output.path)).canonicalFilePath() ==
-          QFileInfo(path()).canonicalFilePath() &&
-      QFileInfo::exists(path()))
-    return UsageFailure("Le fichier de sortie est la vidéo elle-même : choisissez un autre nom.");
-  if (invocation_.picture) {
-    if (const std::optional<UsageError> refused = CheckPictureName(*invocation_.picture))
-      return UsageFailure(refused->message);
-    const QFileInfo picture(QString::fromStdString(*invocation_.picture));
-    if (QFileInfo::exists(path()) &&
-        picture.canonicalFilePath() == QFileInfo(path()).canonicalFilePath())
-      return UsageFailure("Le fichier d'image est la vidéo elle-même : choisissez un autre nom.");
-  }
+  if (const std::optional<std::string> refused = RefusedFileNames(output))
+    return UsageFailure(*refused);
 
-  std::optional<OpenedVideo> video = Open();
-  if (!video)
+  video::VideoOpening opening = Open(video::OpeningDepth::PictureFormat);
+  auto* video = std::get_if<video::OpenedVideo>(&opening);
+  if (video == nullptr)
     return FileError();
-  const std::optional<video::BitmapInfoHeader> requested =
-      video::RequestedFormat(video->info.rcFrame);
-  if (!requested)
-    return FileError();
-
-  // Positions past the 16-bit frame count cannot be numbered; they are left out, as the
-  // import leaves them out.
-  const std::int64_t end = std::int64_t{video->start} + video->length;
-  const std::int32_t last =
-      static_cast<std::int32_t>(std::min<std::int64_t>(end, video::kFramePositionLimit) - 1);
-  if (end > video::kFramePositionLimit)
-    env_.err << "mobirel-analyse : La vidéo dépasse 32767 images : la suite n'est pas analysée.\n";
-  const std::int32_t first = invocation_.firstFrame.value_or(video->start);
-  const bool anyFrame = video->length > 0 && video->start <= last;
-  if (anyFrame && (first < video->start || first > last))
-    return UsageFailure("L'image " + std::to_string(first) +
-                        " n'est pas dans la vidéo, dont les images vont de " +
-                        std::to_string(video->start) + " à " + std::to_string(last) + ".");
-
-  std::unique_ptr<video::AviFrames> frames = video->stream->GetFrameOpen(*requested);
-  if (!frames)
+  const AnalysedFrames frames = FramesToAnalyse(*video);
+  if (const std::optional<std::string> refused = RefusedFirstFrame(*video, frames))
+    return UsageFailure(*refused);
+  if (!video::OpenFrames(*video))
     return Fail(video::kNoDecoderMessage);
+  return Follow(*video, frames, output);
+}
 
-  auto state = std::make_unique<TrackingState>();
-  const video::FrameRateReading rate = video::ReadFrameRate(video->info);
-  state->FrameRate = rate.FrameRate;
-  state->RawFrameRate = rate.RawFrameRate;
-  state->FrameRateForced = rate.FrameRateForced;
-  (void)StoreInt16(state->FrameCount, last + 1);  // at most 32767 by the bound above
-  state->VideoLoaded = true;
-  state->TrackX = invocation_.start.x;
-  state->TrackY = invocation_.start.y;
-  exporting::ExportInputs inputs;
-  inputs.locale = QLocale::c();
-  if (invocation_.scale) {
-    state->ScalePoints[1] = invocation_.scale->p1;
-    state->ScalePoints[2] = invocation_.scale->p2;
-    inputs.distanceText = QString::number(invocation_.scale->distance, 'g', 17);
-    inputs.confirmedDistance = invocation_.scale->distance;
-  }
-
+int Run::Follow(video::OpenedVideo& video, const AnalysedFrames& frames,
+                const OutputChoice& output) {
   MemoryScreen screen;
-  FrameShower shower(*frames, screen, requested->biWidth, requested->biHeight);
+  FrameShower shower(*video.frames, screen, video.requested->biWidth, video.requested->biHeight);
+  const auto taken = TakeReference(screen, shower, video.start, frames);
+  if (const auto* failure = std::get_if<QString>(&taken))
+    return Fail(*failure);
+  const ReferenceColour& reference = std::get<ReferenceColour>(taken);
+
+  tracking::AnalysisOutcome outcome = Track(screen, shower, reference, frames);
+  WarnIfFull(outcome);
+  // An empty table would only hide the mistake: nothing is written.
+  if (frames.any && tracking::FoundNothing(outcome.trajectory, frames.first, frames.last))
+    return Fail(tracking::kNothingFoundMessage);
+  if (frames.any)
+    trajectoryPng_ = TrajectoryPng(screen, outcome.trajectory, tracking::ReferencePixel(reference));
+  return WriteOutputs(MeasurementOf(std::move(outcome.trajectory), video.timing), output);
+}
+
+std::variant<ReferenceColour, QString> Run::TakeReference(MemoryScreen& screen, FrameShower& shower,
+                                                          std::int32_t start,
+                                                          const AnalysedFrames& frames) {
   ReferenceColour reference;
   if (invocation_.colour)
     reference = PickBytes(*invocation_.colour);
-
-  if (anyFrame) {
-    if (!shower.ShowFirst(video->start, first, last))
-      return Fail(video::kNoDecoderMessage);
+  if (!frames.any) {
     if (invocation_.colourAt)
-      reference = PickAt(screen, invocation_.colourAt->x, invocation_.colourAt->y);
-  } else if (invocation_.colourAt) {
-    return Fail(QStringLiteral("La vidéo ne contient aucune image où prendre la couleur."));
+      return QStringLiteral("La vidéo ne contient aucune image où prendre la couleur.");
+    return reference;
   }
+  if (!shower.ShowFirst(start, frames.first, frames.last))
+    return video::kNoDecoderMessage;
+  if (invocation_.colourAt)
+    reference = PickAt(screen, invocation_.colourAt->x, invocation_.colourAt->y);
+  return reference;
+}
 
+tracking::AnalysisOutcome Run::Track(MemoryScreen& screen, FrameShower& shower,
+                                     const ReferenceColour& reference,
+                                     const AnalysedFrames& frames) {
+  if (!frames.any)
+    return {};
   tracking::AnalysisHooks hooks;
   hooks.showFrame = [&shower](int n) {
     shower.Show(n);
@@ -238,44 +270,76 @@ int Run::Analyse() {
   };
   hooks.pump = [] { return true; };
   if (env_.progress)
-    hooks.frameStarted = [this, first, last](int n) { env_.progress(n, first, last); };
-  tracking::AnalysisOutcome outcome;
-  if (anyFrame)
-    outcome = tracking::RunAnalysis(screen, *state, reference, static_cast<std::int16_t>(first),
-                                    static_cast<std::int16_t>(last), hooks);
+    hooks.frameStarted = [this, frames](int n) { env_.progress(n, frames.first, frames.last); };
+  PixelPoint centre = invocation_.start;
+  return tracking::RunAnalysis(screen, centre, reference, static_cast<std::int16_t>(frames.first),
+                               static_cast<std::int16_t>(frames.last), hooks);
+}
+
+void Run::WarnIfFull(const tracking::AnalysisOutcome& outcome) {
   if (outcome.end == tracking::AnalysisEnd::Full)
     env_.err << "mobirel-analyse : Capacité atteinte : " << kMaxPoints
              << " positions. L'analyse s'est arrêtée à l'image " << outcome.lastFrame << ".\n";
-  // An empty table would only hide the mistake: nothing is written.
-  if (anyFrame && tracking::FoundNothing(*state, first, last))
-    return Fail(tracking::kNothingFoundMessage);
+}
 
-  if (anyFrame)
-    trajectoryPng_ = TrajectoryPng(screen, *state, tracking::ReferencePixel(reference));
+Measurement Run::MeasurementOf(Trajectory trajectory, const FrameTiming& timing) const {
+  Measurement measurement;
+  measurement.trajectory = std::move(trajectory);
+  measurement.timing = timing;
+  if (invocation_.scale)
+    measurement.scale = ScalePoints{invocation_.scale->p1, invocation_.scale->p2};
+  return measurement;
+}
+
+exporting::ExportInputs Run::Inputs() const {
+  exporting::ExportInputs inputs;
+  inputs.locale = QLocale::c();
+  if (invocation_.scale) {
+    inputs.distanceText = QString::number(invocation_.scale->distance, 'g', 17);
+    inputs.confirmedDistance = invocation_.scale->distance;
+  }
+  return inputs;
+}
+
+int Run::WriteOutputs(const Measurement& measurement, const OutputChoice& output) {
+  const exporting::ExportInputs inputs = Inputs();
   // With --summary and no file, the summary takes the table's place on standard output.
   const bool table = output.path.has_value() || !invocation_.summary;
-  if (table && !WriteResults(*state, inputs, output)) {
+  if (table && !WriteResults(measurement, inputs, output)) {
     if (!output.path)
       return Fail(QStringLiteral("impossible d'écrire les résultats sur la sortie standard."));
     return Fail(QStringLiteral("Impossible d'écrire le fichier de résultats :\n") +
                 QString::fromStdString(*output.path));
   }
-  if (invocation_.picture && trajectoryPng_.isEmpty())
-    return Fail(
-        QStringLiteral("La vidéo ne contient aucune image : l'image de la trajectoire "
-                       "n'est pas écrite."));
-  if (invocation_.picture && !WritePictureFile(trajectoryPng_, *invocation_.picture))
-    return Fail(QStringLiteral("Impossible d'écrire l'image de la trajectoire :\n") +
-                QString::fromStdString(*invocation_.picture));
-  if (invocation_.summary) {
-    const exporting::MotionModel model =
-        exporting::FitMotion(exporting::ComputeKinematics(*state, inputs));
-    env_.out << SummaryJson(model) << "\n";
-    env_.out.flush();
-    if (!env_.out)
-      return Fail(QStringLiteral("impossible d'écrire le résumé sur la sortie standard."));
-  }
+  if (const std::optional<QString> failure = WritePicture())
+    return Fail(*failure);
+  if (const std::optional<QString> failure = WriteSummary(measurement))
+    return Fail(*failure);
   return kExitSuccess;
+}
+
+std::optional<QString> Run::WritePicture() {
+  if (!invocation_.picture)
+    return std::nullopt;
+  if (trajectoryPng_.isEmpty())
+    return QStringLiteral(
+        "La vidéo ne contient aucune image : l'image de la trajectoire n'est pas écrite.");
+  if (!WritePictureFile(trajectoryPng_, *invocation_.picture))
+    return QStringLiteral("Impossible d'écrire l'image de la trajectoire :\n") +
+           QString::fromStdString(*invocation_.picture);
+  return std::nullopt;
+}
+
+std::optional<QString> Run::WriteSummary(const Measurement& measurement) {
+  if (!invocation_.summary)
+    return std::nullopt;
+  const exporting::MotionModel model =
+      exporting::FitMotion(exporting::ComputeKinematics(measurement, Inputs()));
+  env_.out << SummaryJson(model) << "\n";
+  env_.out.flush();
+  if (!env_.out)
+    return QStringLiteral("impossible d'écrire le résumé sur la sortie standard.");
+  return std::nullopt;
 }
 
 }  // namespace

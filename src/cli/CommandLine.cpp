@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <set>
 #include <vector>
@@ -91,6 +92,202 @@ std::string Quoted(std::string_view text) {
   return "« " + std::string(text) + " »";
 }
 
+// True when one of `names` comes before any "--".
+bool AsksFor(std::span<const std::string> arguments,
+             std::initializer_list<std::string_view> names) {
+  for (const std::string& argument : arguments) {
+    if (argument == "--")
+      return false;
+    for (const std::string_view name : names)
+      if (argument == name)
+        return true;
+  }
+  return false;
+}
+
+// "--help" wins over "--version", and both over everything else.
+std::optional<Command> AskedCommand(std::span<const std::string> arguments) {
+  if (AsksFor(arguments, {"--help", "-h"}))
+    return Command::Help;
+  if (AsksFor(arguments, {"--version"}))
+    return Command::Version;
+  return std::nullopt;
+}
+
+bool IsOption(const std::string& argument) {
+  return argument.size() >= 2 && argument.rfind("-", 0) == 0;
+}
+
+// An option as given: "--name" or "--name=value".
+struct GivenOption {
+  std::string name;
+  std::optional<std::string> value;
+};
+
+GivenOption SplitOption(const std::string& argument) {
+  const std::size_t equals = argument.find('=');
+  if (equals == std::string::npos)
+    return {argument, std::nullopt};
+  return {argument.substr(0, equals), argument.substr(equals + 1)};
+}
+
+bool TakesValue(const std::string& name) {
+  static const std::set<std::string> kValued = {
+      "--colour", "--colour-at", "--start", "--first-frame", "--scale", "--output", "--picture"};
+  return kValued.count(name) != 0;
+}
+
+// Reads the arguments one by one into an invocation; refuses at the first mistake.
+class ArgumentReader {
+ public:
+  explicit ArgumentReader(std::span<const std::string> arguments) : arguments_(arguments) {}
+
+  [[nodiscard]] std::variant<Invocation, UsageError> Read();
+
+ private:
+  [[nodiscard]] std::optional<UsageError> ReadVideo(const std::string& argument);
+  // Completes the option's value from the next argument when it takes one.
+  [[nodiscard]] std::optional<UsageError> ReadValue(GivenOption& option, std::size_t& i) const;
+  [[nodiscard]] std::optional<UsageError> Apply(const GivenOption& option);
+  [[nodiscard]] std::optional<UsageError> ApplyPoint(const std::string& name,
+                                                     const std::string& value);
+  [[nodiscard]] std::optional<UsageError> ApplyFileName(const std::string& name,
+                                                        const std::string& value);
+  [[nodiscard]] std::variant<Invocation, UsageError> Finish();
+
+  std::span<const std::string> arguments_;
+  Invocation invocation_;
+  bool info_ = false;
+  bool startGiven_ = false;
+  std::optional<std::string> video_;
+  std::set<std::string> seen_;
+};
+
+std::variant<Invocation, UsageError> ArgumentReader::Read() {
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < arguments_.size(); ++i) {
+    const std::string& argument = arguments_[i];
+    if (optionsEnded || !IsOption(argument)) {
+      if (std::optional<UsageError> refused = ReadVideo(argument))
+        return *refused;
+      continue;
+    }
+    if (argument == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    GivenOption option = SplitOption(argument);
+    if (std::optional<UsageError> refused = ReadValue(option, i))
+      return *refused;
+    if (!seen_.insert(option.name).second)
+      return Refuse("L'option " + option.name + " est donnée deux fois.");
+    if (std::optional<UsageError> refused = Apply(option))
+      return *refused;
+  }
+  return Finish();
+}
+
+std::optional<UsageError> ArgumentReader::ReadVideo(const std::string& argument) {
+  if (video_)
+    return Refuse("Une seule vidéo à la fois : " + Quoted(argument) + " est en trop.");
+  video_ = argument;
+  return std::nullopt;
+}
+
+std::optional<UsageError> ArgumentReader::ReadValue(GivenOption& option, std::size_t& i) const {
+  if (option.name == "--info" || option.name == "--summary") {
+    if (option.value)
+      return Refuse("L'option " + option.name + " ne prend pas de valeur.");
+    return std::nullopt;
+  }
+  if (!TakesValue(option.name))
+    return Refuse("Option inconnue : " + Quoted(option.name) + ".");
+  if (option.value)
+    return std::nullopt;
+  if (i + 1 >= arguments_.size())
+    return Refuse("Il manque la valeur de l'option " + option.name + ".");
+  option.value = arguments_[++i];
+  return std::nullopt;
+}
+
+std::optional<UsageError> ArgumentReader::Apply(const GivenOption& option) {
+  const std::string& name = option.name;
+  if (name == "--info") {
+    info_ = true;
+    return std::nullopt;
+  }
+  if (name == "--summary") {
+    invocation_.summary = true;
+    return std::nullopt;
+  }
+  const std::string& value = *option.value;
+  if (name == "--colour") {
+    invocation_.colour = ParseColour(value);
+    if (!invocation_.colour)
+      return Refuse("Couleur invalide " + Quoted(value) +
+                    " : trois octets de 0 à 255 attendus, par exemple 230,80,40.");
+  } else if (name == "--colour-at" || name == "--start") {
+    return ApplyPoint(name, value);
+  } else if (name == "--first-frame") {
+    invocation_.firstFrame = ParseInteger<std::int32_t>(value);
+    if (!invocation_.firstFrame || *invocation_.firstFrame < 0)
+      return Refuse("Numéro d'image invalide " + Quoted(value) + " pour --first-frame.");
+  } else if (name == "--scale") {
+    invocation_.scale = ParseScale(value);
+    if (!invocation_.scale)
+      return Refuse("Échelle invalide " + Quoted(value) +
+                    " : X1,Y1,X2,Y2,DISTANCE attendus, la distance en mètres non nulle "
+                    "avec un point décimal, par exemple 10,400,210,400,1.5.");
+  } else {
+    return ApplyFileName(name, value);
+  }
+  return std::nullopt;
+}
+
+std::optional<UsageError> ArgumentReader::ApplyPoint(const std::string& name,
+                                                     const std::string& value) {
+  const auto point = ParsePoint(value);
+  if (!point)
+    return Refuse("Point invalide " + Quoted(value) + " pour " + name +
+                  " : deux entiers X,Y attendus, par exemple 120,45.");
+  if (name == "--start") {
+    invocation_.start = *point;
+    startGiven_ = true;
+  } else {
+    invocation_.colourAt = point;
+  }
+  return std::nullopt;
+}
+
+// --output or --picture.
+std::optional<UsageError> ArgumentReader::ApplyFileName(const std::string& name,
+                                                        const std::string& value) {
+  if (value.empty())
+    return Refuse("Il manque le nom du fichier de " + name + ".");
+  (name == "--output" ? invocation_.output : invocation_.picture) = value;
+  return std::nullopt;
+}
+
+std::variant<Invocation, UsageError> ArgumentReader::Finish() {
+  if (!video_)
+    return Refuse("Il manque la vidéo à analyser.");
+  invocation_.video = *video_;
+  if (info_) {
+    if (seen_.size() > 1)
+      return Refuse("L'option --info ne se combine avec aucune autre option.");
+    invocation_.command = Command::Info;
+    return invocation_;
+  }
+  invocation_.command = Command::Analyse;
+  if (invocation_.colour && invocation_.colourAt)
+    return Refuse("Donnez --colour ou --colour-at, pas les deux.");
+  if (!invocation_.colour && !invocation_.colourAt)
+    return Refuse("Il manque la couleur à suivre : --colour R,G,B ou --colour-at X,Y.");
+  if (!startGiven_)
+    return Refuse("Il manque le point de départ : --start X,Y.");
+  return invocation_;
+}
+
 }  // namespace
 
 std::optional<double> ParseDecimal(std::string_view text) {
@@ -109,121 +306,9 @@ std::optional<double> ParseDecimal(std::string_view text) {
 }
 
 std::variant<Invocation, UsageError> ParseArguments(std::span<const std::string> arguments) {
-  for (const std::string& argument : arguments) {
-    if (argument == "--")
-      break;
-    if (argument == "--help" || argument == "-h")
-      return Only(Command::Help);
-  }
-  for (const std::string& argument : arguments) {
-    if (argument == "--")
-      break;
-    if (argument == "--version")
-      return Only(Command::Version);
-  }
-
-  Invocation invocation;
-  bool info = false;
-  bool startGiven = false;
-  std::optional<std::string> video;
-  std::set<std::string> seen;
-  bool optionsEnded = false;
-
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    if (optionsEnded || argument.size() < 2 || argument.rfind("-", 0) != 0) {
-      if (video)
-        return Refuse("Une seule vidéo à la fois : " + Quoted(argument) + " est en trop.");
-      video = argument;
-      continue;
-    }
-    if (argument == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    std::string name = argument;
-    std::optional<std::string> value;
-    if (const std::size_t equals = argument.find('='); equals != std::string::npos) {
-      name = argument.substr(0, equals);
-      value = argument.substr(equals + 1);
-    }
-    static const std::set<std::string> kValued = {
-        "--colour", "--colour-at", "--start", "--first-frame", "--scale", "--output", "--picture"};
-    if (name == "--info") {
-      if (value)
-        return Refuse("L'option --info ne prend pas de valeur.");
-    } else if (name == "--summary") {
-      if (value)
-        return Refuse("L'option --summary ne prend pas de valeur.");
-    } else if (kValued.count(name) == 0) {
-      return Refuse("Option inconnue : " + Quoted(name) + ".");
-    } else if (!value) {
-      if (i + 1 >= arguments.size())
-        return Refuse("Il manque la valeur de l'option " + name + ".");
-      value = arguments[++i];
-    }
-    if (!seen.insert(name).second)
-      return Refuse("L'option " + name + " est donnée deux fois.");
-
-    if (name == "--info") {
-      info = true;
-    } else if (name == "--summary") {
-      invocation.summary = true;
-    } else if (name == "--colour") {
-      invocation.colour = ParseColour(*value);
-      if (!invocation.colour)
-        return Refuse("Couleur invalide " + Quoted(*value) +
-                      " : trois octets de 0 à 255 attendus, par exemple 230,80,40.");
-    } else if (name == "--colour-at" || name == "--start") {
-      const auto point = ParsePoint(*value);
-      if (!point)
-        return Refuse("Point invalide " + Quoted(*value) + " pour " + name +
-                      " : deux entiers X,Y attendus, par exemple 120,45.");
-      if (name == "--start") {
-        invocation.start = *point;
-        startGiven = true;
-      } else {
-        invocation.colourAt = point;
-      }
-    } else if (name == "--first-frame") {
-      invocation.firstFrame = ParseInteger<std::int32_t>(*value);
-      if (!invocation.firstFrame || *invocation.firstFrame < 0)
-        return Refuse("Numéro d'image invalide " + Quoted(*value) + " pour --first-frame.");
-    } else if (name == "--scale") {
-      invocation.scale = ParseScale(*value);
-      if (!invocation.scale)
-        return Refuse("Échelle invalide " + Quoted(*value) +
-                      " : X1,Y1,X2,Y2,DISTANCE attendus, la distance en mètres non nulle "
-                      "avec un point décimal, par exemple 10,400,210,400,1.5.");
-    } else if (name == "--output") {
-      if (value->empty())
-        return Refuse("Il manque le nom du fichier de --output.");
-      invocation.output = *value;
-    } else if (name == "--picture") {
-      if (value->empty())
-        return Refuse("Il manque le nom du fichier de --picture.");
-      invocation.picture = *value;
-    }
-  }
-
-  if (!video)
-    return Refuse("Il manque la vidéo à analyser.");
-  invocation.video = *video;
-
-  if (info) {
-    if (seen.size() > 1)
-      return Refuse("L'option --info ne se combine avec aucune autre option.");
-    invocation.command = Command::Info;
-    return invocation;
-  }
-  invocation.command = Command::Analyse;
-  if (invocation.colour && invocation.colourAt)
-    return Refuse("Donnez --colour ou --colour-at, pas les deux.");
-  if (!invocation.colour && !invocation.colourAt)
-    return Refuse("Il manque la couleur à suivre : --colour R,G,B ou --colour-at X,Y.");
-  if (!startGiven)
-    return Refuse("Il manque le point de départ : --start X,Y.");
-  return invocation;
+  if (const std::optional<Command> asked = AskedCommand(arguments))
+    return Only(*asked);
+  return ArgumentReader(arguments).Read();
 }
 
 std::string UsageText() {

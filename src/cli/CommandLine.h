@@ -7,7 +7,7 @@
 #include <string_view>
 #include <variant>
 
-#include "core/TrackingState.h"
+#include "core/Points.h"
 
 namespace mobirel::cli {
 

@@ -16,7 +16,7 @@ static_assert(std::endian::native == std::endian::little, "pixel words are read 
 namespace {
 
 std::size_t RowStride(std::int32_t width) {
-  return (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
+  return static_cast<std::size_t>(video::PackedRowBytes(width));
 }
 
 // Pixels [from, width) of one row of B, G, R bytes. Four bytes B, G, R and the next

@@ -9,14 +9,15 @@
 
 namespace mobirel::cli {
 
-QByteArray TrajectoryPng(const MemoryScreen& screen, const TrackingState& state,
+QByteArray TrajectoryPng(const MemoryScreen& screen, const Trajectory& trajectory,
                          PixelValue marker) {
   if (screen.Width() <= 0 || screen.Height() <= 0)
     return {};
   std::vector<PixelValue> pixels = screen.Pixels();
-  tracking::DrawTrajectory(pixels, screen.Width(), screen.Height(),
-                           tracking::PicturePositions(state, screen.OriginX(), screen.OriginY()),
-                           tracking::OverlayColour(marker));
+  tracking::DrawTrajectory(
+      pixels, screen.Width(), screen.Height(),
+      tracking::PicturePositions(trajectory, screen.OriginX(), screen.OriginY()),
+      tracking::OverlayColour(marker));
   return exporting::EncodePng(screen.Width(), screen.Height(), pixels);
 }
 

@@ -3,9 +3,9 @@
 #include <QByteArray>
 #include <string>
 
+#include "core/Measurement.h"
 #include "core/MemoryScreen.h"
 #include "core/Screen.h"
-#include "core/TrackingState.h"
 
 namespace mobirel::cli {
 
@@ -14,7 +14,7 @@ namespace mobirel::cli {
 // trajectory drawn over it in the colour that stands out from `marker`
 // (tracking::OverlayColour), as a PNG file's bytes. Positions are screen coordinates, taken
 // to the picture's through the screen's origin. Empty when the screen holds no picture.
-[[nodiscard]] QByteArray TrajectoryPng(const MemoryScreen& screen, const TrackingState& state,
+[[nodiscard]] QByteArray TrajectoryPng(const MemoryScreen& screen, const Trajectory& trajectory,
                                        PixelValue marker);
 
 // Writes `png` to `path`, replacing a file of that name in one step: a failure leaves no

@@ -22,7 +22,7 @@ class NoLauncher final : public exporting::ProgramLauncher {
 
 }  // namespace
 
-bool WriteWorkbookFile(TrackingState& state, const exporting::ExportInputs& inputs,
+bool WriteWorkbookFile(const Measurement& measurement, const exporting::ExportInputs& inputs,
                        const std::string& path, const QByteArray& trajectoryPng) {
   const QFileInfo target(QString::fromStdString(path));
   const QDir folder = target.absoluteDir();
@@ -35,7 +35,7 @@ bool WriteWorkbookFile(TrackingState& state, const exporting::ExportInputs& inpu
   NoLauncher launcher;
   exporting::XlsxApplicationFactory factory(staging.path(), launcher);
   const exporting::ExportResult result =
-      exporting::ExportWorkbook(state, inputs, factory, trajectoryPng);
+      exporting::ExportWorkbook(measurement, inputs, factory, trajectoryPng);
   const bool kept = result.status == exporting::ExportStatus::Shown ||
                     result.status == exporting::ExportStatus::NotOpened;
   if (!kept || result.file.isEmpty())

@@ -25,6 +25,12 @@ struct BitmapInfoHeader {
 #pragma pack(pop)
 static_assert(sizeof(BitmapInfoHeader) == 40);
 
+// Bytes of one row of 24-bit pixels in a packed bitmap: three per pixel, the row padded
+// to a multiple of 4.
+[[nodiscard]] constexpr std::int64_t PackedRowBytes(std::int64_t width) {
+  return (width * 3 + 3) & ~std::int64_t{3};
+}
+
 // Largest frame side, in pixels, that the import and the AVI layer accept.
 inline constexpr std::int32_t kMaxFrameSide = 16384;
 

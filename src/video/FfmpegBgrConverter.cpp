@@ -61,7 +61,7 @@ FfmpegBgrConverter::FfmpegBgrConverter(const BitmapInfoHeader& requested)
     : requested_(requested),
       width_(requested.biWidth),
       height_(requested.biHeight < 0 ? -requested.biHeight : requested.biHeight),
-      stride_((std::size_t(width_) * 3 + 3) & ~std::size_t(3)) {
+      stride_(static_cast<std::size_t>(PackedRowBytes(width_))) {
   converted_.reset(av_frame_alloc());
   if (converted_ == nullptr)
     return;

@@ -22,7 +22,7 @@ FfmpegFrames::FfmpegFrames(const AviSource& source, int streamIndex, std::int64_
       requested_(requested),
       width_(requested.biWidth),
       height_(requested.biHeight < 0 ? -requested.biHeight : requested.biHeight),
-      stride_((std::size_t(width_) * 3 + 3) & ~std::size_t(3)) {}
+      stride_(static_cast<std::size_t>(PackedRowBytes(width_))) {}
 
 std::unique_ptr<FfmpegFrames> FfmpegFrames::Open(const AviSource& source, int streamIndex,
                                                  std::int64_t start, std::int64_t length,
@@ -138,52 +138,15 @@ bool FfmpegFrames::PullPicture() {
         return false;
       continue;
     }
-    if (av_read_frame(demuxer_->context(), packet_.get()) < 0) {
-      demuxEnded_ = true;
-      continue;
-    }
-    if (packet_->stream_index != streamIndex_) {
-      av_packet_unref(packet_.get());
-      continue;
-    }
-    std::int64_t timestamp = packet_->dts != AV_NOPTS_VALUE ? packet_->dts : packet_->pts;
-    if (timestamp == AV_NOPTS_VALUE)
-      timestamp = lastChunk_ < 0 ? start_ : lastChunk_ + 1;
-    lastChunk_ = std::max(lastChunk_, timestamp);
-    // An empty packet would flush the decoder: a zero-length chunk only repeats.
-    if (packet_->size > 0) {
-      if (avcodec_send_packet(decoder_.get(), packet_.get()) == 0)
-        pending_.push(timestamp);
-      else
-        failed_.insert(timestamp);
-    }
-    av_packet_unref(packet_.get());
+    ReadPacket();
   }
   return false;
 }
 
 bool FfmpegFrames::PullPooledPicture() {
   while (healthy_) {
-    while (!demuxEnded_ && pool_->InFlight() < pool_->Capacity()) {
-      if (av_read_frame(demuxer_->context(), packet_.get()) < 0) {
-        demuxEnded_ = true;
-        break;
-      }
-      if (packet_->stream_index == streamIndex_) {
-        std::int64_t timestamp = packet_->dts != AV_NOPTS_VALUE ? packet_->dts : packet_->pts;
-        if (timestamp == AV_NOPTS_VALUE)
-          timestamp = lastChunk_ < 0 ? start_ : lastChunk_ + 1;
-        lastChunk_ = std::max(lastChunk_, timestamp);
-        // A zero-length chunk has no picture of its own: it only repeats.
-        if (packet_->size > 0) {
-          if (KeepPalette() && pool_->Submit(*packet_))
-            pending_.push(timestamp);
-          else
-            failed_.insert(timestamp);
-        }
-      }
-      av_packet_unref(packet_.get());
-    }
+    while (!demuxEnded_ && pool_->InFlight() < pool_->Capacity())
+      ReadPacket();
     if (pool_->InFlight() == 0)
       return false;
     const FfmpegIntraDecoderPool::Outcome outcome = pool_->Take(nextBitmap_);
@@ -199,6 +162,34 @@ bool FfmpegFrames::PullPooledPicture() {
     return true;
   }
   return false;
+}
+
+void FfmpegFrames::ReadPacket() {
+  if (av_read_frame(demuxer_->context(), packet_.get()) < 0) {
+    demuxEnded_ = true;
+    return;
+  }
+  if (packet_->stream_index == streamIndex_) {
+    std::int64_t timestamp = packet_->dts != AV_NOPTS_VALUE ? packet_->dts : packet_->pts;
+    if (timestamp == AV_NOPTS_VALUE)
+      timestamp = lastChunk_ < 0 ? start_ : lastChunk_ + 1;
+    lastChunk_ = std::max(lastChunk_, timestamp);
+    // A zero-length chunk has no picture of its own: it only repeats (and an empty packet
+    // would flush the decoder).
+    if (packet_->size > 0) {
+      if (SubmitPacket())
+        pending_.push(timestamp);
+      else
+        failed_.insert(timestamp);
+    }
+  }
+  av_packet_unref(packet_.get());
+}
+
+bool FfmpegFrames::SubmitPacket() {
+  if (pool_)
+    return KeepPalette() && pool_->Submit(*packet_);
+  return avcodec_send_packet(decoder_.get(), packet_.get()) == 0;
 }
 
 bool FfmpegFrames::KeepPalette() {

@@ -48,6 +48,12 @@ class FfmpegFrames final : public AviFrames {
   [[nodiscard]] bool PullPicture();
   // PullPicture for intra-only streams: keeps the pool full and takes its oldest picture.
   [[nodiscard]] bool PullPooledPicture();
+  // Reads the file's next packet. One of this stream with bytes goes to the decoder (or
+  // the pool) and its position becomes pending, or failed when refused; every one of this
+  // stream moves the last chunk seen. Marks the demuxer ended when no packet is left.
+  void ReadPacket();
+  // Hands packet_ to the decoder or the pool; false when refused.
+  [[nodiscard]] bool SubmitPacket();
   // A decoder remembers the last palette it was sent, and each worker sees only some
   // packets: every packet goes to the pool with the stream's current palette. False
   // when it cannot be attached.

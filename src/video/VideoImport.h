@@ -9,31 +9,11 @@
 #include "core/Measurement.h"
 #include "video/AviLibrary.h"
 #include "video/OpenFileDialog.h"
+#include "video/VideoOpening.h"
 
 class QWidget;
 
 namespace mobirel::video {
-
-// The rate used when the stream header gives none.
-inline constexpr double kFallbackFrameRate = 20.0;
-// Frame positions must fit the 16-bit frame count: 0 .. kFramePositionLimit - 1.
-inline constexpr std::int32_t kFramePositionLimit = 32767;
-
-struct FrameRateReading {
-  double FrameRate = 0.0;
-  double RawFrameRate = 0.0;
-  bool FrameRateForced = false;
-};
-
-// Frames per second from the stream header: dwRate / dwScale when both are positive (as
-// 32-bit signed values), otherwise the fallback rate, marked as forced. RawFrameRate is
-// dwRate as read.
-[[nodiscard]] FrameRateReading ReadFrameRate(const AviStreamInfo& info);
-
-// The uncompressed 24-bit bottom-up format asked of the decoder for a frame rectangle;
-// empty when the rectangle is empty, inverted or wider or higher than kMaxFrameSide, so
-// that such a frame is refused before any file is written.
-[[nodiscard]] std::optional<BitmapInfoHeader> RequestedFormat(const FrameRect& rect);
 
 // "Images/<n>.bmp": the file of frame n in the images folder (which ends with '/').
 [[nodiscard]] QString FrameImagePath(const QString& imagesFolder, std::int32_t n);

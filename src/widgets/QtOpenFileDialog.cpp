@@ -1,5 +1,6 @@
 #include "widgets/QtOpenFileDialog.h"
 
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -9,9 +10,10 @@
 #include <QStringList>
 #include <QVBoxLayout>
 #include <cstring>
+#include <variant>
 
 #include "video/BmpFrameWriter.h"
-#include "video/VideoImport.h"
+#include "video/VideoOpening.h"
 
 namespace mobirel::video {
 
@@ -72,7 +74,7 @@ QImage PackedFrameToImage(std::span<const std::uint8_t> packed) {
   if (header.biBitCount != 24 || header.biCompression != 0 || header.biWidth < 1 ||
       header.biHeight < 1 || header.biWidth > kMaxFrameSide || header.biHeight > kMaxFrameSide)
     return {};
-  const std::size_t stride = (static_cast<std::size_t>(header.biWidth) * 3 + 3) & ~std::size_t{3};
+  const auto stride = static_cast<std::size_t>(PackedRowBytes(header.biWidth));
   const auto height = static_cast<std::size_t>(header.biHeight);
   if (packed.size() - kInfoHeaderSize < stride * height)
     return {};
@@ -90,31 +92,19 @@ QImage PackedFrameToImage(std::span<const std::uint8_t> packed) {
 }
 
 std::optional<VideoSummary> ReadVideoSummary(AviLibrary& library, const QString& path) {
-  std::unique_ptr<AviFile> file;
-  std::unique_ptr<AviStream> stream;
-  std::unique_ptr<AviFrames> frames;
-  if (library.Open(QFile::encodeName(path).toStdString(), file) != 0 || !file)
-    return std::nullopt;
-  if (file->GetStream(stream) != 0 || !stream)
-    return std::nullopt;
-  AviStreamInfo info;
-  const std::int32_t start = stream->Start();
-  const std::int32_t length = stream->Length();
-  if (start < 0 || length < 0 || stream->Info(info) != 0)
-    return std::nullopt;
-  const std::optional<BitmapInfoHeader> requested = RequestedFormat(info.rcFrame);
-  if (!requested)
+  VideoOpening opening =
+      OpenVideo(library, QFile::encodeName(path).toStdString(), OpeningDepth::PictureFormat);
+  auto* video = std::get_if<OpenedVideo>(&opening);
+  if (video == nullptr)
     return std::nullopt;
   VideoSummary summary;
-  summary.width = requested->biWidth;
-  summary.height = requested->biHeight;
-  summary.frameCount = length;
-  summary.frameRate = ReadFrameRate(info).FrameRate;
-  if (length > 0) {
-    frames = stream->GetFrameOpen(*requested);
-    if (frames)
-      summary.firstFrame = PackedFrameToImage(frames->GetFrame(start));
-  }
+  summary.width = video->requested->biWidth;
+  summary.height = video->requested->biHeight;
+  summary.frameCount = video->length;
+  summary.frameRate = video->timing.frameRate;
+  // A stream no decoder delivers is still described, without its picture.
+  if (video->length > 0 && OpenFrames(*video))
+    summary.firstFrame = PackedFrameToImage(video->frames->GetFrame(video->start));
   return summary;
 }
 

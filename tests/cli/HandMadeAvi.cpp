@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "video/AviLibrary.h"
+
 namespace mobirel::testing {
 namespace {
 
@@ -51,7 +53,7 @@ std::size_t FindFourcc(const std::vector<std::uint8_t>& bytes, std::string_view 
 }
 
 std::vector<std::uint8_t> HandMadeAvi(const HandMadeAviRecipe& recipe) {
-  const std::uint32_t stride = (static_cast<std::uint32_t>(recipe.width) * 3 + 3) & ~3u;
+  const auto stride = static_cast<std::uint32_t>(video::PackedRowBytes(recipe.width));
   const std::uint32_t frameBytes = stride * static_cast<std::uint32_t>(recipe.height);
   Writer w;
   const std::size_t riff = w.Begin("RIFF");

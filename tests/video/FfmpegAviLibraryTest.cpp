@@ -21,7 +21,7 @@ BitmapInfoHeader RequestFor(std::int32_t width, std::int32_t height) {
   BitmapInfoHeader header;
   header.biWidth = width;
   header.biHeight = height;
-  header.biSizeImage = std::uint32_t(((std::int64_t(width) * 3 + 3) & ~3) * height);
+  header.biSizeImage = std::uint32_t(PackedRowBytes(width) * height);
   return header;
 }
 

@@ -23,14 +23,6 @@ namespace {
 using mobirel::testing::kStreamKindFrames;
 using mobirel::testing::StreamKind;
 
-// The window's side of the import, which these tests do not look at.
-class QuietHost final : public ImportHost {
- public:
-  void SetScrollMaximum(std::int16_t) override {}
-  void SetScrollValue(std::int16_t) override {}
-  void ShowFrameZero() override {}
-};
-
 class StreamKindTest : public ::testing::TestWithParam<StreamKind> {
  protected:
   void SetUp() override {
@@ -55,19 +47,17 @@ TEST_P(StreamKindTest, ImportWritesFfmpegsPictures) {
   ASSERT_NO_FATAL_FAILURE(
       testing::ReferenceFrames(*video_, GetParam().size, kStreamKindFrames, reference));
 
-  TrackingState state;
   FfmpegAviLibrary library;
   testing::FakeOpenFileDialog chooser;
   chooser.answer = OpenFileAnswer{*video_, 1, 0x1004};
   RecordingDialogs dialogs;
-  QuietHost host;
   const QString images = folder_.path() + QStringLiteral("/Images/");
-  ImportContext context{state, library, chooser, dialogs, host, images, nullptr, {}};
-  ImportVideo(context);
+  const ImportContext context{library, chooser, dialogs, images, nullptr, {}};
+  const ImportedVideo imported = ImportVideo(context);
 
   for (const RecordingDialogs::Shown& shown : dialogs.shown)
     ADD_FAILURE() << "the import said: " << shown.text.toStdString();
-  ASSERT_EQ(state.FrameCount, kStreamKindFrames);
+  ASSERT_EQ(imported.frameCount, kStreamKindFrames);
   const mobirel::testing::FrameAgreement agreement = mobirel::testing::CompareFrames(
       reference,
       [&images](int k) {

@@ -37,36 +37,13 @@ class LoggingDialogs final : public Dialogs {
   std::vector<std::string>& log_;
 };
 
-class RecordingHost final : public ImportHost {
- public:
-  explicit RecordingHost(TrackingState& state) : state_(state) {}
-  void SetScrollMaximum(std::int16_t maximum) override {
-    steps.push_back("max " + std::to_string(maximum));
-  }
-  void SetScrollValue(std::int16_t value) override {
-    steps.push_back("value " + std::to_string(value));
-    loadedAtValue = state_.VideoLoaded;
-  }
-  void ShowFrameZero() override { steps.push_back("show"); }
-  std::vector<std::string> steps;
-  bool loadedAtValue = true;
-
- private:
-  TrackingState& state_;
-};
-
 class VideoImportTest : public ::testing::Test {
  protected:
-  VideoImportTest() {
-    state_.FrameRate = 12.5;
-    state_.RawFrameRate = 12.5;
-    state_.FrameCount = 99;
-    dialog_.answer = OpenFileAnswer{videoPath_, 1, 0x1004};
-  }
+  VideoImportTest() { dialog_.answer = OpenFileAnswer{videoPath_, 1, 0x1004}; }
 
   void Run() {
-    ImportContext context{state_, library_, dialog_, dialogs_, host_, folder_, nullptr, progress_};
-    ImportVideo(context);
+    const ImportContext context{library_, dialog_, dialogs_, folder_, nullptr, progress_};
+    imported_ = ImportVideo(context);
   }
 
   QString Frame(int n) const { return folder_ + QString::number(n) + ".bmp"; }
@@ -86,15 +63,13 @@ class VideoImportTest : public ::testing::Test {
         written.push_back(n);
     return written;
   }
-  void ExpectEndSteps(int frameCount) {
-    EXPECT_EQ(state_.FrameCount, frameCount);
-    EXPECT_EQ(host_.steps, (std::vector<std::string>{"max " + std::to_string(frameCount - 1),
-                                                     "value 0", "show"}));
-    EXPECT_TRUE(state_.VideoLoaded);
-  }
-  void ExpectRatesUnchanged() {
-    EXPECT_EQ(state_.FrameRate, 12.5);
-    EXPECT_EQ(state_.RawFrameRate, 12.5);
+  void ExpectFrameCount(int frameCount) { EXPECT_EQ(imported_.frameCount, frameCount); }
+  // No rate read: the window keeps the rate of the previous import.
+  void ExpectNoRate() { EXPECT_FALSE(imported_.timing); }
+  void ExpectRate(double frameRate, bool forced) {
+    ASSERT_TRUE(imported_.timing);
+    EXPECT_DOUBLE_EQ(imported_.timing->frameRate, frameRate);
+    EXPECT_EQ(imported_.timing->frameRateForced, forced);
   }
   void ExpectOnlyMessage(const QString& text) {
     ASSERT_EQ(dialogs_.texts.size(), 1u);
@@ -105,18 +80,17 @@ class VideoImportTest : public ::testing::Test {
   QTemporaryDir temp_;
   QString folder_ = temp_.path() + "/Images/";
   QString videoPath_ = temp_.path() + "/chute libre.avi";
-  TrackingState state_;
   FakeAviLibrary library_;
   FakeOpenFileDialog dialog_;
   LoggingDialogs dialogs_{library_.log};
-  RecordingHost host_{state_};
   ImportProgress progress_;
+  ImportedVideo imported_;
 };
 
 TEST_F(VideoImportTest, ChooserIsAskedForOneExistingAviFile) {
   QWidget owner;
-  ImportContext context{state_, library_, dialog_, dialogs_, host_, folder_, &owner, nullptr};
-  ImportVideo(context);
+  const ImportContext context{library_, dialog_, dialogs_, folder_, &owner, nullptr};
+  (void)ImportVideo(context);
   ASSERT_EQ(dialog_.requests.size(), 1u);
   const OpenFileRequest& asked = dialog_.requests[0];
   EXPECT_EQ(asked.owner, &owner);
@@ -130,15 +104,14 @@ TEST_F(VideoImportTest, ChooserIsAskedForOneExistingAviFile) {
             (std::vector<std::string>{QFile::encodeName(videoPath_).toStdString()}));
 }
 
-TEST_F(VideoImportTest, CancelTouchesNoFileAndStillRunsTheEndSteps) {
+TEST_F(VideoImportTest, CancelTouchesNoFileAndCountsNoFrame) {
   dialog_.answer.reset();
-  state_.VideoLoaded = false;
   Run();
   EXPECT_TRUE(library_.log.empty());
   EXPECT_TRUE(dialogs_.texts.empty());
-  ExpectEndSteps(0);
-  EXPECT_FALSE(host_.loadedAtValue) << "the change handler sees the old VideoLoaded";
-  ExpectRatesUnchanged();
+  ExpectFrameCount(0);
+  EXPECT_TRUE(imported_.path.isEmpty());
+  ExpectNoRate();
   EXPECT_FALSE(QDir(folder_).exists());
 }
 
@@ -158,8 +131,9 @@ TEST_P(VideoImportFailureTest, StopsBeforeAnyFrameAndReleasesFirst) {
   GetParam().breakIt(library_.video);
   Run();
   EXPECT_TRUE(Written(10).empty());
-  ExpectEndSteps(0);
-  ExpectRatesUnchanged();
+  ExpectFrameCount(0);
+  ExpectNoRate();
+  EXPECT_EQ(imported_.path, videoPath_);
   if (GetParam().fileMessage) {
     ExpectOnlyMessage(kFileErrorMessage + "\n" + QDir::toNativeSeparators(videoPath_));
     EXPECT_EQ(library_.log.back(), "message") << "handles are released before the message";
@@ -206,8 +180,8 @@ TEST_F(VideoImportTest, NoDecoderSetsTheRatesAndWritesNothing) {
   ExpectOnlyMessage(QStringLiteral("Aucun decompresseur video trouvé pour ce fichier AVI!"));
   EXPECT_EQ(library_.log.back(), "message");
   EXPECT_TRUE(Written(10).empty());
-  ExpectEndSteps(0);
-  EXPECT_EQ(state_.FrameRate, 30.0);
+  ExpectFrameCount(0);
+  ExpectRate(30.0, false);
 }
 
 TEST_F(VideoImportTest, ThreeFramesFromZero) {
@@ -217,10 +191,9 @@ TEST_F(VideoImportTest, ThreeFramesFromZero) {
   EXPECT_TRUE(dialogs_.texts.empty());
   EXPECT_EQ(Written(10), (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(FillIn(2), FakeAviLibrary::FillOf(2));
-  ExpectEndSteps(3);
-  EXPECT_DOUBLE_EQ(state_.FrameRate, 30000.0 / 1001.0);
-  EXPECT_EQ(state_.RawFrameRate, 30000.0);
-  EXPECT_FALSE(state_.FrameRateForced);
+  ExpectFrameCount(3);
+  ExpectRate(30000.0 / 1001.0, false);
+  EXPECT_EQ(imported_.path, videoPath_);
   EXPECT_EQ(library_.log.back(), "release file");
   ASSERT_EQ(library_.requestedFormats.size(), 1u);
   EXPECT_EQ(library_.requestedFormats[0].biBitCount, 24);
@@ -230,7 +203,7 @@ TEST_F(VideoImportTest, NamesBeginAtTheStreamStart) {
   library_.video.start = 2;
   Run();
   EXPECT_EQ(Written(10), (std::vector<int>{2, 3, 4}));
-  ExpectEndSteps(5);
+  ExpectFrameCount(5);
 }
 
 TEST_F(VideoImportTest, EmptyStreamCountsItsStart) {
@@ -239,7 +212,7 @@ TEST_F(VideoImportTest, EmptyStreamCountsItsStart) {
   Run();
   EXPECT_TRUE(Written(10).empty());
   EXPECT_TRUE(dialogs_.texts.empty());
-  ExpectEndSteps(4);
+  ExpectFrameCount(4);
 }
 
 TEST_F(VideoImportTest, FolderDeletedDuringTheImportComesBack) {
@@ -250,7 +223,7 @@ TEST_F(VideoImportTest, FolderDeletedDuringTheImportComesBack) {
   };
   Run();
   EXPECT_EQ(Written(10), (std::vector<int>{1, 2}));
-  ExpectEndSteps(3);
+  ExpectFrameCount(3);
 }
 
 TEST_F(VideoImportTest, UndeliverablePositionsTakeTheNearestPictureOfThisVideo) {
@@ -267,7 +240,7 @@ TEST_F(VideoImportTest, UndeliverablePositionsTakeTheNearestPictureOfThisVideo) 
   const std::vector<int> fills{FillIn(0), FillIn(1), FillIn(2), FillIn(3), FillIn(4), FillIn(5)};
   const int f2 = FakeAviLibrary::FillOf(2);
   EXPECT_EQ(fills, (std::vector<int>{f2, f2, f2, f2, FakeAviLibrary::FillOf(4), 1}));
-  ExpectEndSteps(5);
+  ExpectFrameCount(5);
 }
 
 TEST_F(VideoImportTest, VideoWithoutAnyDecodableFrameSaysNoDecoder) {
@@ -275,7 +248,7 @@ TEST_F(VideoImportTest, VideoWithoutAnyDecodableFrameSaysNoDecoder) {
   Run();
   ExpectOnlyMessage(kNoDecoderMessage);
   EXPECT_TRUE(Written(10).empty());
-  ExpectEndSteps(0);
+  ExpectFrameCount(0);
 }
 
 TEST_F(VideoImportTest, PositionsPastTheSixteenBitCountAreLeftOut) {
@@ -287,7 +260,7 @@ TEST_F(VideoImportTest, PositionsPastTheSixteenBitCountAreLeftOut) {
   EXPECT_TRUE(Exists(32765));
   EXPECT_TRUE(Exists(32766));
   EXPECT_FALSE(Exists(32767));
-  ExpectEndSteps(32767);
+  ExpectFrameCount(32767);
 }
 
 TEST_F(VideoImportTest, StartPastTheSixteenBitCountImportsNothing) {
@@ -297,7 +270,7 @@ TEST_F(VideoImportTest, StartPastTheSixteenBitCountImportsNothing) {
   EXPECT_EQ(std::count_if(library_.log.begin(), library_.log.end(),
                           [](const std::string& e) { return e.rfind("frame ", 0) == 0; }),
             0);
-  ExpectEndSteps(0);
+  ExpectFrameCount(0);
 }
 
 TEST_F(VideoImportTest, CancelDuringTheLoopKeepsTheFilesWritten) {
@@ -311,7 +284,7 @@ TEST_F(VideoImportTest, CancelDuringTheLoopKeepsTheFilesWritten) {
   EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{1, 5}, {2, 5}}));
   EXPECT_EQ(Written(10), (std::vector<int>{0, 1}));
   EXPECT_TRUE(dialogs_.texts.empty());
-  ExpectEndSteps(2);
+  ExpectFrameCount(2);
 }
 
 TEST_F(VideoImportTest, CancelBeforeAnyPictureCountsNoPendingPosition) {
@@ -320,7 +293,7 @@ TEST_F(VideoImportTest, CancelBeforeAnyPictureCountsNoPendingPosition) {
   progress_ = [](std::int32_t done, std::int32_t) { return done < 2; };
   Run();
   EXPECT_TRUE(Written(10).empty());
-  ExpectEndSteps(3);
+  ExpectFrameCount(3);
 }
 
 TEST_F(VideoImportTest, WriteFailureStopsWithThePath) {
@@ -332,7 +305,7 @@ TEST_F(VideoImportTest, WriteFailureStopsWithThePath) {
   EXPECT_EQ(library_.log.back(), "message");
   EXPECT_TRUE(Exists(0));
   EXPECT_FALSE(Exists(2));
-  ExpectEndSteps(1);
+  ExpectFrameCount(1);
 }
 
 TEST_F(VideoImportTest, FolderThatCannotBeCreatedIsAWriteFailure) {
@@ -341,7 +314,7 @@ TEST_F(VideoImportTest, FolderThatCannotBeCreatedIsAWriteFailure) {
   blocker.close();
   Run();
   ExpectOnlyMessage(kWriteErrorMessage + "\n" + QDir::toNativeSeparators(Frame(0)));
-  ExpectEndSteps(0);
+  ExpectFrameCount(0);
 }
 
 struct RateCase {
@@ -360,10 +333,9 @@ TEST_P(ReadFrameRateTest, DividesRateByScale) {
   AviStreamInfo info;
   info.dwRate = GetParam().rate;
   info.dwScale = GetParam().scale;
-  const FrameRateReading reading = ReadFrameRate(info);
-  EXPECT_NEAR(reading.FrameRate, GetParam().frameRate, 1e-9);
-  EXPECT_EQ(reading.RawFrameRate, static_cast<double>(static_cast<std::int32_t>(GetParam().rate)));
-  EXPECT_EQ(reading.FrameRateForced, GetParam().forced);
+  const FrameTiming timing = ReadFrameRate(info);
+  EXPECT_NEAR(timing.frameRate, GetParam().frameRate, 1e-9);
+  EXPECT_EQ(timing.frameRateForced, GetParam().forced);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReadFrameRateTest,
@@ -379,9 +351,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadFrameRateTest,
 TEST_F(VideoImportTest, UnusableRateIsForcedAndMarked) {
   library_.video.info.dwRate = 0;
   Run();
-  EXPECT_EQ(state_.FrameRate, 20.0);
-  EXPECT_EQ(state_.RawFrameRate, 0.0);
-  EXPECT_TRUE(state_.FrameRateForced);
+  ExpectRate(20.0, true);
 }
 
 struct FormatCase {
@@ -454,14 +424,15 @@ TEST_P(VideoImportRealFileTest, ImportsTheMadeFile) {
   }
   dialog_.answer = OpenFileAnswer{*made, 1, 0x1004};
   FfmpegAviLibrary library;
-  ImportContext context{state_, library, dialog_, dialogs_, host_, folder_, nullptr, {}};
-  ImportVideo(context);
+  const ImportContext context{library, dialog_, dialogs_, folder_, nullptr, {}};
+  imported_ = ImportVideo(context);
 
   EXPECT_TRUE(dialogs_.texts.empty());
   EXPECT_EQ(Written(9), c.files);
-  EXPECT_EQ(state_.FrameCount, c.frameCount);
-  EXPECT_NEAR(state_.FrameRate, c.frameRate, 1e-9);
-  EXPECT_EQ(state_.FrameRateForced, c.forced);
+  ExpectFrameCount(c.frameCount);
+  ASSERT_TRUE(imported_.timing);
+  EXPECT_NEAR(imported_.timing->frameRate, c.frameRate, 1e-9);
+  EXPECT_EQ(imported_.timing->frameRateForced, c.forced);
   const int first = c.files.empty() ? 0 : c.files.front();
   for (const int n : c.files) {
     QImage written;

@@ -1,0 +1,100 @@
+#include "video/VideoOpening.h"
+
+#include <QDir>
+#include <algorithm>
+
+#include "video/ImportMessages.h"
+
+namespace mobirel::video {
+
+namespace {
+
+OpeningFailure Failed(OpeningFailureKind kind) {
+  return OpeningFailure{kind, std::nullopt};
+}
+
+// The steps up to the stream's information, shared by every depth.
+VideoOpening OpenStreamFacts(AviLibrary& library, const std::string& encodedPath) {
+  OpenedVideo video;
+  if (library.Open(encodedPath, video.file) != 0 || !video.file)
+    return Failed(OpeningFailureKind::FileError);
+  if (video.file->GetStream(video.stream) != 0 || !video.stream)
+    return Failed(OpeningFailureKind::FileError);
+  video.start = video.stream->Start();
+  if (video.start < 0)
+    return Failed(OpeningFailureKind::SilentEnd);
+  video.length = video.stream->Length();
+  if (video.length < 0)
+    return Failed(OpeningFailureKind::SilentEnd);
+  if (video.file->Info() != 0)
+    return Failed(OpeningFailureKind::FileError);
+  if (video.stream->Info(video.info) != 0)
+    return Failed(OpeningFailureKind::FileError);
+  video.requested = RequestedFormat(video.info.rcFrame);
+  video.timing = ReadFrameRate(video.info);
+  video.positions = PositionsThatFit(video.start, video.length);
+  return video;
+}
+
+}  // namespace
+
+FrameTiming ReadFrameRate(const AviStreamInfo& info) {
+  const auto rate = static_cast<std::int32_t>(info.dwRate);
+  const auto scale = static_cast<std::int32_t>(info.dwScale);
+  if (rate > 0 && scale > 0)
+    return FrameTiming{static_cast<double>(rate) / static_cast<double>(scale), false};
+  return FrameTiming{kFallbackFrameRate, true};
+}
+
+std::optional<BitmapInfoHeader> RequestedFormat(const FrameRect& rect) {
+  const std::int32_t width = static_cast<std::int32_t>(rect.right) - rect.left;
+  const std::int32_t height = static_cast<std::int32_t>(rect.bottom) - rect.top;
+  if (width < 1 || height < 1 || width > kMaxFrameSide || height > kMaxFrameSide)
+    return std::nullopt;
+  const std::int64_t imageSize = PackedRowBytes(width) * height;
+  if (imageSize > INT32_MAX)
+    return std::nullopt;
+  BitmapInfoHeader header;
+  header.biSize = 40;
+  header.biWidth = width;
+  header.biHeight = height;
+  header.biPlanes = 1;
+  header.biBitCount = 24;
+  header.biCompression = 0;
+  header.biSizeImage = static_cast<std::uint32_t>(imageSize);
+  return header;
+}
+
+FramePositions PositionsThatFit(std::int32_t start, std::int32_t length) {
+  const std::int64_t wantedEnd = static_cast<std::int64_t>(start) + length;
+  FramePositions positions;
+  positions.start = start;
+  positions.end = static_cast<std::int32_t>(std::min<std::int64_t>(wantedEnd, kFramePositionLimit));
+  positions.cut = wantedEnd > kFramePositionLimit;
+  return positions;
+}
+
+VideoOpening OpenVideo(AviLibrary& library, const std::string& encodedPath, OpeningDepth depth) {
+  VideoOpening opening = OpenStreamFacts(library, encodedPath);
+  auto* video = std::get_if<OpenedVideo>(&opening);
+  if (video == nullptr || depth == OpeningDepth::StreamFacts)
+    return opening;
+  if (!video->requested)
+    return Failed(OpeningFailureKind::FileError);
+  if (depth == OpeningDepth::FrameExtraction && !OpenFrames(*video))
+    return OpeningFailure{OpeningFailureKind::NoDecoder, video->timing};
+  return opening;
+}
+
+bool OpenFrames(OpenedVideo& video) {
+  if (!video.requested)
+    return false;
+  video.frames = video.stream->GetFrameOpen(*video.requested);
+  return video.frames != nullptr;
+}
+
+QString FileErrorMessage(const QString& path) {
+  return kFileErrorMessage + QLatin1Char('\n') + QDir::toNativeSeparators(path);
+}
+
+}  // namespace mobirel::video
