@@ -8,10 +8,10 @@
 #include <QWidget>
 #include <optional>
 
+#include <utility>
 #include "app/MainWindow.h"
 #include "app/PickingWiring.h"
 #include "core/Int16.h"
-#include <utility>
 #include "tracking/Analysis.h"
 #include "tracking/AnalysisMessages.h"
 #include "tracking/TrajectoryOverlay.h"
@@ -95,12 +95,6 @@ QString AnalyseWiring::ProgressTitle(int position, int total) {
       .arg(total);
 }
 
-QString AnalyseWiring::CapacityMessage(int frame) {
-  return QStringLiteral("Capacité atteinte : %1 positions. L'analyse s'est arrêtée à l'image %2.")
-      .arg(kMaxPoints)
-      .arg(frame);
-}
-
 void AnalyseWiring::Analyse() {
   // The command is shown disabled while it runs; a call that still arrives is refused.
   if (running_)
@@ -131,8 +125,8 @@ void AnalyseWiring::Run() {
     const ReferenceColour& reference =
         referenceSource_ != nullptr ? *referenceSource_ : form_.pickingWiring().referenceColour();
     // The start point is the live search centre: a press during the analysis moves it.
-    outcome = tracking::RunAnalysis(form_.screen(), form_.capture().start, reference, first, last,
-                                    hooks);
+    outcome =
+        tracking::RunAnalysis(form_.screen(), form_.capture().start, reference, first, last, hooks);
     foundNothing = tracking::FoundNothing(outcome.trajectory, first, last);
     form_.trajectory() = std::move(outcome.trajectory);
   }
@@ -143,7 +137,7 @@ void AnalyseWiring::Run() {
   form_.ShowTrajectory(tracking::ReferencePixel(
       referenceSource_ != nullptr ? *referenceSource_ : form_.pickingWiring().referenceColour()));
   if (outcome.end == tracking::AnalysisEnd::Full)
-    form_.dialogs().Message(CapacityMessage(outcome.lastFrame), MessageIcon::Warning);
+    form_.dialogs().Message(tracking::CapacityMessage(outcome.lastFrame), MessageIcon::Warning);
   // Said before the empty workbook opens, so that the user knows why it is empty.
   if (foundNothing)
     form_.dialogs().Message(tracking::kNothingFoundMessage, MessageIcon::None);

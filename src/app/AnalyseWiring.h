@@ -34,8 +34,6 @@ class AnalyseWiring {
 
   // The window title shown while frame `position` of `total` is being analysed.
   [[nodiscard]] static QString ProgressTitle(int position, int total);
-  // The message shown when the trajectory is full at a find in frame `frame`.
-  [[nodiscard]] static QString CapacityMessage(int frame);
 
  private:
   class Interrupts;

@@ -118,8 +118,8 @@ void ImportWiring::ChooseVideo() {
     return loop->Progress(done);
   };
   EndingLoopDialogs dialogs(form_.dialogs(), loop);
-  const video::ImportContext context{Library(), FileDialog(),        dialogs,
-                                     form_.ImagesFolder(), &form_, showProgress};
+  const video::ImportContext context{Library(), FileDialog(), dialogs, form_.ImagesFolder(),
+                                     &form_,    showProgress};
   const video::ImportedVideo imported = video::ImportVideo(context);
   RunEndSteps(imported);
 }

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "core/Dialogs.h"
-#include "core/Screen.h"
 #include "core/Measurement.h"
+#include "core/Screen.h"
 #include "picking/FormPress.h"
 
 class QAction;

@@ -278,8 +278,8 @@ tracking::AnalysisOutcome Run::Track(MemoryScreen& screen, FrameShower& shower,
 
 void Run::WarnIfFull(const tracking::AnalysisOutcome& outcome) {
   if (outcome.end == tracking::AnalysisEnd::Full)
-    env_.err << "mobirel-analyse : Capacité atteinte : " << kMaxPoints
-             << " positions. L'analyse s'est arrêtée à l'image " << outcome.lastFrame << ".\n";
+    env_.err << "mobirel-analyse : " << tracking::CapacityMessage(outcome.lastFrame).toStdString()
+             << "\n";
 }
 
 Measurement Run::MeasurementOf(Trajectory trajectory, const FrameTiming& timing) const {

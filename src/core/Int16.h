@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -49,16 +48,6 @@ template <typename Wide>
   if (!narrowed)
     return false;
   field = *narrowed;
-  return true;
-}
-
-// Writes one element of a fixed-bound array; false, and nothing written, for an index
-// outside the bounds.
-template <typename T, std::size_t N>
-[[nodiscard]] bool StoreAt(std::array<T, N>& array, std::int64_t index, const T& value) {
-  if (index < 0 || static_cast<std::uint64_t>(index) >= N)
-    return false;
-  array[static_cast<std::size_t>(index)] = value;
   return true;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/Screen.h"
 #include "core/Measurement.h"
 #include "core/Points.h"
+#include "core/Screen.h"
 
 namespace mobirel::picking {
 

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "core/Measurement.h"
+
 namespace mobirel::tracking {
 
 // Said when an analysis found the point in none of its frames: the window shows it
@@ -9,5 +11,13 @@ namespace mobirel::tracking {
 inline const QString kNothingFoundMessage = QStringLiteral(
     "Le point n'a été trouvé sur aucune image. Vérifiez la couleur choisie et le point de "
     "départ.");
+
+// Said when the trajectory is full at a find in frame `frame`; the analysis has stopped
+// there and what it found is written.
+[[nodiscard]] inline QString CapacityMessage(int frame) {
+  return QStringLiteral("Capacité atteinte : %1 positions. L'analyse s'est arrêtée à l'image %2.")
+      .arg(kMaxPoints)
+      .arg(frame);
+}
 
 }  // namespace mobirel::tracking

@@ -3,7 +3,6 @@
 #include <limits>
 
 #include "core/Int16.h"
-#include "core/TrackingState.h"
 
 namespace mobirel {
 namespace {
@@ -50,29 +49,6 @@ TEST(Int16, RefusedStoreLeavesFieldUnchanged) {
   EXPECT_EQ(field, 7);
   EXPECT_TRUE(StoreInt16(field, 12.5));
   EXPECT_EQ(field, 12);
-}
-
-TEST(Int16, ArrayStoreOutsideBoundsWritesNothing) {
-  TrackingState state;
-  const PixelPoint p{3, 4};
-  EXPECT_TRUE(StoreAt(state.Trajectory, kMaxPoints, p));
-  EXPECT_EQ(state.Trajectory[kMaxPoints], p);
-  EXPECT_FALSE(StoreAt(state.Trajectory, kMaxPoints + 1, p));
-  EXPECT_FALSE(StoreAt(state.ScalePoints, -1, p));
-  EXPECT_FALSE(StoreAt(state.ScalePoints, 3, p));
-}
-
-TEST(TrackingState, StartsEmpty) {
-  const TrackingState state;
-  EXPECT_FALSE(state.VideoLoaded);
-  EXPECT_EQ(state.FrameCount, 0);
-  EXPECT_EQ(state.FrameRate, 0.0);
-  EXPECT_EQ(state.RawFrameRate, 0.0);
-  EXPECT_FALSE(state.PickingPoint);
-  EXPECT_EQ(state.ScalePoints[1], PixelPoint{});
-  EXPECT_EQ(state.ScalePoints[2], PixelPoint{});
-  EXPECT_EQ(state.TrajectoryCount, 0);
-  EXPECT_EQ(state.Trajectory.size(), static_cast<std::size_t>(kMaxPoints + 1));
 }
 
 }  // namespace
