@@ -1,46 +1,40 @@
 #include "app/ExportWiring.h"
 
 #include <QDir>
-#include <QLocale>
+#include <utility>
 
-#include "app/MainWindow.h"
-#include "app/PickingWiring.h"
-#include "app/TrajectoryPicture.h"
+#include "core/Dialogs.h"
 #include "export/ProgramLauncher.h"
 #include "export/WorkbookExport.h"
 #include "export/XlsxSpreadsheet.h"
-#include "widgets/FrameView.h"
 
 namespace mobirel {
 
-ExportWiring::ExportWiring(MainWindow& form) : form_(form) {}
+ExportWiring::ExportWiring(Dialogs& dialogs, exporting::ProgramLauncher* launcher,
+                           QString resultsFolder)
+    : dialogs_(dialogs), launcher_(launcher), resultsFolder_(std::move(resultsFolder)) {}
 ExportWiring::~ExportWiring() = default;
 
-void ExportWiring::ExportWorkbook() {
-  const exporting::ExportInputs inputs{form_.pickingWiring().distanceText(),
-                                       form_.pickingWiring().confirmedDistance(), QLocale()};
-  // What the window shows: the frame with the trajectory, once an analysis drew it.
-  const QByteArray trajectoryPng = PngOf(form_.frameView()->Overlay());
+void ExportWiring::ExportWorkbook(const ExportRequest& request) {
   exporting::SystemLauncher systemLauncher;
-  exporting::ProgramLauncher& launcher =
-      form_.options().launcher != nullptr ? *form_.options().launcher : systemLauncher;
-  const QString folder = form_.ResultsFolder();
+  exporting::ProgramLauncher& launcher = launcher_ != nullptr ? *launcher_ : systemLauncher;
+  const QString& folder = resultsFolder_;
   exporting::XlsxApplicationFactory spreadsheet(folder, launcher);
 
   const exporting::ExportResult result =
-      exporting::ExportWorkbook(form_.CurrentMeasurement(), inputs, spreadsheet, trajectoryPng);
+      exporting::ExportWorkbook(request.measurement, request.inputs, spreadsheet, request.picture);
   switch (result.status) {
     case exporting::ExportStatus::Shown:
       return;
     case exporting::ExportStatus::NotOpened:
-      form_.dialogs().Message(
+      dialogs_.Message(
           QStringLiteral("Le tableur n'a pas pu être ouvert. Le classeur est enregistré ici :\n") +
               QDir::toNativeSeparators(result.file),
           MessageIcon::Warning);
       return;
     case exporting::ExportStatus::NoApplication:
     case exporting::ExportStatus::NotWritten:
-      form_.dialogs().Message(
+      dialogs_.Message(
           QStringLiteral("Le classeur n'a pas pu être enregistré dans le dossier :\n") +
               QDir::toNativeSeparators(folder),
           MessageIcon::Critical);

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QMenuBar>
 #include <QScrollBar>
 #include <algorithm>
@@ -98,7 +99,7 @@ MainWindow::MainWindow(MainWindowOptions options)
   import_ = std::make_unique<ImportWiring>(*this);
   picking_ = std::make_unique<PickingWiring>(*this);
   analyse_ = std::make_unique<AnalyseWiring>(*this);
-  export_ = std::make_unique<ExportWiring>(*this);
+  export_ = std::make_unique<ExportWiring>(dialogs(), options_.launcher, ResultsFolder());
 }
 
 MainWindow::~MainWindow() = default;
@@ -255,7 +256,12 @@ void MainWindow::Analyse() {
 }
 
 void MainWindow::ExportWorkbook() {
-  exportWiring().ExportWorkbook();
+  // The frame with the trajectory, once an analysis drew it.
+  const QByteArray picture = PngOf(impl_->view->Overlay());
+  exportWiring().ExportWorkbook(
+      {CurrentMeasurement(),
+       {pickingWiring().distanceText(), pickingWiring().confirmedDistance(), QLocale()},
+       picture});
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -38,7 +38,7 @@ class ExportCommand : public ::testing::Test {
       form.trajectory().push_back(
           {{static_cast<std::int16_t>(10 * i), 20}, static_cast<std::int16_t>(i)});
     }
-    form.exportWiring().ExportWorkbook();
+    form.ExportWorkbook();
     frameRateAfter_ = form.video().timing.frameRate;
   }
 
