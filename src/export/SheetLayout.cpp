@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace mobirel::exporting {
 
@@ -59,19 +60,33 @@ std::vector<SheetCell> SheetCells(const Kinematics& kinematics) {
   return cells;
 }
 
+namespace {
+
+// A chart of columns against the times of column A over sheet rows first..last; each
+// series is named by its header in row 2.
+ScatterChart TimeChart(const QString& title, const QString& yAxisTitle,
+                       std::vector<ScatterChart::Series> series, int firstRow, int lastRow,
+                       const QString& anchor) {
+  ScatterChart chart;
+  chart.title = title;
+  chart.xAxisTitle = kHeaderTexts[0];
+  chart.yAxisTitle = yAxisTitle;
+  chart.xColumn = 'A';
+  chart.series = std::move(series);
+  chart.firstRow = firstRow;
+  chart.lastRow = lastRow;
+  chart.anchor = anchor;
+  return chart;
+}
+
+}  // namespace
+
 std::optional<ScatterChart> MotionChart(const Kinematics& kinematics) {
   if (kinematics.rows.empty())
     return std::nullopt;
-  ScatterChart chart;
-  chart.title = QStringLiteral("Position en fonction du temps");
-  chart.xAxisTitle = kHeaderTexts[0];
-  chart.yAxisTitle = QStringLiteral("Position (m)");
-  chart.xColumn = 'A';
-  chart.series = {{'D', 2}, {'E', 2}};
-  chart.firstRow = kinematics.rows.front().sheetRow;
-  chart.lastRow = kinematics.rows.back().sheetRow;
-  chart.anchor = QStringLiteral("K3");
-  return chart;
+  return TimeChart(QStringLiteral("Position en fonction du temps"), QStringLiteral("Position (m)"),
+                   {{'D', 2}, {'E', 2}}, kinematics.rows.front().sheetRow,
+                   kinematics.rows.back().sheetRow, QStringLiteral("K3"));
 }
 
 std::optional<SheetPicture> TrajectoryPicture(const QByteArray& png) {
@@ -89,16 +104,10 @@ std::optional<ScatterChart> VelocityChart(const Kinematics& kinematics) {
   const std::size_t n = kinematics.rows.size();
   if (n < 3)
     return std::nullopt;
-  ScatterChart chart;
-  chart.title = QStringLiteral("Vitesse en fonction du temps");
-  chart.xAxisTitle = kHeaderTexts[0];
-  chart.yAxisTitle = QStringLiteral("Vitesse (m/s)");
-  chart.xColumn = 'A';
-  chart.series = {{'F', 2}, {'G', 2}};
-  chart.firstRow = kinematics.rows[1].sheetRow;
-  chart.lastRow = kinematics.rows[n - 2].sheetRow;
-  chart.anchor = QStringLiteral("S3");
-  return chart;
+  // Velocities stand on the rows between the first and the last.
+  return TimeChart(QStringLiteral("Vitesse en fonction du temps"), QStringLiteral("Vitesse (m/s)"),
+                   {{'F', 2}, {'G', 2}}, kinematics.rows[1].sheetRow,
+                   kinematics.rows[n - 2].sheetRow, QStringLiteral("S3"));
 }
 
 namespace {
