@@ -1,0 +1,220 @@
+#include "video/FfmpegTimedVideo.h"
+
+#include <cstring>
+
+#include "video/UprightRows.h"
+
+extern "C" {
+#include <libavutil/display.h>
+}
+
+namespace mobirel::video {
+namespace {
+
+std::size_t RowStride(int width) {
+  return (std::size_t(width) * 3 + 3) & ~std::size_t(3);
+}
+
+// The first video stream that is not a cover picture; -1 when there is none.
+int FirstVideoStream(const AVFormatContext& format) {
+  for (unsigned k = 0; k < format.nb_streams; ++k) {
+    const AVStream& stream = *format.streams[k];
+    if (stream.codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+        (stream.disposition & AV_DISPOSITION_ATTACHED_PIC) == 0)
+      return int(k);
+  }
+  return -1;
+}
+
+DisplayOrientation StreamOrientation(const AVStream& stream) {
+  std::size_t size = 0;
+  const std::uint8_t* data = av_stream_get_side_data(&stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
+  if (data == nullptr || size < 9 * sizeof(std::int32_t))
+    return {};
+  std::int32_t matrix[9];
+  std::memcpy(matrix, data, sizeof matrix);
+  return OrientationFromDisplayMatrix(matrix);
+}
+
+RateFraction StreamRate(const AVStream& stream) {
+  AVRational rate = stream.avg_frame_rate;
+  if (rate.num <= 0 || rate.den <= 0)
+    rate = stream.r_frame_rate;
+  if (rate.num <= 0 || rate.den <= 0)
+    return {0, 1};
+  av_reduce(&rate.num, &rate.den, rate.num, rate.den, INT32_MAX);
+  return {rate.num, rate.den};
+}
+
+std::optional<double> Duration(const AVFormatContext& format, const AVStream& stream) {
+  if (stream.duration != AV_NOPTS_VALUE && stream.duration > 0)
+    return double(stream.duration) * av_q2d(stream.time_base);
+  if (format.duration != AV_NOPTS_VALUE && format.duration > 0)
+    return double(format.duration) / AV_TIME_BASE;
+  return std::nullopt;
+}
+
+BitmapInfoHeader BitmapHeader(PixelSize size, bool bottomUp) {
+  BitmapInfoHeader header;
+  header.biWidth = size.width;
+  header.biHeight = bottomUp ? size.height : -size.height;
+  header.biSizeImage = std::uint32_t(RowStride(size.width) * std::size_t(size.height));
+  return header;
+}
+
+}  // namespace
+
+FfmpegTimedVideo::~FfmpegTimedVideo() = default;
+
+int FfmpegTimedVideo::Open(const AviSource& source, const TimedVideoOptions& options,
+                           std::unique_ptr<FfmpegTimedVideo>& video) {
+  video.reset();
+  std::unique_ptr<FfmpegTimedVideo> opened(new FfmpegTimedVideo());
+  if (const int result = FfmpegDemuxer::Open(source, opened->demuxer_, ContainerChoice::ByContent);
+      result != 0)
+    return result;
+  if (const int result = opened->demuxer_->FindStreamInfo(); result != 0)
+    return result;
+  AVFormatContext& format = *opened->demuxer_->context();
+  opened->streamIndex_ = FirstVideoStream(format);
+  if (opened->streamIndex_ < 0)
+    return AVERROR_STREAM_NOT_FOUND;
+  // Packets of the other streams are not even read.
+  for (unsigned k = 0; k < format.nb_streams; ++k)
+    if (int(k) != opened->streamIndex_)
+      format.streams[k]->discard = AVDISCARD_ALL;
+  const AVStream& stream = *format.streams[opened->streamIndex_];
+  const AVCodecParameters& parameters = *stream.codecpar;
+
+  VideoFacts& facts = opened->facts_;
+  facts.container = format.iformat->name;
+  facts.codec = avcodec_get_name(parameters.codec_id);
+  facts.stored = {parameters.width, parameters.height};
+  if (facts.stored.width < 1 || facts.stored.height < 1 || facts.stored.width > kMaxFrameSide ||
+      facts.stored.height > kMaxFrameSide)
+    return AVERROR(ERANGE);
+  facts.orientation = StreamOrientation(stream);
+  facts.upright = UprightSize(facts.stored, facts.orientation);
+  facts.frameRate = StreamRate(stream);
+  facts.durationSeconds = Duration(format, stream);
+  if (stream.nb_frames > 0)
+    facts.pictureCount = stream.nb_frames;
+  opened->timeBase_ = stream.time_base;
+  if (stream.start_time != AV_NOPTS_VALUE)
+    opened->origin_ = stream.start_time;
+
+  const AVCodec* codec = avcodec_find_decoder(parameters.codec_id);
+  if (codec == nullptr)
+    return AVERROR_DECODER_NOT_FOUND;
+  opened->decoder_.reset(avcodec_alloc_context3(codec));
+  opened->packet_.reset(av_packet_alloc());
+  opened->decoded_.reset(av_frame_alloc());
+  if (opened->decoder_ == nullptr || opened->packet_ == nullptr || opened->decoded_ == nullptr)
+    return AVERROR(ENOMEM);
+  if (const int result = avcodec_parameters_to_context(opened->decoder_.get(), &parameters);
+      result < 0)
+    return result;
+  opened->decoder_->pkt_timebase = stream.time_base;
+  // As many threads as the machine has, on whole pictures and on slices of one.
+  opened->decoder_->thread_count = 0;
+  opened->decoder_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+  if (const int result = avcodec_open2(opened->decoder_.get(), codec, nullptr); result < 0)
+    return result == AVERROR(ENOSYS) ? AVERROR_DECODER_NOT_FOUND : result;
+
+  // Scaling happens in stored orientation, to the size that turns into the delivered one;
+  // the same-size conversion keeps FFmpeg's command-line filter so that it matches its
+  // pictures.
+  opened->size_ = options.fitBox ? FittedSize(facts.upright, *options.fitBox) : facts.upright;
+  const PixelSize converted = UprightSize(opened->size_, facts.orientation);
+  const int flags = opened->size_ == facts.upright ? SWS_BICUBIC : SWS_AREA;
+  const bool turned = facts.orientation != DisplayOrientation{};
+  opened->converter_ =
+      std::make_unique<FfmpegBgrConverter>(BitmapHeader(converted, !turned), flags);
+  if (!opened->converter_->Ready())
+    return AVERROR(ENOMEM);
+  if (turned) {
+    opened->storedRows_ = opened->converter_->EmptyBitmap();
+    const BitmapInfoHeader header = BitmapHeader(opened->size_, true);
+    opened->bitmap_.assign(
+        sizeof header + RowStride(opened->size_.width) * std::size_t(opened->size_.height), 0);
+    std::memcpy(opened->bitmap_.data(), &header, sizeof header);
+  } else {
+    opened->bitmap_ = opened->converter_->EmptyBitmap();
+  }
+  video = std::move(opened);
+  return 0;
+}
+
+bool FfmpegTimedVideo::Decode() {
+  for (;;) {
+    const int received = avcodec_receive_frame(decoder_.get(), decoded_.get());
+    if (received == 0)
+      return true;
+    if (received == AVERROR_EOF)
+      return false;
+    if (received != AVERROR(EAGAIN))
+      continue;  // a picture the decoder could not make; FFmpeg's command line goes on too
+    if (draining_)
+      return false;
+    // The decoder wants more: the stream's next packet, or the end of the input (an
+    // input cut short ends like a complete one), which lets it give what it holds.
+    for (;;) {
+      if (av_read_frame(demuxer_->context(), packet_.get()) < 0) {
+        draining_ = true;
+        if (avcodec_send_packet(decoder_.get(), nullptr) < 0)
+          return false;
+        break;
+      }
+      const bool ours = packet_->stream_index == streamIndex_;
+      // A packet the decoder refuses (damaged data) is passed over.
+      if (ours)
+        (void)avcodec_send_packet(decoder_.get(), packet_.get());
+      av_packet_unref(packet_.get());
+      if (ours)
+        break;
+    }
+  }
+}
+
+bool FfmpegTimedVideo::Convert() {
+  if (storedRows_.empty())
+    return converter_->Convert(*decoded_, bitmap_);
+  if (!converter_->Convert(*decoded_, storedRows_))
+    return false;
+  const PixelSize converted = UprightSize(size_, facts_.orientation);
+  WriteUprightRows(storedRows_.data() + sizeof(BitmapInfoHeader), RowStride(converted.width),
+                   converted, facts_.orientation, bitmap_.data() + sizeof(BitmapInfoHeader),
+                   RowStride(size_.width));
+  return true;
+}
+
+NextPicture FfmpegTimedVideo::Next(TimedPicture& picture) {
+  if (finished_)
+    return NextPicture::End;
+  if (!Decode()) {
+    finished_ = true;
+    return NextPicture::End;
+  }
+  if (!Convert()) {
+    av_frame_unref(decoded_.get());
+    finished_ = true;
+    return NextPicture::Failed;
+  }
+  const std::int64_t timestamp = decoded_->best_effort_timestamp;
+  double seconds = 0;
+  if (timestamp != AV_NOPTS_VALUE) {
+    if (!origin_)
+      origin_ = timestamp;
+    seconds = double(timestamp - *origin_) * av_q2d(timeBase_);
+  } else if (next_ > 0) {
+    // No time at all: one average interval after the previous picture.
+    const RateFraction rate = facts_.frameRate;
+    seconds = lastSeconds_ + (rate.numerator > 0 ? double(rate.denominator) / rate.numerator : 0);
+  }
+  av_frame_unref(decoded_.get());
+  lastSeconds_ = seconds;
+  picture = TimedPicture{next_++, seconds, bitmap_};
+  return NextPicture::Delivered;
+}
+
+}  // namespace mobirel::video
