@@ -96,6 +96,7 @@ int FfmpegTimedVideo::Open(const AviSource& source, const TimedVideoOptions& opt
   facts.orientation = StreamOrientation(stream);
   facts.upright = UprightSize(facts.stored, facts.orientation);
   facts.frameRate = StreamRate(stream);
+  facts.timestampTick = av_q2d(stream.time_base);
   facts.durationSeconds = Duration(format, stream);
   if (stream.nb_frames > 0)
     facts.pictureCount = stream.nb_frames;

@@ -6,7 +6,7 @@
 
 namespace mobirel::video {
 
-bool IsVariableRate(std::span<const double> times) {
+bool IsVariableRate(std::span<const double> times, double tick) {
   if (times.size() < 3)
     return false;
   std::vector<double> intervals;
@@ -21,8 +21,10 @@ bool IsVariableRate(std::span<const double> times) {
     median = (median + *std::max_element(sorted.begin(), middle)) / 2;
   if (!(median > 0))
     return true;
-  return std::any_of(intervals.begin(), intervals.end(), [median](double interval) {
-    return std::abs(interval - median) > kVariableRateTolerance * median;
+  // A difference of one tick, computed from seconds, may come out a hair above it.
+  const double allowed = std::max(kVariableRateTolerance * median, tick * (1 + 1e-6));
+  return std::any_of(intervals.begin(), intervals.end(), [median, allowed](double interval) {
+    return std::abs(interval - median) > allowed;
   });
 }
 

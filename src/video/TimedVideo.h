@@ -32,6 +32,8 @@ struct VideoFacts {
   PixelSize upright;
   // The stream's average rate (avg_frame_rate, else r_frame_rate); 0/1 when unknown.
   RateFraction frameRate;
+  // Seconds of one unit of the stream's time base, the finest step its times can take.
+  double timestampTick = 0;
   // Length of the stream (else of the file) in seconds; nullopt when unknown.
   std::optional<double> durationSeconds;
   // Number of pictures the container announces; nullopt when it does not say (Matroska).
