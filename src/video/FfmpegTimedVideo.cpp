@@ -109,8 +109,7 @@ int FfmpegTimedVideo::Open(const AviSource& source, const TimedVideoOptions& opt
     return AVERROR_DECODER_NOT_FOUND;
   opened->decoder_.reset(avcodec_alloc_context3(codec));
   opened->packet_.reset(av_packet_alloc());
-  opened->decoded_.reset(av_frame_alloc());
-  if (opened->decoder_ == nullptr || opened->packet_ == nullptr || opened->decoded_ == nullptr)
+  if (opened->decoder_ == nullptr || opened->packet_ == nullptr)
     return AVERROR(ENOMEM);
   if (const int result = avcodec_parameters_to_context(opened->decoder_.get(), &parameters);
       result < 0)
@@ -129,28 +128,46 @@ int FfmpegTimedVideo::Open(const AviSource& source, const TimedVideoOptions& opt
   const PixelSize converted = UprightSize(opened->size_, facts.orientation);
   const int flags = opened->size_ == facts.upright ? SWS_BICUBIC : SWS_AREA;
   const bool turned = facts.orientation != DisplayOrientation{};
-  opened->converter_ =
-      std::make_unique<FfmpegBgrConverter>(BitmapHeader(converted, !turned), flags);
-  if (!opened->converter_->Ready())
-    return AVERROR(ENOMEM);
-  if (turned) {
-    opened->storedRows_ = opened->converter_->EmptyBitmap();
-    const BitmapInfoHeader header = BitmapHeader(opened->size_, true);
-    opened->bitmap_.assign(
-        sizeof header + RowStride(opened->size_.width) * std::size_t(opened->size_.height), 0);
-    std::memcpy(opened->bitmap_.data(), &header, sizeof header);
-  } else {
-    opened->bitmap_ = opened->converter_->EmptyBitmap();
+  for (Slot& slot : opened->slots_) {
+    slot.decoded.reset(av_frame_alloc());
+    slot.converter = std::make_unique<FfmpegBgrConverter>(BitmapHeader(converted, !turned), flags);
+    if (slot.decoded == nullptr || !slot.converter->Ready())
+      return AVERROR(ENOMEM);
+    if (turned) {
+      slot.storedRows = slot.converter->EmptyBitmap();
+      const BitmapInfoHeader header = BitmapHeader(opened->size_, true);
+      slot.bitmap.assign(
+          sizeof header + RowStride(opened->size_.width) * std::size_t(opened->size_.height), 0);
+      std::memcpy(slot.bitmap.data(), &header, sizeof header);
+    } else {
+      slot.bitmap = slot.converter->EmptyBitmap();
+    }
   }
   video = std::move(opened);
   return 0;
 }
 
-bool FfmpegTimedVideo::Decode() {
+bool FfmpegTimedVideo::Decode(Slot& slot) {
   for (;;) {
-    const int received = avcodec_receive_frame(decoder_.get(), decoded_.get());
-    if (received == 0)
+    const int received = avcodec_receive_frame(decoder_.get(), slot.decoded.get());
+    if (received == 0) {
+      const std::int64_t timestamp = slot.decoded->best_effort_timestamp;
+      double seconds = 0;
+      if (timestamp != AV_NOPTS_VALUE) {
+        if (!origin_)
+          origin_ = timestamp;
+        seconds = double(timestamp - *origin_) * av_q2d(timeBase_);
+      } else if (started_ > 0) {
+        // No time at all: one average interval after the previous picture.
+        const RateFraction rate = facts_.frameRate;
+        seconds =
+            lastSeconds_ + (rate.numerator > 0 ? double(rate.denominator) / rate.numerator : 0);
+      }
+      lastSeconds_ = seconds;
+      slot.seconds = seconds;
+      slot.index = started_;
       return true;
+    }
     if (received == AVERROR_EOF)
       return false;
     if (received != AVERROR(EAGAIN))
@@ -177,44 +194,44 @@ bool FfmpegTimedVideo::Decode() {
   }
 }
 
-bool FfmpegTimedVideo::Convert() {
-  if (storedRows_.empty())
-    return converter_->Convert(*decoded_, bitmap_);
-  if (!converter_->Convert(*decoded_, storedRows_))
-    return false;
-  const PixelSize converted = UprightSize(size_, facts_.orientation);
-  WriteUprightRows(storedRows_.data() + sizeof(BitmapInfoHeader), RowStride(converted.width),
-                   converted, facts_.orientation, bitmap_.data() + sizeof(BitmapInfoHeader),
-                   RowStride(size_.width));
-  return true;
+bool FfmpegTimedVideo::Convert(Slot& slot) const {
+  bool converted = false;
+  if (slot.storedRows.empty()) {
+    converted = slot.converter->Convert(*slot.decoded, slot.bitmap);
+  } else if (slot.converter->Convert(*slot.decoded, slot.storedRows)) {
+    const PixelSize stored = UprightSize(size_, facts_.orientation);
+    WriteUprightRows(slot.storedRows.data() + sizeof(BitmapInfoHeader), RowStride(stored.width),
+                     stored, facts_.orientation, slot.bitmap.data() + sizeof(BitmapInfoHeader),
+                     RowStride(size_.width));
+    converted = true;
+  }
+  av_frame_unref(slot.decoded.get());
+  return converted;
 }
 
 NextPicture FfmpegTimedVideo::Next(TimedPicture& picture) {
-  if (finished_)
-    return NextPicture::End;
-  if (!Decode()) {
-    finished_ = true;
-    return NextPicture::End;
+  if (failed_)
+    return NextPicture::Failed;
+  // The picture delivered last is no longer needed: its slot and every free one take the
+  // following pictures.
+  while (!exhausted_ && started_ < delivered_ + kSlots) {
+    Slot& slot = slots_[started_ % kSlots];
+    if (!Decode(slot)) {
+      exhausted_ = true;
+      break;
+    }
+    slot.conversion = std::async(std::launch::async, [this, &slot] { return Convert(slot); });
+    ++started_;
   }
-  if (!Convert()) {
-    av_frame_unref(decoded_.get());
-    finished_ = true;
+  if (delivered_ == started_)
+    return NextPicture::End;
+  Slot& ready = slots_[delivered_ % kSlots];
+  if (!ready.conversion.get()) {
+    failed_ = true;
     return NextPicture::Failed;
   }
-  const std::int64_t timestamp = decoded_->best_effort_timestamp;
-  double seconds = 0;
-  if (timestamp != AV_NOPTS_VALUE) {
-    if (!origin_)
-      origin_ = timestamp;
-    seconds = double(timestamp - *origin_) * av_q2d(timeBase_);
-  } else if (next_ > 0) {
-    // No time at all: one average interval after the previous picture.
-    const RateFraction rate = facts_.frameRate;
-    seconds = lastSeconds_ + (rate.numerator > 0 ? double(rate.denominator) / rate.numerator : 0);
-  }
-  av_frame_unref(decoded_.get());
-  lastSeconds_ = seconds;
-  picture = TimedPicture{next_++, seconds, bitmap_};
+  ++delivered_;
+  picture = TimedPicture{ready.index, ready.seconds, ready.bitmap};
   return NextPicture::Delivered;
 }
 

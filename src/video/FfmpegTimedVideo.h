@@ -1,10 +1,13 @@
 #pragma once
 
 // TimedVideo through FFmpeg: the container is recognised from the file's content among
-// MP4/QuickTime, Matroska/WebM and AVI, every decoder FFmpeg has may decode, and one
-// picture at a time is held whatever the video's length and size.
+// MP4/QuickTime, Matroska/WebM and AVI, every decoder FFmpeg has may decode, and three
+// pictures at a time are held whatever the video's length and size: while the caller
+// uses one, the next two are converted on threads of their own and the decoder's
+// threads decode further.
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -40,10 +43,29 @@ class FfmpegTimedVideo final : public TimedVideo {
   [[nodiscard]] NextPicture Next(TimedPicture& picture) override;
 
  private:
+  // Pictures held at once: the one delivered last, and the following ones being converted.
+  static constexpr int kSlots = 3;
+
+  // A decoded picture, its place and time, and its own converter and bitmap.
+  struct Slot {
+    FramePtr decoded;
+    std::int64_t index = 0;
+    double seconds = 0;
+    // Converts in stored orientation at the size that turns into size_; an upright
+    // picture is converted straight into bitmap, a turned one into storedRows first.
+    std::unique_ptr<FfmpegBgrConverter> converter;
+    std::vector<std::uint8_t> storedRows;
+    std::vector<std::uint8_t> bitmap;
+    // Declared last: a slot first waits for its conversion.
+    std::future<bool> conversion;
+  };
+
   FfmpegTimedVideo() = default;
-  // The next decoded picture into decoded_; false at the end of the stream.
-  [[nodiscard]] bool Decode();
-  [[nodiscard]] bool Convert();
+  // The next picture in presentation order into slot.decoded, with its index and time;
+  // false at the end of the stream.
+  [[nodiscard]] bool Decode(Slot& slot);
+  // Converts the slot's picture (on a thread of its own) and releases the decoded one.
+  [[nodiscard]] bool Convert(Slot& slot) const;
 
   VideoFacts facts_;
   PixelSize size_;
@@ -53,16 +75,17 @@ class FfmpegTimedVideo final : public TimedVideo {
   std::optional<std::int64_t> origin_;
   CodecContextPtr decoder_;
   PacketPtr packet_;
-  FramePtr decoded_;
   bool draining_ = false;
-  bool finished_ = false;
-  std::int64_t next_ = 0;
+  // The decoder has given its last picture.
+  bool exhausted_ = false;
+  bool failed_ = false;
   double lastSeconds_ = 0;
-  // Converts in stored orientation at the size that turns into size_; an upright picture
-  // is converted straight into bitmap_, a turned one into storedRows_ first.
-  std::unique_ptr<FfmpegBgrConverter> converter_;
-  std::vector<std::uint8_t> storedRows_;
-  std::vector<std::uint8_t> bitmap_;
+  // Pictures decoded and sent to conversion, and pictures delivered: picture n lives in
+  // slot n % kSlots from its decoding until the call after its delivery.
+  std::int64_t started_ = 0;
+  std::int64_t delivered_ = 0;
+  // Declared last: destruction waits for the conversions first.
+  Slot slots_[kSlots];
 };
 
 }  // namespace mobirel::video
