@@ -1,5 +1,6 @@
 #include "video/FfmpegTimedVideo.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "video/UprightRows.h"
@@ -52,6 +53,18 @@ std::optional<double> Duration(const AVFormatContext& format, const AVStream& st
   if (format.duration != AV_NOPTS_VALUE && format.duration > 0)
     return double(format.duration) / AV_TIME_BASE;
   return std::nullopt;
+}
+
+// How many pictures are held at once: the caller's and those being converted. Converting
+// a picture takes about as long as decoding one on all the decoder's threads, so several
+// conversions run side by side to keep up; 64 MiB of bitmaps bound them for large
+// pictures, but at least two conversions run.
+int ConversionSlots(PixelSize size) {
+  constexpr std::uint64_t kBudgetBytes = 64ull << 20;
+  constexpr std::uint64_t kFewest = 3;
+  constexpr std::uint64_t kMost = 6;
+  const std::uint64_t bitmap = BmpFileBytes(size);
+  return int(std::clamp(kBudgetBytes / bitmap, kFewest, kMost));
 }
 
 BitmapInfoHeader BitmapHeader(PixelSize size, bool bottomUp) {
@@ -128,6 +141,7 @@ int FfmpegTimedVideo::Open(const AviSource& source, const TimedVideoOptions& opt
   const PixelSize converted = UprightSize(opened->size_, facts.orientation);
   const int flags = opened->size_ == facts.upright ? SWS_BICUBIC : SWS_AREA;
   const bool turned = facts.orientation != DisplayOrientation{};
+  opened->slots_ = std::vector<Slot>(std::size_t(ConversionSlots(opened->size_)));
   for (Slot& slot : opened->slots_) {
     slot.decoded.reset(av_frame_alloc());
     slot.converter = std::make_unique<FfmpegBgrConverter>(BitmapHeader(converted, !turned), flags);
@@ -214,8 +228,9 @@ NextPicture FfmpegTimedVideo::Next(TimedPicture& picture) {
     return NextPicture::Failed;
   // The picture delivered last is no longer needed: its slot and every free one take the
   // following pictures.
-  while (!exhausted_ && started_ < delivered_ + kSlots) {
-    Slot& slot = slots_[started_ % kSlots];
+  const auto slots = std::int64_t(slots_.size());
+  while (!exhausted_ && started_ < delivered_ + slots) {
+    Slot& slot = slots_[std::size_t(started_ % slots)];
     if (!Decode(slot)) {
       exhausted_ = true;
       break;
@@ -225,7 +240,7 @@ NextPicture FfmpegTimedVideo::Next(TimedPicture& picture) {
   }
   if (delivered_ == started_)
     return NextPicture::End;
-  Slot& ready = slots_[delivered_ % kSlots];
+  Slot& ready = slots_[std::size_t(delivered_ % slots)];
   if (!ready.conversion.get()) {
     failed_ = true;
     return NextPicture::Failed;

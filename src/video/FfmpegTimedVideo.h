@@ -1,10 +1,10 @@
 #pragma once
 
 // TimedVideo through FFmpeg: the container is recognised from the file's content among
-// MP4/QuickTime, Matroska/WebM and AVI, every decoder FFmpeg has may decode, and three
-// pictures at a time are held whatever the video's length and size: while the caller
-// uses one, the next two are converted on threads of their own and the decoder's
-// threads decode further.
+// MP4/QuickTime, Matroska/WebM and AVI, every decoder FFmpeg has may decode, and a few
+// pictures at a time are held whatever the video's length: while the caller uses one,
+// the next ones are converted on threads of their own (fewer for larger pictures) and
+// the decoder's threads decode further.
 
 #include <cstdint>
 #include <future>
@@ -43,9 +43,6 @@ class FfmpegTimedVideo final : public TimedVideo {
   [[nodiscard]] NextPicture Next(TimedPicture& picture) override;
 
  private:
-  // Pictures held at once: the one delivered last, and the following ones being converted.
-  static constexpr int kSlots = 3;
-
   // A decoded picture, its place and time, and its own converter and bitmap.
   struct Slot {
     FramePtr decoded;
@@ -81,11 +78,12 @@ class FfmpegTimedVideo final : public TimedVideo {
   bool failed_ = false;
   double lastSeconds_ = 0;
   // Pictures decoded and sent to conversion, and pictures delivered: picture n lives in
-  // slot n % kSlots from its decoding until the call after its delivery.
+  // slot n % slots_.size() from its decoding until the call after its delivery.
   std::int64_t started_ = 0;
   std::int64_t delivered_ = 0;
+  // The one delivered last and the following ones being converted (ConversionSlots).
   // Declared last: destruction waits for the conversions first.
-  Slot slots_[kSlots];
+  std::vector<Slot> slots_;
 };
 
 }  // namespace mobirel::video
