@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
 
 #include "video/UprightRows.h"
 
@@ -235,7 +236,14 @@ NextPicture FfmpegTimedVideo::Next(TimedPicture& picture) {
       exhausted_ = true;
       break;
     }
-    slot.conversion = std::async(std::launch::async, [this, &slot] { return Convert(slot); });
+    try {
+      slot.conversion = std::async(std::launch::async, [this, &slot] { return Convert(slot); });
+    } catch (const std::system_error&) {
+      // No thread to be had: the picture cannot be delivered.
+      av_frame_unref(slot.decoded.get());
+      failed_ = true;
+      return NextPicture::Failed;
+    }
     ++started_;
   }
   if (delivered_ == started_)
