@@ -2,7 +2,9 @@
 
 // An FFmpeg demuxer restricted to a fixed list of containers, from a local file or from
 // bytes in memory: either the AVI demuxer is forced, or the container is recognised from
-// the file's content (never its name) among MP4/QuickTime, Matroska/WebM and AVI. Only
+// the file's content among MP4/QuickTime, Matroska/WebM and AVI (FFmpeg's probe lets a
+// name's extension count only for content no demuxer recognises, which then fails to
+// open). Only
 // the file protocol is allowed, so a path can never lead to the network, a playlist or
 // another file.
 
