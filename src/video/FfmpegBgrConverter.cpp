@@ -57,8 +57,9 @@ bool IsYuv(AVPixelFormat format) {
 
 }  // namespace
 
-FfmpegBgrConverter::FfmpegBgrConverter(const BitmapInfoHeader& requested)
+FfmpegBgrConverter::FfmpegBgrConverter(const BitmapInfoHeader& requested, int scalerFlags)
     : requested_(requested),
+      scalerFlags_(scalerFlags),
       width_(requested.biWidth),
       height_(requested.biHeight < 0 ? -requested.biHeight : requested.biHeight),
       stride_(static_cast<std::size_t>(PackedRowBytes(width_))) {
@@ -91,7 +92,7 @@ bool FfmpegBgrConverter::Convert(const AVFrame& picture, std::vector<std::uint8_
     // the cached context never matches and is remade on every picture, and a remade one
     // may reuse the freed one's address and lose the colour range set on it.
     scaler_.reset(sws_getContext(picture.width, picture.height, format, width_, height_,
-                                 AV_PIX_FMT_BGR24, SWS_BICUBIC, nullptr, nullptr, nullptr));
+                                 AV_PIX_FMT_BGR24, scalerFlags_, nullptr, nullptr, nullptr));
     if (scaler_ == nullptr)
       return false;
     if (IsYuv(format)) {

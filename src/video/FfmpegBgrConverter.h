@@ -14,7 +14,9 @@ namespace mobirel::video {
 
 class FfmpegBgrConverter {
  public:
-  explicit FfmpegBgrConverter(const BitmapInfoHeader& requested);
+  // `scalerFlags` chooses swscale's filter (SWS_BICUBIC, as FFmpeg's command line, or
+  // SWS_AREA to scale down by averaging).
+  explicit FfmpegBgrConverter(const BitmapInfoHeader& requested, int scalerFlags = SWS_BICUBIC);
 
   // False when the scaler's picture cannot be allocated.
   [[nodiscard]] bool Ready() const { return converted_ != nullptr && converted_->data[0]; }
@@ -25,6 +27,7 @@ class FfmpegBgrConverter {
 
  private:
   BitmapInfoHeader requested_;
+  int scalerFlags_ = SWS_BICUBIC;
   int width_ = 0;
   int height_ = 0;
   std::size_t stride_ = 0;

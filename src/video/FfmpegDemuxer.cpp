@@ -51,7 +51,8 @@ int FfmpegDemuxer::Interrupted(void* opaque) {
   return std::chrono::steady_clock::now() > demuxer.deadline_ ? 1 : 0;
 }
 
-int FfmpegDemuxer::Open(const AviSource& source, std::unique_ptr<FfmpegDemuxer>& demuxer) {
+int FfmpegDemuxer::Open(const AviSource& source, std::unique_ptr<FfmpegDemuxer>& demuxer,
+                        ContainerChoice choice) {
   demuxer.reset();
   if (source.memory == nullptr && source.path.empty())
     return AVERROR(ENOENT);
@@ -84,14 +85,16 @@ int FfmpegDemuxer::Open(const AviSource& source, std::unique_ptr<FfmpegDemuxer>&
 
   AVDictionary* options = nullptr;
   av_dict_set(&options, "protocol_whitelist", "file", 0);
-  av_dict_set(&options, "format_whitelist", "avi", 0);
+  const bool aviOnly = choice == ContainerChoice::AviOnly;
+  // FFmpeg refuses, before reading any header, a recognised demuxer not on this list.
+  av_dict_set(&options, "format_whitelist", aviOnly ? "avi" : kRecognisedDemuxers, 0);
   DictionaryPtr leftOptions(options);
   opened->deadline_ = std::chrono::steady_clock::now() + kOpenTimeLimit;
   // On failure FFmpeg frees the context itself; the custom I/O goes with opened.
   AVFormatContext* context = format.release();
   options = leftOptions.release();
-  const int result =
-      avformat_open_input(&context, url.c_str(), av_find_input_format("avi"), &options);
+  const int result = avformat_open_input(&context, url.c_str(),
+                                         aviOnly ? av_find_input_format("avi") : nullptr, &options);
   leftOptions.reset(options);
   opened->deadline_ = std::chrono::steady_clock::time_point::max();
   if (result < 0)
@@ -99,6 +102,15 @@ int FfmpegDemuxer::Open(const AviSource& source, std::unique_ptr<FfmpegDemuxer>&
   opened->format_.reset(context);
   demuxer = std::move(opened);
   return 0;
+}
+
+int FfmpegDemuxer::FindStreamInfo() {
+  if (format_ == nullptr)
+    return AVERROR(EINVAL);
+  deadline_ = std::chrono::steady_clock::now() + kOpenTimeLimit;
+  const int result = avformat_find_stream_info(format_.get(), nullptr);
+  deadline_ = std::chrono::steady_clock::time_point::max();
+  return result < 0 ? result : 0;
 }
 
 std::int64_t FfmpegDemuxer::Size() const {

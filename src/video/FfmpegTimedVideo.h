@@ -1,0 +1,89 @@
+#pragma once
+
+// TimedVideo through FFmpeg: the container is recognised from the file's content among
+// MP4/QuickTime, Matroska/WebM and AVI, every decoder FFmpeg has may decode, and a few
+// pictures at a time are held whatever the video's length: while the caller uses one,
+// the next ones are converted on threads of their own (fewer for larger pictures) and
+// the decoder's threads decode further.
+
+#include <cstdint>
+#include <future>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "video/FfmpegBgrConverter.h"
+#include "video/FfmpegDemuxer.h"
+#include "video/FfmpegHandles.h"
+#include "video/TimedVideo.h"
+
+namespace mobirel::video {
+
+struct TimedVideoOptions {
+  // Pictures wider or higher than this box are scaled down into it, aspect ratio kept,
+  // with an area-averaging filter; nullopt delivers them at their upright size.
+  std::optional<PixelSize> fitBox;
+};
+
+class FfmpegTimedVideo final : public TimedVideo {
+ public:
+  // 0 with video set, or a negative AVERROR code: AVERROR_INVALIDDATA (among others)
+  // when the content is no allowed container, AVERROR_STREAM_NOT_FOUND when it holds no
+  // video stream, AVERROR_DECODER_NOT_FOUND when no decoder reads it, AVERROR(ERANGE)
+  // when a picture side is 0 or above kMaxFrameSide.
+  [[nodiscard]] static int Open(const AviSource& source, const TimedVideoOptions& options,
+                                std::unique_ptr<FfmpegTimedVideo>& video);
+
+  FfmpegTimedVideo(const FfmpegTimedVideo&) = delete;
+  FfmpegTimedVideo& operator=(const FfmpegTimedVideo&) = delete;
+  ~FfmpegTimedVideo() override;
+
+  [[nodiscard]] const VideoFacts& Facts() const override { return facts_; }
+  [[nodiscard]] PixelSize PictureSize() const override { return size_; }
+  [[nodiscard]] NextPicture Next(TimedPicture& picture) override;
+
+ private:
+  // A decoded picture, its place and time, and its own converter and bitmap.
+  struct Slot {
+    FramePtr decoded;
+    std::int64_t index = 0;
+    double seconds = 0;
+    // Converts in stored orientation at the size that turns into size_; an upright
+    // picture is converted straight into bitmap, a turned one into storedRows first.
+    std::unique_ptr<FfmpegBgrConverter> converter;
+    std::vector<std::uint8_t> storedRows;
+    std::vector<std::uint8_t> bitmap;
+    // Declared last: a slot first waits for its conversion.
+    std::future<bool> conversion;
+  };
+
+  FfmpegTimedVideo() = default;
+  // The next picture in presentation order into slot.decoded, with its index and time;
+  // false at the end of the stream.
+  [[nodiscard]] bool Decode(Slot& slot);
+  // Converts the slot's picture (on a thread of its own) and releases the decoded one.
+  [[nodiscard]] bool Convert(Slot& slot) const;
+
+  VideoFacts facts_;
+  PixelSize size_;
+  std::unique_ptr<FfmpegDemuxer> demuxer_;
+  int streamIndex_ = -1;
+  AVRational timeBase_{0, 1};
+  std::optional<std::int64_t> origin_;
+  CodecContextPtr decoder_;
+  PacketPtr packet_;
+  bool draining_ = false;
+  // The decoder has given its last picture.
+  bool exhausted_ = false;
+  bool failed_ = false;
+  double lastSeconds_ = 0;
+  // Pictures decoded and sent to conversion, and pictures delivered: picture n lives in
+  // slot n % slots_.size() from its decoding until the call after its delivery.
+  std::int64_t started_ = 0;
+  std::int64_t delivered_ = 0;
+  // The one delivered last and the following ones being converted (ConversionSlots).
+  // Declared last: destruction waits for the conversions first.
+  std::vector<Slot> slots_;
+};
+
+}  // namespace mobirel::video
