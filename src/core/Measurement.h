@@ -5,6 +5,7 @@
 // as the export reads it.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "core/Points.h"
@@ -24,12 +25,30 @@ struct TrackedPoint {
 // The positions of one analysis in the order of their frames; at most kMaxPoints.
 using Trajectory = std::vector<TrackedPoint>;
 
-// Frames per second as the import read them, and whether the file gave no usable rate
-// so that it was forced to the fallback.
+// How the times of a video's positions are known. AVI files give a rate, and times count
+// frames at it; the other containers (MP4, MOV, Matroska, WebM) keep each picture's own
+// presentation time.
 struct FrameTiming {
+  // Frames per second: the stream header's rate for AVI, the stream's average rate else.
   double frameRate = 0.0;
+  // True when an AVI file gave no usable rate and frameRate was forced to the fallback.
   bool frameRateForced = false;
+  // Seconds of each position (index = position) from the video's start, for videos with
+  // their own times; empty for AVI.
+  std::vector<double> positionTimes;
+  // Some interval between positionTimes differs by more than 1 % from their median.
+  bool variableRate = false;
+  // The capture rate the user gave for a slow-motion clip: every time is multiplied by
+  // frameRate / captureRate. Empty: the file's own rate stands.
+  std::optional<double> captureRate;
   friend bool operator==(const FrameTiming&, const FrameTiming&) = default;
+};
+
+// A frame size in pixels.
+struct FrameSize {
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const FrameSize&, const FrameSize&) = default;
 };
 
 // The scale points P1 and P2 as pressed, in screen pixels; both at the origin until set.
@@ -44,6 +63,9 @@ struct Measurement {
   Trajectory trajectory;
   FrameTiming timing;
   ScalePoints scale;
+  // The size the frames were reduced to so that they fit the window; empty when they
+  // were imported at their own size.
+  std::optional<FrameSize> reducedTo;
 };
 
 }  // namespace mobirel

@@ -7,6 +7,10 @@ namespace mobirel::video {
 // What "Choix Avi" sets on its chooser.
 inline const QString kChooserTitle = QStringLiteral("Selectionnez un fichier AVI...");
 inline const QString kAviFilter = QStringLiteral("Videos AVI |*.avi");
+// Every container the import reads first, AVI files alone second.
+inline const QString kVideoFilter = QStringLiteral(
+    "Vidéos (*.avi *.mp4 *.mov *.m4v *.3gp *.mkv *.webm)|*.avi;*.mp4;*.mov;*.m4v;*.3gp;*.mkv;"
+    "*.webm|Videos AVI |*.avi");
 
 // The import's messages; the first and the third are followed by a line with the path.
 inline const QString kFileErrorMessage = QStringLiteral("Le fichier a provoquer une erreur:");
@@ -15,6 +19,12 @@ inline const QString kNoDecoderMessage =
 inline const QString kWriteErrorMessage = QStringLiteral("Impossible d'écrire le fichier image :");
 inline const QString kTooManyFramesMessage =
     QStringLiteral("La vidéo dépasse 32767 images : la suite n'a pas été importée.");
+
+// Said before any image is written when they would need more room than is free; %1 and
+// %2 are megabytes needed and free, the folder follows on the next line.
+inline const QString kDiskSpaceMessage = QStringLiteral(
+    "Les images de cette vidéo demandent %1 Mo, il n'en reste que %2 Mo sur le disque du "
+    "dossier :");
 
 // The progress dialog of the frame loop.
 inline const QString kProgressLabel = QStringLiteral("Extraction des images…");

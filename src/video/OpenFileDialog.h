@@ -41,6 +41,9 @@ struct OpenFileAnswer {
   QString path;  // full path of the chosen file
   std::int32_t filterIndex = 1;
   std::uint32_t flags = 0;
+  // "Cadence réelle de prise de vue (images/s)" when the user changed it from the file's
+  // own rate (a slow-motion clip); empty otherwise.
+  std::optional<double> captureRate;
 };
 
 // The modal open-file dialog behind VideoFileChooser. The real one is QtOpenFileDialog; tests

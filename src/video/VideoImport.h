@@ -31,6 +31,9 @@ struct ImportContext {
   QWidget* owner = nullptr;
   // May be empty: no progress display and no cancel.
   ImportProgress progress;
+  // The room the window shows frames in: frames wider or higher are imported scaled down
+  // to fit, aspect ratio kept, with an area-averaging filter. Empty: full size.
+  std::optional<FrameSize> fitBox;
 };
 
 // What an import leaves for the window's end steps, which follow whatever happened (the
@@ -43,10 +46,17 @@ struct ImportedVideo {
   std::optional<FrameTiming> timing;
   // The file the user chose; empty when the choice was cancelled.
   QString path;
+  // The size the frames were reduced to (fitBox); empty when they kept their own size.
+  std::optional<FrameSize> reducedTo;
 };
 
-// "Choix Avi": lets the user choose an AVI file, writes every frame of its first video
-// stream as a bitmap file in the images folder and reads the frame rate. Failures are
+// "Choix Avi": lets the user choose a video (AVI, MP4/MOV/M4V/3GP, Matroska/WebM, told
+// apart by their content), writes every frame of its first video stream as a bitmap file
+// in the images folder, upright and fitted to fitBox, and reads the frame rate (AVI) or
+// every picture's time (the others), with the capture rate the chooser gave. AVI files
+// keep their stored positions; the others number their pictures from 0 in presentation
+// order. When the images would need more room than the folder's disk has, says so before
+// writing any (kDiskSpaceMessage). Failures are
 // told through the context's Dialogs once the AVI handles are released, before this
 // returns.
 [[nodiscard]] ImportedVideo ImportVideo(const ImportContext& context);
