@@ -118,8 +118,11 @@ void ImportWiring::ChooseVideo() {
     return loop->Progress(done);
   };
   EndingLoopDialogs dialogs(form_.dialogs(), loop);
-  const video::ImportContext context{Library(), FileDialog(), dialogs, form_.ImagesFolder(),
-                                     &form_,    showProgress};
+  // Frames are shown unscaled from the client area's top-left, and the tracker reads what
+  // is shown: a larger frame is imported reduced to the room the window has.
+  const video::ImportContext context{
+      Library(), FileDialog(), dialogs,          form_.ImagesFolder(),
+      &form_,    showProgress, form_.FrameRoom()};
   const video::ImportedVideo imported = video::ImportVideo(context);
   RunEndSteps(imported);
 }
@@ -130,6 +133,7 @@ void ImportWiring::RunEndSteps(const video::ImportedVideo& imported) {
     form_.SetVideoName(QFileInfo(imported.path).fileName());
   if (imported.timing)
     video.timing = *imported.timing;
+  video.reducedTo = imported.reducedTo;
   video.frameCount = imported.frameCount;
   // A scroll bar cannot hold a maximum below its minimum: with no frame the range stays
   // 0..0, and the window disables the bar since the frame count is 0.

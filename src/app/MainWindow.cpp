@@ -177,7 +177,11 @@ bool MainWindow::ShowFrame(int n) {
 }
 
 Measurement MainWindow::CurrentMeasurement() const {
-  return {trajectory_, video_.timing, capture_.scale};
+  return {trajectory_, video_.timing, capture_.scale, video_.reducedTo};
+}
+
+FrameSize MainWindow::FrameRoom() const {
+  return {impl_->view->width(), impl_->view->height()};
 }
 
 void MainWindow::UpdateScrollBarEnabled() {

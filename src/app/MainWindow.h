@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "core/Dialogs.h"
 #include "core/Measurement.h"
@@ -38,6 +39,8 @@ struct LoadedVideo {
   bool loaded = false;
   std::int16_t frameCount = 0;
   FrameTiming timing;
+  // The size the frames were reduced to so that they fit the window; empty: their own.
+  std::optional<FrameSize> reducedTo;
 };
 
 // Seams and folders the main window works with. Every null or empty member falls back
@@ -78,6 +81,9 @@ class MainWindow : public QMainWindow {
   Trajectory& trajectory() { return trajectory_; }
   // What the export reads: the last trajectory, the rate and the scale points.
   [[nodiscard]] Measurement CurrentMeasurement() const;
+  // The room frames are shown in: the client area below the menu bar. Frames larger than
+  // this are imported reduced to fit it.
+  [[nodiscard]] FrameSize FrameRoom() const;
   const MainWindowOptions& options() const { return options_; }
   Dialogs& dialogs();
 

@@ -5,14 +5,19 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPixmap>
 #include <QStringList>
 #include <QVBoxLayout>
+#include <cmath>
 #include <cstring>
 #include <variant>
 
+#include "core/NumberText.h"
+#include "picking/LenientNumber.h"
 #include "video/BmpFrameWriter.h"
+#include "video/FfmpegTimedVideo.h"
 #include "video/VideoOpening.h"
 
 namespace mobirel::video {
@@ -36,15 +41,30 @@ class VideoPreview final : public QWidget {
     text_ = new QLabel(this);
     text_->setObjectName(QStringLiteral("previewText"));
     text_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    captureRate_ = new QLineEdit(this);
+    captureRate_->setObjectName(QStringLiteral("captureRate"));
+    captureRate_->setEnabled(false);
     layout->addWidget(new QLabel(QStringLiteral("Aperçu"), this));
     layout->addWidget(picture_);
     layout->addWidget(text_);
+    layout->addWidget(
+        new QLabel(QStringLiteral("Cadence réelle de prise de vue (images/s)"), this));
+    layout->addWidget(captureRate_);
     layout->addStretch(1);
+  }
+
+  // The capture rate typed for the file shown, when it differs from the file's own.
+  [[nodiscard]] std::optional<double> CaptureRate() const {
+    if (!captureRate_->isEnabled())
+      return std::nullopt;
+    return TypedCaptureRate(captureRate_->text(), fileRate_, QLocale());
   }
 
   void Show(const QString& path) {
     picture_->clear();
     text_->clear();
+    captureRate_->clear();
+    captureRate_->setEnabled(false);
     if (!QFileInfo(path).isFile())
       return;
     const std::optional<VideoSummary> summary = ReadVideoSummary(library_, path);
@@ -52,6 +72,9 @@ class VideoPreview final : public QWidget {
       text_->setText(QStringLiteral("Pas d'aperçu pour ce fichier."));
       return;
     }
+    fileRate_ = summary->frameRate;
+    captureRate_->setText(DisplayNumber(summary->frameRate, 15));
+    captureRate_->setEnabled(true);
     if (!summary->firstFrame.isNull())
       picture_->setPixmap(QPixmap::fromImage(summary->firstFrame.scaled(
           kPreviewWidth, kPreviewHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
@@ -62,7 +85,33 @@ class VideoPreview final : public QWidget {
   AviLibrary& library_;
   QLabel* picture_ = nullptr;
   QLabel* text_ = nullptr;
+  QLineEdit* captureRate_ = nullptr;
+  double fileRate_ = 0.0;
 };
+
+// The summary of a video in another container than AVI, through the timed reader.
+std::optional<VideoSummary> ReadTimedSummary(const QString& path) {
+  std::unique_ptr<FfmpegTimedVideo> video;
+  if (FfmpegTimedVideo::Open({QFile::encodeName(path).toStdString(), {}}, {}, video) != 0)
+    return std::nullopt;
+  const VideoFacts& facts = video->Facts();
+  VideoSummary summary;
+  summary.width = facts.upright.width;
+  summary.height = facts.upright.height;
+  summary.frameCount = static_cast<std::int32_t>(facts.pictureCount.value_or(0));
+  summary.frameRate =
+      facts.frameRate.denominator > 0
+          ? static_cast<double>(facts.frameRate.numerator) / facts.frameRate.denominator
+          : 0.0;
+  summary.container = facts.container.rfind("matroska", 0) == 0 ? QStringLiteral("Matroska/WebM")
+                      : facts.container == "avi"                ? QStringLiteral("AVI")
+                                                                : QStringLiteral("MP4/MOV");
+  summary.codec = QString::fromStdString(facts.codec);
+  TimedPicture first;
+  if (video->Next(first) == NextPicture::Delivered)
+    summary.firstFrame = PackedFrameToImage(first.bitmap);
+  return summary;
+}
 
 }  // namespace
 
@@ -96,8 +145,10 @@ std::optional<VideoSummary> ReadVideoSummary(AviLibrary& library, const QString&
       OpenVideo(library, QFile::encodeName(path).toStdString(), OpeningDepth::PictureFormat);
   auto* video = std::get_if<OpenedVideo>(&opening);
   if (video == nullptr)
-    return std::nullopt;
+    return ReadTimedSummary(path);
   VideoSummary summary;
+  summary.container = QStringLiteral("AVI");
+  summary.codec = QString::fromStdString(video->info.codec);
   summary.width = video->requested->biWidth;
   summary.height = video->requested->biHeight;
   summary.frameCount = video->length;
@@ -121,11 +172,30 @@ QString QtNameFilter(const FilterPair& pair) {
 QString SummaryText(const VideoSummary& summary) {
   QLocale locale;
   locale.setNumberOptions(QLocale::OmitGroupSeparator);
-  return QStringLiteral("%1 × %2 pixels\n%3 images\n%4 images/s")
-      .arg(summary.width)
-      .arg(summary.height)
-      .arg(summary.frameCount)
-      .arg(locale.toString(summary.frameRate, 'g', 15));
+  QString text = QStringLiteral("%1 × %2 pixels\n%3 images\n%4 images/s")
+                     .arg(summary.width)
+                     .arg(summary.height)
+                     .arg(summary.frameCount)
+                     .arg(locale.toString(summary.frameRate, 'g', 15));
+  if (!summary.container.isEmpty())
+    text += QLatin1Char('\n') + summary.container +
+            (summary.codec.isEmpty() ? QString() : QStringLiteral(", ") + summary.codec);
+  return text;
+}
+
+std::optional<double> TypedCaptureRate(const QString& typed, double fileRate,
+                                       const QLocale& locale) {
+  std::optional<double> rate = ReadLocaleNumber(typed, locale);
+  if (!rate)
+    rate = picking::ReadLenientNumber(typed);
+  if (!rate || !std::isfinite(*rate) || *rate <= 0.0)
+    return std::nullopt;
+  // The box first shows the file's rate in the display form; reading that back is no
+  // change.
+  const std::optional<double> shown = ReadLocaleNumber(DisplayNumber(fileRate, 15, locale), locale);
+  if (shown && *shown == *rate)
+    return std::nullopt;
+  return rate;
 }
 
 std::unique_ptr<QFileDialog> QtOpenFileDialog::CreateDialog(const OpenFileRequest& request) {
@@ -177,6 +247,8 @@ std::optional<OpenFileAnswer> QtOpenFileDialog::GetOpenFileNamePreview(
     return std::nullopt;
   OpenFileAnswer answer;
   answer.path = QFileInfo(chosen.first()).absoluteFilePath();
+  if (const auto* preview = dialog->findChild<VideoPreview*>(QStringLiteral("videoPreview")))
+    answer.captureRate = preview->CaptureRate();
   answer.flags = request.flags;
   const qsizetype index = dialog->nameFilters().indexOf(dialog->selectedNameFilter());
   answer.filterIndex = index >= 0 ? static_cast<std::int32_t>(index) + 1 : 1;

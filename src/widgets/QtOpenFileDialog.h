@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QLocale>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -21,10 +22,14 @@ struct VideoSummary {
   std::int32_t height = 0;
   std::int32_t frameCount = 0;
   double frameRate = 0.0;
+  // "AVI", "MP4/MOV" or "Matroska/WebM", from the content; and the decoder's short name.
+  QString container;
+  QString codec;
 };
 
-// Reads the summary of path's first video stream; empty when the file cannot be opened or
-// holds no usable video stream.
+// Reads the summary of path's first video stream, AVI or any other container the import
+// reads (sizes upright); empty when the file cannot be opened or holds no usable video
+// stream.
 [[nodiscard]] std::optional<VideoSummary> ReadVideoSummary(AviLibrary& library,
                                                            const QString& path);
 
@@ -39,8 +44,15 @@ struct VideoSummary {
 // The preview's text for a summary, in French.
 [[nodiscard]] QString SummaryText(const VideoSummary& summary);
 
+// The capture rate the preview's "Cadence réelle de prise de vue (images/s)" box asks for:
+// the typed text read in `locale` (or leniently), when it is a positive number other than
+// the file's own rate as the box first showed it; empty otherwise.
+[[nodiscard]] std::optional<double> TypedCaptureRate(const QString& typed, double fileRate,
+                                                     const QLocale& locale);
+
 // Qt's own (non-native) open-file dialog, with a side pane that previews the selected
-// video: its first frame, its size, frame count and frame rate.
+// video: its first frame, its size, frame count, frame rate, container and codec, and a
+// box for the rate it was really filmed at (a slow-motion clip).
 class QtOpenFileDialog final : public OpenFileDialog {
  public:
   explicit QtOpenFileDialog(AviLibrary& library) : library_(library) {}

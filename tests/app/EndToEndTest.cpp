@@ -59,7 +59,7 @@ TEST(EndToEnd, ImportPickScaleAnalyseGivesTheDiscCentreInEveryFrame) {
   ASSERT_TRUE(avi.has_value());
 
   video::testing::FakeOpenFileDialog fileDialog;
-  fileDialog.answer = video::OpenFileAnswer{*avi, 1, 0};
+  fileDialog.answer = video::OpenFileAnswer{*avi, 1, 0, std::nullopt};
   RecordingDialogs dialogs;
   exporting::RecordingLauncher launcher = exporting::RecordingLauncher::WithSpreadsheet();
   int endings = 0;

@@ -45,7 +45,7 @@ class ImportWiringTest : public ::testing::Test {
   QString VideosFolder() const { return temp_.filePath(QStringLiteral("videos")); }
 
   void Choose(const QString& path) {
-    fileDialog_.answer = video::OpenFileAnswer{path, 1, video::kFlagFileMustExist};
+    fileDialog_.answer = video::OpenFileAnswer{path, 1, video::kFlagFileMustExist, std::nullopt};
   }
 
   // Every file under the temporary folder, relative to it.

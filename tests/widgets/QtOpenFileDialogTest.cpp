@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
+#include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,6 +40,69 @@ TEST(PackedFrameToImageTest, RowsComeBottomUpInBlueGreenRedOrder) {
 
   packed.pop_back();
   EXPECT_TRUE(PackedFrameToImage(packed).isNull()) << "a truncated frame is not read";
+}
+
+// Clips as phones and web tools write them, described upright with their container.
+TEST(ReadVideoSummaryTest, DescribesOtherContainersUprightWithTheirCodec) {
+  struct Case {
+    const char* kind;
+    const char* file;
+    int width;
+    int height;
+    const char* container;
+    const char* codec;
+  };
+  const Case cases[] = {
+      {"vp9_webm", "vp9_webm.webm", 640, 360, "Matroska/WebM", "vp9"},
+      {"h264_rot270_mp4", "h264_rot270_mp4.mp4", 240, 320, "MP4/MOV", "h264"},
+  };
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  FakeAviLibrary library;
+  library.video.openResult = 1;  // not an AVI file
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    QProcess make;
+    make.start(QStringLiteral("bash"), {QStringLiteral(MOBIREL_FIXTURE_SCRIPTS "/make-phone-clip"),
+                                        QString::fromLatin1(c.kind), dir.path()});
+    ASSERT_TRUE(make.waitForFinished(120000) && make.exitCode() == 0)
+        << make.readAllStandardError().toStdString();
+    const std::optional<VideoSummary> summary =
+        ReadVideoSummary(library, dir.filePath(QString::fromLatin1(c.file)));
+    ASSERT_TRUE(summary);
+    EXPECT_EQ(summary->width, c.width);
+    EXPECT_EQ(summary->height, c.height);
+    EXPECT_EQ(summary->container, QString::fromLatin1(c.container));
+    EXPECT_EQ(summary->codec, QString::fromLatin1(c.codec));
+    EXPECT_GT(summary->frameRate, 0.0);
+    EXPECT_EQ(summary->firstFrame.size(), QSize(c.width, c.height));
+  }
+}
+
+TEST(TypedCaptureRateTest, AsksForARateOnlyWhenTheUserChangedIt) {
+  struct Case {
+    const char* name;
+    const char* typed;
+    double fileRate;
+    const char* locale;
+    std::optional<double> rate;
+  };
+  const Case cases[] = {
+      {"file's rate as shown", "29,97", 29.97, "fr_FR", std::nullopt},
+      {"slow motion typed", "240", 30.0, "fr_FR", 240.0},
+      {"decimal comma", "119,88", 29.97, "fr_FR", 119.88},
+      {"dot in a comma locale", "119.88", 29.97, "fr_FR", 119.88},
+      {"zero", "0", 30.0, "fr_FR", std::nullopt},
+      {"negative", "-240", 30.0, "fr_FR", std::nullopt},
+      {"not a number", "vite", 30.0, "fr_FR", std::nullopt},
+      {"empty", "", 30.0, "C", std::nullopt},
+      {"C locale", "240", 30.0, "C", 240.0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(TypedCaptureRate(QString::fromUtf8(c.typed), c.fileRate,
+                               QLocale(QString::fromLatin1(c.locale))),
+              c.rate)
+        << c.name;
 }
 
 TEST(ReadVideoSummaryTest, GivesSizeCountRateAndFirstFrame) {
@@ -111,8 +176,11 @@ TEST_F(QtOpenFileDialogTest, PreviewFollowsTheSelection) {
   ASSERT_NE(text, nullptr);
   ASSERT_NE(picture, nullptr);
   emit dialog->currentChanged(dir_.filePath(QStringLiteral("v.avi")));
-  EXPECT_EQ(text->text(), QStringLiteral("2 × 2 pixels\n12 images\n25 images/s"));
+  EXPECT_EQ(text->text(), QStringLiteral("2 × 2 pixels\n12 images\n25 images/s\nAVI"));
   EXPECT_FALSE(picture->pixmap().isNull());
+  auto* captureRate = dialog->findChild<QLineEdit*>(QStringLiteral("captureRate"));
+  ASSERT_NE(captureRate, nullptr);
+  EXPECT_EQ(captureRate->text(), QStringLiteral("25")) << "filled with the file's own rate";
 
   library_.video.openResult = 1;
   emit dialog->currentChanged(dir_.filePath(QStringLiteral("v.avi")));
