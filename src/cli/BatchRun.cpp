@@ -1,9 +1,11 @@
 #include "cli/BatchRun.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
 #include <QString>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -15,6 +17,7 @@
 #include "cli/PictureOutput.h"
 #include "cli/StreamInfoJson.h"
 #include "cli/SummaryJson.h"
+#include "cli/TimedShower.h"
 #include "cli/WorkbookOutput.h"
 #include "core/ColourModel.h"
 #include "core/Measurement.h"
@@ -26,6 +29,8 @@
 #include "tracking/Analysis.h"
 #include "tracking/AnalysisMessages.h"
 #include "tracking/TrajectoryOverlay.h"
+#include "video/FfmpegTimedVideo.h"
+#include "video/FrameTiming.h"
 #include "video/ImportMessages.h"
 #include "video/VideoOpening.h"
 
@@ -49,6 +54,21 @@ class Run {
   int Analyse();
 
  private:
+  // The video when it is one with its own picture times (not AVI), read from its content;
+  // null when it cannot be read so or is AVI.
+  [[nodiscard]] std::unique_ptr<video::FfmpegTimedVideo> OpenTimed(
+      std::optional<video::PixelSize> box) const;
+  int WriteInfo(const StreamFacts& facts);
+  int TimedInfo(video::FfmpegTimedVideo& video);
+  int AnalyseTimed(video::FfmpegTimedVideo& video, const OutputChoice& output);
+  [[nodiscard]] std::variant<ReferenceColour, QString> TakeTimedReference(MemoryScreen& screen,
+                                                                          TimedShower& shower,
+                                                                          std::int32_t first);
+  [[nodiscard]] tracking::AnalysisOutcome TrackTimed(MemoryScreen& screen, TimedShower& shower,
+                                                     const ReferenceColour& reference,
+                                                     const AnalysedFrames& frames);
+  [[nodiscard]] FrameTiming TimedTiming(const video::VideoFacts& facts,
+                                        std::vector<double> times) const;
   [[nodiscard]] video::VideoOpening Open(video::OpeningDepth depth);
   int Fail(const QString& message);
   int FileError() { return Fail(video::FileErrorMessage(path())); }
@@ -126,8 +146,12 @@ int Run::UsageFailure(const std::string& message) {
 int Run::Info() {
   const video::VideoOpening opening = Open(video::OpeningDepth::StreamFacts);
   const auto* video = std::get_if<video::OpenedVideo>(&opening);
-  if (video == nullptr)
+  if (video == nullptr) {
+    // A cheap picture is enough to learn every picture's time.
+    if (std::unique_ptr<video::FfmpegTimedVideo> timed = OpenTimed(video::PixelSize{16, 16}))
+      return TimedInfo(*timed);
     return FileError();
+  }
   const video::FrameRect& rect = video->info.rcFrame;
   StreamFacts facts;
   facts.start = video->start;
@@ -139,6 +163,12 @@ int Run::Info() {
   facts.width = static_cast<std::int32_t>(rect.right) - rect.left;
   facts.height = static_cast<std::int32_t>(rect.bottom) - rect.top;
   facts.codec = video->info.codec;
+  if (video->info.dwRate != 0)
+    facts.duration = double(video->length) * video->info.dwScale / video->info.dwRate;
+  return WriteInfo(facts);
+}
+
+int Run::WriteInfo(const StreamFacts& facts) {
   env_.out << StreamInfoJson(facts) << "\n";
   env_.out.flush();
   return env_.out ? kExitSuccess
@@ -211,8 +241,14 @@ int Run::Analyse() {
 
   video::VideoOpening opening = Open(video::OpeningDepth::PictureFormat);
   auto* video = std::get_if<video::OpenedVideo>(&opening);
-  if (video == nullptr)
+  if (video == nullptr) {
+    std::optional<video::PixelSize> box;
+    if (invocation_.fit)
+      box = video::PixelSize{invocation_.fit->width, invocation_.fit->height};
+    if (std::unique_ptr<video::FfmpegTimedVideo> timed = OpenTimed(box))
+      return AnalyseTimed(*timed, output);
     return FileError();
+  }
   const AnalysedFrames frames = FramesToAnalyse(*video);
   if (const std::optional<std::string> refused = RefusedFirstFrame(*video, frames))
     return UsageFailure(*refused);
@@ -282,10 +318,141 @@ void Run::WarnIfFull(const tracking::AnalysisOutcome& outcome) {
              << "\n";
 }
 
+std::unique_ptr<video::FfmpegTimedVideo> Run::OpenTimed(std::optional<video::PixelSize> box) const {
+  video::TimedVideoOptions options;
+  options.fitBox = box;
+  std::unique_ptr<video::FfmpegTimedVideo> timed;
+  const std::string encoded = QFile::encodeName(path()).toStdString();
+  if (video::FfmpegTimedVideo::Open(video::AviSource{encoded, nullptr}, options, timed) != 0 ||
+      timed->Facts().container == "avi")
+    return nullptr;
+  return timed;
+}
+
+// The container's family as a user names it.
+std::string ContainerName(const std::string& demuxer) {
+  if (demuxer.find("matroska") != std::string::npos)
+    return "Matroska";
+  return "MP4";
+}
+
+int Run::TimedInfo(video::FfmpegTimedVideo& video) {
+  const video::VideoFacts& facts = video.Facts();
+  std::vector<double> times;
+  video::TimedPicture picture;
+  video::NextPicture next = video::NextPicture::Delivered;
+  while ((next = video.Next(picture)) == video::NextPicture::Delivered)
+    times.push_back(picture.seconds);
+  if (next == video::NextPicture::Failed)
+    return Fail(video::kNoDecoderMessage);
+  StreamFacts info;
+  info.start = 0;
+  info.length = static_cast<std::int32_t>(times.size());
+  info.scale = static_cast<std::uint32_t>(facts.frameRate.denominator);
+  info.rate = static_cast<std::uint32_t>(facts.frameRate.numerator);
+  info.frameRate = facts.frameRate.denominator > 0
+                       ? double(facts.frameRate.numerator) / facts.frameRate.denominator
+                       : 0.0;
+  info.forced = false;
+  info.width = facts.upright.width;
+  info.height = facts.upright.height;
+  info.codec = facts.codec;
+  info.container = ContainerName(facts.container);
+  info.rotation = facts.orientation.rotation;
+  info.variableRate = video::IsVariableRate(times, facts.timestampTick);
+  info.duration = facts.durationSeconds;
+  return WriteInfo(info);
+}
+
+int Run::AnalyseTimed(video::FfmpegTimedVideo& video, const OutputChoice& output) {
+  AnalysedFrames frames;
+  frames.first = invocation_.firstFrame.value_or(0);
+  frames.last = video::kFramePositionLimit - 1;
+  if (const std::optional<std::int64_t> count = video.Facts().pictureCount) {
+    if (*count > video::kFramePositionLimit)
+      env_.err
+          << "mobirel-analyse : La vidéo dépasse 32767 images : la suite n'est pas analysée.\n";
+    frames.last =
+        static_cast<std::int32_t>(std::min<std::int64_t>(*count, video::kFramePositionLimit) - 1);
+  }
+  MemoryScreen screen;
+  TimedShower shower(video, screen);
+  frames.any = shower.Show(frames.first);
+  if (!frames.any && shower.Failed())
+    return Fail(video::kNoDecoderMessage);
+  if (!frames.any && !shower.Times().empty())
+    return UsageFailure("L'image " + std::to_string(frames.first) +
+                        " n'est pas dans la vidéo, dont les images vont de 0 à " +
+                        std::to_string(shower.Times().size() - 1) + ".");
+  const auto taken = TakeTimedReference(screen, shower, frames.first);
+  if (const auto* failure = std::get_if<QString>(&taken))
+    return Fail(*failure);
+  const ReferenceColour& reference = std::get<ReferenceColour>(taken);
+
+  tracking::AnalysisOutcome outcome = TrackTimed(screen, shower, reference, frames);
+  if (shower.Failed())
+    return Fail(video::kNoDecoderMessage);
+  WarnIfFull(outcome);
+  if (frames.any && tracking::FoundNothing(outcome.trajectory, frames.first, frames.last))
+    return Fail(tracking::kNothingFoundMessage);
+  if (frames.any)
+    trajectoryPng_ = TrajectoryPng(screen, outcome.trajectory, tracking::ReferencePixel(reference));
+  Measurement measurement =
+      MeasurementOf(std::move(outcome.trajectory), TimedTiming(video.Facts(), shower.Times()));
+  if (video.PictureSize() != video.Facts().upright)
+    measurement.reducedTo = FrameSize{video.PictureSize().width, video.PictureSize().height};
+  return WriteOutputs(measurement, output);
+}
+
+std::variant<ReferenceColour, QString> Run::TakeTimedReference(MemoryScreen& screen,
+                                                               TimedShower& shower,
+                                                               std::int32_t first) {
+  ReferenceColour reference;
+  if (invocation_.colour)
+    reference = PickBytes(*invocation_.colour);
+  if (invocation_.colourAt) {
+    if (!shower.Show(first))
+      return QStringLiteral("La vidéo ne contient aucune image où prendre la couleur.");
+    reference = PickAt(screen, invocation_.colourAt->x, invocation_.colourAt->y);
+  }
+  return reference;
+}
+
+tracking::AnalysisOutcome Run::TrackTimed(MemoryScreen& screen, TimedShower& shower,
+                                          const ReferenceColour& reference,
+                                          const AnalysedFrames& frames) {
+  if (!frames.any)
+    return {};
+  tracking::AnalysisHooks hooks;
+  hooks.showFrame = [&shower](int n) { return shower.Show(n); };
+  // The count of pictures is known only at the end when the container does not say it:
+  // the analysis stops there.
+  hooks.pump = [&shower] { return !shower.Ended(); };
+  if (env_.progress)
+    hooks.frameStarted = [this, frames](int n) { env_.progress(n, frames.first, frames.last); };
+  PixelPoint centre = invocation_.start;
+  return tracking::RunAnalysis(screen, centre, reference, static_cast<std::int16_t>(frames.first),
+                               static_cast<std::int16_t>(frames.last), hooks);
+}
+
+FrameTiming Run::TimedTiming(const video::VideoFacts& facts, std::vector<double> times) const {
+  FrameTiming timing;
+  timing.frameRate = facts.frameRate.denominator > 0
+                         ? double(facts.frameRate.numerator) / facts.frameRate.denominator
+                         : 0.0;
+  timing.frameRateForced = false;
+  timing.variableRate = video::IsVariableRate(times, facts.timestampTick);
+  timing.positionTimes = std::move(times);
+  timing.captureRate = invocation_.captureRate;
+  return timing;
+}
+
 Measurement Run::MeasurementOf(Trajectory trajectory, const FrameTiming& timing) const {
   Measurement measurement;
   measurement.trajectory = std::move(trajectory);
   measurement.timing = timing;
+  if (invocation_.captureRate)
+    measurement.timing.captureRate = invocation_.captureRate;
   if (invocation_.scale)
     measurement.scale = ScalePoints{invocation_.scale->p1, invocation_.scale->p2};
   return measurement;

@@ -78,6 +78,23 @@ std::optional<ScaleArgument> ParseScale(std::string_view text) {
   return ScaleArgument{*p1, *p2, *distance};
 }
 
+// "WxH" (or "W×H"), both sides positive.
+std::optional<FitArgument> ParseFit(std::string_view text) {
+  std::size_t cross = text.find('x');
+  std::size_t width = 1;
+  if (cross == std::string_view::npos) {
+    cross = text.find("×");
+    width = std::string_view("×").size();
+  }
+  if (cross == std::string_view::npos)
+    return std::nullopt;
+  const auto w = ParseInteger<int>(text.substr(0, cross));
+  const auto h = ParseInteger<int>(text.substr(cross + width));
+  if (!w || !h || *w <= 0 || *h <= 0)
+    return std::nullopt;
+  return FitArgument{*w, *h};
+}
+
 Invocation Only(Command command) {
   Invocation invocation;
   invocation.command = command;
@@ -132,8 +149,9 @@ GivenOption SplitOption(const std::string& argument) {
 }
 
 bool TakesValue(const std::string& name) {
-  static const std::set<std::string> kValued = {
-      "--colour", "--colour-at", "--start", "--first-frame", "--scale", "--output", "--picture"};
+  static const std::set<std::string> kValued = {"--colour",      "--colour-at", "--start",
+                                                "--first-frame", "--scale",     "--output",
+                                                "--picture",     "--fit",       "--capture-rate"};
   return kValued.count(name) != 0;
 }
 
@@ -238,6 +256,18 @@ std::optional<UsageError> ArgumentReader::Apply(const GivenOption& option) {
       return Refuse("Échelle invalide " + Quoted(value) +
                     " : X1,Y1,X2,Y2,DISTANCE attendus, la distance en mètres non nulle "
                     "avec un point décimal, par exemple 10,400,210,400,1.5.");
+  } else if (name == "--fit") {
+    invocation_.fit = ParseFit(value);
+    if (!invocation_.fit)
+      return Refuse("Cadre invalide " + Quoted(value) +
+                    " pour --fit : LARGEURxHAUTEUR attendus, deux entiers positifs, par "
+                    "exemple 1024x768.");
+  } else if (name == "--capture-rate") {
+    invocation_.captureRate = ParseDecimal(value);
+    if (!invocation_.captureRate || !(*invocation_.captureRate > 0.0))
+      return Refuse("Fréquence de prise de vue invalide " + Quoted(value) +
+                    " pour --capture-rate : un nombre d'images par seconde positif avec un "
+                    "point décimal attendu, par exemple 240.");
   } else {
     return ApplyFileName(name, value);
   }
@@ -315,16 +345,16 @@ std::string UsageText() {
   return "Usage :\n"
          "  mobirel-analyse VIDÉO --colour R,G,B --start X,Y [--first-frame N]\n"
          "                  [--scale X1,Y1,X2,Y2,DISTANCE] [--output FICHIER]\n"
-         "                  [--picture IMAGE.png]\n"
+         "                  [--picture IMAGE.png] [--fit LxH] [--capture-rate R]\n"
          "  mobirel-analyse VIDÉO --colour-at X,Y --start X,Y [...]\n"
          "  mobirel-analyse VIDÉO --colour R,G,B --start X,Y [...] --summary\n"
          "  mobirel-analyse VIDÉO --info\n"
          "  mobirel-analyse --help | --version\n"
          "\n"
-         "Suit un point coloré dans une vidéo AVI, image par image, comme la commande\n"
-         "Analyse de Mobirel, et écrit sa trajectoire (temps, positions, vitesses,\n"
-         "accélérations). Les coordonnées sont des pixels de l'image, origine en haut à\n"
-         "gauche.\n"
+         "Suit un point coloré dans une vidéo (MP4, MOV, M4V, 3GP, Matroska, WebM ou AVI),\n"
+         "image par image, comme la commande Analyse de Mobirel, et écrit sa trajectoire\n"
+         "(temps, positions, vitesses, accélérations). Les coordonnées sont des pixels de\n"
+         "l'image, redressée, origine en haut à gauche.\n"
          "\n"
          "Options :\n"
          "  --colour R,G,B      couleur du point suivi (trois octets de 0 à 255)\n"
@@ -340,6 +370,11 @@ std::string UsageText() {
          "  --picture IMAGE.png la dernière image analysée, la trajectoire du point\n"
          "                      dessinée dessus (croix et trait), comme la fenêtre la\n"
          "                      montre après l'analyse\n"
+         "  --fit LxH           analyse les images réduites pour tenir dans L x H pixels,\n"
+         "                      proportions gardées, comme la fenêtre les montre (par\n"
+         "                      défaut : à leur taille)\n"
+         "  --capture-rate R    images par seconde du tournage d'un ralenti (point\n"
+         "                      décimal) : les temps sont ramenés au temps réel\n"
          "  --info              décrit le flux vidéo en JSON\n"
          "  --summary           écrit en JSON, sur une ligne de la sortie standard, le\n"
          "                      modèle ajusté du classeur (à la place du CSV, ou en plus\n"

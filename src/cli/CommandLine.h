@@ -21,6 +21,14 @@ struct ColourBytes {
 };
 
 // The two scale points in frame pixels and their real distance in metres.
+// The box of "--fit WxH": frames wider or higher are scaled down into it, as the window
+// does.
+struct FitArgument {
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const FitArgument&, const FitArgument&) = default;
+};
+
 struct ScaleArgument {
   PixelPoint p1;
   PixelPoint p2;
@@ -44,6 +52,10 @@ struct Invocation {
   // "--summary": the fitted model as one JSON object on standard output, instead of the
   // CSV there, or besides the file of --output.
   bool summary = false;
+  // "--fit WxH": the frames are analysed fitted into that box instead of at full size.
+  std::optional<FitArgument> fit{};
+  // "--capture-rate R": pictures per second the slow-motion clip was filmed at.
+  std::optional<double> captureRate{};
 };
 
 // Why the arguments were refused, in French, without the usage text.

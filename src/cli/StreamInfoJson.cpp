@@ -41,7 +41,10 @@ std::string StreamInfoJson(const StreamFacts& facts) {
          ",\"forced\":" + (facts.forced ? "true" : "false") +
          ",\"width\":" + std::to_string(facts.width) +
          ",\"height\":" + std::to_string(facts.height) + ",\"codec\":" + JsonString(facts.codec) +
-         "}";
+         ",\"container\":" + JsonString(facts.container) +
+         ",\"rotation\":" + std::to_string(facts.rotation) +
+         ",\"variableRate\":" + (facts.variableRate ? "true" : "false") +
+         ",\"duration\":" + (facts.duration ? JsonNumber(*facts.duration) : "null") + "}";
 }
 
 }  // namespace mobirel::cli

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,13 @@ struct StreamFacts {
   std::int32_t width = 0;
   std::int32_t height = 0;
   std::string codec;
+  // "AVI", "MP4" (also MOV, M4V, 3GP) or "Matroska" (also WebM).
+  std::string container = "AVI";
+  // Clockwise turn, in degrees, that makes the stored pictures upright.
+  int rotation = 0;
+  bool variableRate = false;
+  // Seconds; written null when unknown.
+  std::optional<double> duration;
 };
 
 // One JSON object on one line, keys in a fixed order.

@@ -280,7 +280,16 @@ TEST_P(StreamInfo, TellsTheStoredHeaderAndTheImportedRateAsJson) {
   EXPECT_EQ(info.value("width").toInt(), 160);
   EXPECT_EQ(info.value("height").toInt(), 120);
   EXPECT_EQ(info.value("codec").toString(), QStringLiteral("mjpeg"));
-  EXPECT_EQ(info.size(), 9);
+  EXPECT_EQ(info.value("container").toString(), QStringLiteral("AVI"));
+  EXPECT_EQ(info.value("rotation").toInt(-1), 0);
+  EXPECT_EQ(info.value("variableRate").toBool(true), false);
+  const double rate = double(c.rate.value_or(kFps));
+  if (rate == 0)
+    EXPECT_TRUE(info.value("duration").isNull());
+  else
+    EXPECT_DOUBLE_EQ(info.value("duration").toDouble(-1),
+                     kFrames * double(c.scale.value_or(1)) / rate);
+  EXPECT_EQ(info.size(), 13);
 }
 
 INSTANTIATE_TEST_SUITE_P(

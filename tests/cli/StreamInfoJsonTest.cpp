@@ -15,10 +15,25 @@ TEST(StreamInfoJson, WritesEveryFieldInOrder) {
   facts.width = 640;
   facts.height = 480;
   facts.codec = "mjpeg";
+  facts.duration = 50 * 1001 / 30000.0;
   EXPECT_EQ(StreamInfoJson(facts),
             "{\"start\":2,\"length\":50,\"scale\":1001,\"rate\":30000,"
             "\"frameRate\":29.97002997002997,\"forced\":false,\"width\":640,\"height\":480,"
-            "\"codec\":\"mjpeg\"}");
+            "\"codec\":\"mjpeg\",\"container\":\"AVI\",\"rotation\":0,"
+            "\"variableRate\":false,\"duration\":1.6683333333333332}");
+}
+
+TEST(StreamInfoJson, WritesAPhoneClipsOrientationAndAnUnknownDuration) {
+  StreamFacts facts;
+  facts.codec = "h264";
+  facts.container = "MP4";
+  facts.rotation = 90;
+  facts.variableRate = true;
+  const std::string json = StreamInfoJson(facts);
+  EXPECT_NE(json.find("\"container\":\"MP4\",\"rotation\":90,\"variableRate\":true,"
+                      "\"duration\":null}"),
+            std::string::npos)
+      << json;
 }
 
 TEST(StreamInfoJson, KeepsTheOutputValidForAnyCodecText) {
