@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PhoneClipProgram,
                          ::testing::Values(PhoneKind{"h264_vfr_mp4", "MP4", 0, true},
                                            PhoneKind{"h264_portrait_rot90_mp4", "MP4", 90, false},
                                            PhoneKind{"hevc_mov", "MP4", 0, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace mobirel::testing
