@@ -323,7 +323,9 @@ TEST(SheetLayout, ReadsScaleRatesAndFramesIntoTimesMetresAndNote) {
   for (const InputCase& c : cases) {
     SCOPED_TRACE(c.name);
     Measurement measurement = WorkedExample(4);
-    measurement.timing = {c.frameRate, c.frameRateForced};
+    measurement.timing.frameRate = c.frameRate;
+    measurement.timing.frameRateForced = c.frameRateForced;
+    const FrameTiming timingBefore = measurement.timing;
     for (std::size_t i = 0; i < c.frames.size(); ++i)
       measurement.trajectory[i].frame = c.frames[i];
     measurement.scale = {c.p1, c.p2};
@@ -348,8 +350,7 @@ TEST(SheetLayout, ReadsScaleRatesAndFramesIntoTimesMetresAndNote) {
     if (c.note) {
       EXPECT_EQ(written.indexOf(QRegularExpression("F1 .*")), 10) << "after the headers";
     }
-    EXPECT_EQ(measurement.timing, (FrameTiming{c.frameRate, c.frameRateForced}))
-        << "the export leaves its input as it is";
+    EXPECT_EQ(measurement.timing, timingBefore) << "the export leaves its input as it is";
     EXPECT_EQ(measurement.scale, (ScalePoints{c.p1, c.p2}));
     EXPECT_EQ(measurement.trajectory, trajectoryBefore);
   }

@@ -23,7 +23,8 @@ namespace {
 // A throw of a ball seen at 25 frames/s, 3 pixels per centimetre, frames 9 and 15 lost.
 Measurement Throw(double frameRate = 25.0) {
   Measurement measurement;
-  measurement.timing = {frameRate, true};
+  measurement.timing.frameRate = frameRate;
+  measurement.timing.frameRateForced = true;
   measurement.scale = {{0, 0}, {300, 0}};
   for (int frame = 0; frame < 30; ++frame) {
     if (frame == 9 || frame == 15)
