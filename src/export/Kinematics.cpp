@@ -9,6 +9,10 @@ namespace mobirel::exporting {
 
 namespace {
 
+bool IsFinitePositive(double value) {
+  return std::isfinite(value) && value > 0.0;
+}
+
 bool IsUsableDistance(std::optional<double> value) {
   return value && std::isfinite(*value) && *value != 0.0;
 }
@@ -84,18 +88,54 @@ std::vector<int> FrameOffsets(const Trajectory& trajectory, std::size_t n) {
   return offsets;
 }
 
+// The times of the first n entries counted in frames at `frameRate` from the first entry.
+std::vector<double> FrameCountTimes(const Trajectory& trajectory, std::size_t n, double frameRate) {
+  const std::vector<int> offsets = FrameOffsets(trajectory, n);
+  std::vector<double> times(n);
+  for (std::size_t i = 0; i < n; ++i)
+    times[i] = offsets[i] / frameRate;
+  return times;
+}
+
+// The times of the first n entries as the video gives them, from the first entry's.
+std::vector<double> PresentationTimes(const Trajectory& trajectory, std::size_t n,
+                                      const std::vector<double>& positionTimes) {
+  std::vector<double> times(n);
+  if (n == 0)
+    return times;
+  const double start = positionTimes[static_cast<std::size_t>(trajectory[0].frame)];
+  for (std::size_t i = 0; i < n; ++i)
+    times[i] = positionTimes[static_cast<std::size_t>(trajectory[i].frame)] - start;
+  return times;
+}
+
+// The time column of the first n entries, slow motion included.
+std::vector<double> EntryTimes(const Measurement& measurement, std::size_t n, double frameRate) {
+  const Trajectory& trajectory = measurement.trajectory;
+  std::vector<double> times =
+      UsesPositionTimes(trajectory, measurement.timing)
+          ? PresentationTimes(trajectory, n, measurement.timing.positionTimes)
+          : FrameCountTimes(trajectory, n, frameRate);
+  if (const std::optional<double> factor = SlowMotionFactor(measurement.timing)) {
+    for (double& time : times)
+      time *= *factor;
+  }
+  return times;
+}
+
 // The time and position columns of every entry, at most kMaxPoints of them: a
 // trajectory never holds more, and no row beyond them is ever written.
-std::vector<KinematicsRow> PositionRows(const Trajectory& trajectory, double frameRate,
+std::vector<KinematicsRow> PositionRows(const Measurement& measurement, double frameRate,
                                         double pixelsPerMetre) {
+  const Trajectory& trajectory = measurement.trajectory;
   const std::size_t n = std::min(trajectory.size(), static_cast<std::size_t>(kMaxPoints));
-  const std::vector<int> offsets = FrameOffsets(trajectory, n);
+  const std::vector<double> times = EntryTimes(measurement, n, frameRate);
   std::vector<KinematicsRow> rows(n);
   for (std::size_t i = 0; i < n; ++i) {
     KinematicsRow& row = rows[i];
     const PixelPoint point = trajectory[i].position;
     row.sheetRow = static_cast<int>(i) + 3;
-    row.time = offsets[i] / frameRate;
+    row.time = times[i];
     row.x = point.x;
     row.y = point.y;
     row.xMetres = point.x / pixelsPerMetre;
@@ -124,6 +164,13 @@ void AddDifferences(std::vector<KinematicsRow>& rows) {
     row.ax = CentralDifference(*after.vx, *before.vx, after.time, before.time);
     row.ay = CentralDifference(*after.vy, *before.vy, after.time, before.time);
   }
+}
+
+// Appends `note` to `notes`, a space between them.
+void AddNote(QString& notes, const QString& note) {
+  if (!notes.isEmpty())
+    notes += QLatin1Char(' ');
+  notes += note;
 }
 
 }  // namespace
@@ -171,12 +218,56 @@ QString CentralDifferenceFormula(char column, int row) {
          after + QStringLiteral("-A") + before + QLatin1Char(')');
 }
 
+QString CaptureRateNoteText(double captureRate) {
+  return QStringLiteral("Cadence de prise de vue saisie : %1 images/s.")
+      .arg(DisplayNumber(captureRate, 15, QLocale(QLocale::French, QLocale::France)));
+}
+
+QString ReducedFramesNoteText(FrameSize reducedTo) {
+  return QStringLiteral("Images réduites à %1 × %2 pixels pour l'affichage.")
+      .arg(reducedTo.width)
+      .arg(reducedTo.height);
+}
+
+std::optional<double> SlowMotionFactor(const FrameTiming& timing) {
+  if (!timing.captureRate || !IsFinitePositive(*timing.captureRate) ||
+      !IsFinitePositive(timing.frameRate))
+    return std::nullopt;
+  return timing.frameRate / *timing.captureRate;
+}
+
+bool UsesPositionTimes(const Trajectory& trajectory, const FrameTiming& timing) {
+  // One frame outside the video's times leaves no common origin for the others' times:
+  // the whole trajectory then counts frames at the rate, as for a video without times.
+  if (timing.positionTimes.empty())
+    return false;
+  const auto count = static_cast<std::int64_t>(timing.positionTimes.size());
+  const std::size_t n = std::min(trajectory.size(), static_cast<std::size_t>(kMaxPoints));
+  return std::all_of(
+      trajectory.begin(), trajectory.begin() + static_cast<std::ptrdiff_t>(n),
+      [count](const TrackedPoint& point) { return point.frame >= 0 && point.frame < count; });
+}
+
+QString FrameNotes(const Measurement& measurement) {
+  const FrameTiming& timing = measurement.timing;
+  QString notes;
+  if (timing.frameRateForced)
+    AddNote(notes, kFrameRateNoteText);
+  if (timing.variableRate && UsesPositionTimes(measurement.trajectory, timing))
+    AddNote(notes, kVariableRateNoteText);
+  if (SlowMotionFactor(timing))
+    AddNote(notes, CaptureRateNoteText(*timing.captureRate));
+  if (measurement.reducedTo)
+    AddNote(notes, ReducedFramesNoteText(*measurement.reducedTo));
+  return notes;
+}
+
 Kinematics ComputeKinematics(const Measurement& measurement, const ExportInputs& inputs) {
   Kinematics result;
-  result.frameRateNote = measurement.timing.frameRateForced;
+  result.note = FrameNotes(measurement);
   result.frameRate = UsableFrameRate(measurement.timing.frameRate);
   result.pixelsPerMetre = PixelsPerMetre(ScaleLength(measurement.scale), DistanceInMetres(inputs));
-  result.rows = PositionRows(measurement.trajectory, result.frameRate, result.pixelsPerMetre);
+  result.rows = PositionRows(measurement, result.frameRate, result.pixelsPerMetre);
   AddDifferences(result.rows);
   return result;
 }

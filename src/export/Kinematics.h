@@ -16,6 +16,8 @@ namespace mobirel::exporting {
 inline const QString kTitleText = QStringLiteral("Données issues de du logiciel Mobirel");
 inline const QString kFrameRateNoteText =
     QStringLiteral("Fréquence d'image non accessible pour cette vidéo (est forcée à 20Hz)");
+inline const QString kVariableRateNoteText =
+    QStringLiteral("Cadence variable : les temps sont ceux de la vidéo.");
 // Row 2 of the sheet, columns A to I.
 inline const std::array<QString, 9> kHeaderTexts = {QStringLiteral("Temps(s)"),
                                                     QStringLiteral("Position x(pixels)"),
@@ -53,7 +55,8 @@ struct KinematicsRow {
 
 // Everything the results show, computed once and written by every output.
 struct Kinematics {
-  bool frameRateNote = false;
+  // What F1 says of the times and frames (FrameNotes); empty when nothing needs saying.
+  QString note;
   double frameRate = 1.0;
   double pixelsPerMetre = 1.0;
   std::vector<KinematicsRow> rows;
@@ -76,10 +79,34 @@ struct Kinematics {
 // in `column` against the times in column A: "=(D5-D3)/(A5-A3)" for D and row 4.
 [[nodiscard]] QString CentralDifferenceFormula(char column, int row);
 
-// The results of a measurement. Times count video frames from the first tracked one (the
-// frames of the trajectory), so frames without a find leave a gap in time; when the
-// recorded frame numbers do not increase strictly, times count rows instead. A frame
-// rate of 0 counts as 1 (UsableFrameRate).
+// "Cadence de prise de vue saisie : N images/s." with N in the French display form of
+// numbers (comma decimal separator, no grouping, up to 15 significant digits).
+[[nodiscard]] QString CaptureRateNoteText(double captureRate);
+
+// "Images réduites à L × H pixels pour l'affichage."
+[[nodiscard]] QString ReducedFramesNoteText(FrameSize reducedTo);
+
+// The factor every time is multiplied by for a slow-motion clip: frameRate / captureRate
+// when a capture rate is given and both rates are finite and positive; empty otherwise,
+// and the file's own times stand.
+[[nodiscard]] std::optional<double> SlowMotionFactor(const FrameTiming& timing);
+
+// Whether the times of `trajectory` are read from timing.positionTimes: there are some,
+// and every entry's frame is one of their positions.
+[[nodiscard]] bool UsesPositionTimes(const Trajectory& trajectory, const FrameTiming& timing);
+
+// F1's text: the notes that apply, in this order, joined by a space: the forced-rate note
+// (kFrameRateNoteText), the variable-rate note when the times are the video's own, the
+// capture rate when it scales the times, and the reduced frame size; empty for none.
+[[nodiscard]] QString FrameNotes(const Measurement& measurement);
+
+// The results of a measurement. When the video keeps each picture's time
+// (UsesPositionTimes), an entry's time is its position's time minus the first entry's.
+// Otherwise times count video frames from the first tracked one at the frame rate, so
+// frames without a find leave a gap in time; when the recorded frame numbers do not
+// increase strictly, times count rows instead; a frame rate of 0 counts as 1
+// (UsableFrameRate). Either way the times are then multiplied by SlowMotionFactor when
+// there is one.
 [[nodiscard]] Kinematics ComputeKinematics(const Measurement& measurement,
                                            const ExportInputs& inputs);
 

@@ -42,8 +42,8 @@ std::vector<SheetCell> SheetCells(const Kinematics& kinematics) {
   cells.push_back({Address('A', 1), kTitleText});
   for (std::size_t column = 0; column < kHeaderTexts.size(); ++column)
     cells.push_back({Address(static_cast<char>('A' + column), 2), kHeaderTexts[column]});
-  if (kinematics.frameRateNote)
-    cells.push_back({Address('F', 1), kFrameRateNoteText});
+  if (!kinematics.note.isEmpty())
+    cells.push_back({Address('F', 1), kinematics.note});
 
   for (const KinematicsRow& row : kinematics.rows) {
     const int r = row.sheetRow;

@@ -16,8 +16,9 @@ struct SheetCell {
   CellValue value;
 };
 
-// Every cell of the results sheet in the order it is written: A1, A2 to I2, the frame-rate
-// note in F1 when it applies, then per data row A to E and the formulas of F to I.
+// Every cell of the results sheet in the order it is written: A1, A2 to I2, the notes on
+// times and frames in F1 when any applies (Kinematics::note), then per data row A to E and the
+// formulas of F to I.
 [[nodiscard]] std::vector<SheetCell> SheetCells(const Kinematics& kinematics);
 
 // The chart of x and y in metres against time beside the data; none without data rows.

@@ -5,7 +5,9 @@
 #include <QStringList>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <sstream>
+#include <vector>
 
 #include "export/CsvWriter.h"
 #include "export/Kinematics.h"
@@ -79,6 +81,101 @@ TEST(Kinematics, ConstantVelocityGivesNoAcceleration) {
       EXPECT_EQ(std::get<double>(*row.ax), 0.0) << "row " << row.sheetRow;
     }
   }
+}
+
+// One input of the times varied per row; five entries of the worked example.
+struct TimesCase {
+  const char* name;
+  double frameRate = 25.0;
+  std::vector<double> positionTimes = {};
+  std::optional<double> captureRate = std::nullopt;
+  std::vector<std::int16_t> frames = {1, 2, 3, 4, 5};
+  std::vector<double> times;
+};
+
+TEST(Kinematics, TimesComeFromThePicturesOrTheFramesAndTheCaptureRate) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double infinity = std::numeric_limits<double>::infinity();
+  // Positions 0 to 7 of a video whose pictures come at uneven intervals.
+  const std::vector<double> uneven = {10.0, 10.03, 10.07, 10.1, 10.16, 10.2, 10.25, 10.31};
+  const TimesCase cases[] = {
+      {.name = "AVI: frames at the rate", .times = {0, 0.04, 0.08, 0.12, 0.16}},
+      {.name = "AVI: frame without a find",
+       .frames = {1, 2, 4, 5, 6},
+       .times = {0, 0.04, 0.12, 0.16, 0.2}},
+      {.name = "AVI: frames unknown, rows counted",
+       .frames = {0, 0, 0, 0, 0},
+       .times = {0, 0.04, 0.08, 0.12, 0.16}},
+      {.name = "picture times: uneven, from the first entry's",
+       .positionTimes = uneven,
+       .times = {0, 0.04, 0.07, 0.13, 0.17}},
+      {.name = "picture times: a position without a find",
+       .positionTimes = uneven,
+       .frames = {2, 3, 5, 6, 7},
+       .times = {0, 0.03, 0.13, 0.18, 0.24}},
+      {.name = "picture times: not the rate's",
+       .frameRate = 1,
+       .positionTimes = uneven,
+       .times = {0, 0.04, 0.07, 0.13, 0.17}},
+      {.name = "frame beyond the picture times: frames at the rate for all",
+       .positionTimes = {0, 0.03, 0.07},
+       .times = {0, 0.04, 0.08, 0.12, 0.16}},
+      {.name = "negative frame: frames at the rate for all",
+       .positionTimes = uneven,
+       .frames = {-1, 0, 1, 2, 3},
+       .times = {0, 0.04, 0.08, 0.12, 0.16}},
+      {.name = "capture rate 200 for 25 frames/s",
+       .captureRate = 200,
+       .times = {0, 0.005, 0.01, 0.015, 0.02}},
+      {.name = "capture rate and picture times",
+       .frameRate = 30,
+       .positionTimes = uneven,
+       .captureRate = 240,
+       .times = {0, 0.005, 0.00875, 0.01625, 0.02125}},
+      {.name = "capture rate 0 ignored", .captureRate = 0, .times = {0, 0.04, 0.08, 0.12, 0.16}},
+      {.name = "capture rate negative ignored",
+       .captureRate = -240,
+       .times = {0, 0.04, 0.08, 0.12, 0.16}},
+      {.name = "capture rate not a number ignored",
+       .captureRate = nan,
+       .times = {0, 0.04, 0.08, 0.12, 0.16}},
+      {.name = "capture rate infinite ignored",
+       .captureRate = infinity,
+       .times = {0, 0.04, 0.08, 0.12, 0.16}},
+      {.name = "capture rate with a frame rate of 0 ignored",
+       .frameRate = 0,
+       .captureRate = 240,
+       .times = {0, 1, 2, 3, 4}},
+  };
+  for (const TimesCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Measurement measurement = FiveEntries(c.frameRate);
+    measurement.timing.positionTimes = c.positionTimes;
+    measurement.timing.captureRate = c.captureRate;
+    for (std::size_t i = 0; i < c.frames.size(); ++i)
+      measurement.trajectory[i].frame = c.frames[i];
+    const Kinematics kinematics = ComputeKinematics(measurement, {});
+    ASSERT_EQ(kinematics.rows.size(), c.times.size());
+    for (std::size_t i = 0; i < c.times.size(); ++i)
+      EXPECT_NEAR(kinematics.rows[i].time, c.times[i], 1e-12) << "entry " << i + 1;
+  }
+}
+
+// Central differences over the true intervals: 0.1, 0.2, 0.05, 0.25 and 0.1 s apart.
+TEST(Kinematics, VelocitiesDivideByTheTrueIntervals) {
+  const std::int16_t xs[] = {100, 110, 130, 150, 160, 200};
+  Measurement measurement;
+  measurement.timing.frameRate = 10;
+  measurement.timing.positionTimes = {0, 0.1, 0.3, 0.35, 0.6, 0.7};
+  measurement.timing.variableRate = true;
+  measurement.scale = {{0, 0}, {100, 0}};
+  for (std::int16_t frame = 0; frame < 6; ++frame)
+    measurement.trajectory.push_back({{xs[frame], 50}, frame});
+  // Vx: (1.3 - 1) / 0.3, (1.5 - 1.1) / 0.25, (1.6 - 1.3) / 0.3, (2 - 1.5) / 0.35;
+  // Ax: (1 - 1) / 0.25, (0.5 / 0.35 - 1.6) / 0.3.
+  EXPECT_EQ(Results(ComputeKinematics(measurement, {})),
+            QStringList({"- - - -", "1 0 - -", "1.6 0 0 0", "1 0 -0.571428571429 0",
+                         "1.42857142857 0 - -", "- - - -"}));
 }
 
 TEST(Kinematics, KeepsToTheTrajectoryBounds) {

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -323,7 +324,9 @@ TEST(SheetLayout, ReadsScaleRatesAndFramesIntoTimesMetresAndNote) {
   for (const InputCase& c : cases) {
     SCOPED_TRACE(c.name);
     Measurement measurement = WorkedExample(4);
-    measurement.timing = {c.frameRate, c.frameRateForced};
+    measurement.timing.frameRate = c.frameRate;
+    measurement.timing.frameRateForced = c.frameRateForced;
+    const FrameTiming timingBefore = measurement.timing;
     for (std::size_t i = 0; i < c.frames.size(); ++i)
       measurement.trajectory[i].frame = c.frames[i];
     measurement.scale = {c.p1, c.p2};
@@ -348,10 +351,81 @@ TEST(SheetLayout, ReadsScaleRatesAndFramesIntoTimesMetresAndNote) {
     if (c.note) {
       EXPECT_EQ(written.indexOf(QRegularExpression("F1 .*")), 10) << "after the headers";
     }
-    EXPECT_EQ(measurement.timing, (FrameTiming{c.frameRate, c.frameRateForced}))
-        << "the export leaves its input as it is";
+    EXPECT_EQ(measurement.timing, timingBefore) << "the export leaves its input as it is";
     EXPECT_EQ(measurement.scale, (ScalePoints{c.p1, c.p2}));
     EXPECT_EQ(measurement.trajectory, trajectoryBefore);
+  }
+}
+
+// The notes of F1, one input at a time and all together, on four entries of the worked
+// example (frames 8 to 11).
+struct NoteCase {
+  const char* name;
+  bool frameRateForced = false;
+  std::vector<double> positionTimes = {};
+  bool variableRate = false;
+  std::optional<double> captureRate = std::nullopt;
+  std::optional<FrameSize> reducedTo = std::nullopt;
+  QString note;
+};
+
+TEST(SheetLayout, SaysInF1WhatShapedTheTimesAndFrames) {
+  const QString forced =
+      QStringLiteral("Fréquence d'image non accessible pour cette vidéo (est forcée à 20Hz)");
+  const QString variable = QStringLiteral("Cadence variable : les temps sont ceux de la vidéo.");
+  const QString reduced = QStringLiteral("Images réduites à 1280 × 720 pixels pour l'affichage.");
+  const std::vector<double> twelvePictures = {0,   0.04, 0.08, 0.12, 0.17, 0.2,
+                                              0.3, 0.33, 0.37, 0.4,  0.45, 0.5};
+  const NoteCase cases[] = {
+      {.name = "nothing to say", .note = ""},
+      {.name = "picture times at a steady rate", .positionTimes = twelvePictures, .note = ""},
+      {.name = "forced rate", .frameRateForced = true, .note = forced},
+      {.name = "variable rate",
+       .positionTimes = twelvePictures,
+       .variableRate = true,
+       .note = variable},
+      {.name = "variable rate, frames beyond the picture times: no note",
+       .positionTimes = {0, 0.04, 0.1},
+       .variableRate = true,
+       .note = ""},
+      {.name = "whole capture rate",
+       .captureRate = 240,
+       .note = "Cadence de prise de vue saisie : 240 images/s."},
+      {.name = "capture rate with decimals, French separator",
+       .captureRate = 29.97,
+       .note = "Cadence de prise de vue saisie : 29,97 images/s."},
+      {.name = "capture rate ignored, no note",
+       .captureRate = std::numeric_limits<double>::quiet_NaN(),
+       .note = ""},
+      {.name = "frames reduced", .reducedTo = FrameSize{1280, 720}, .note = reduced},
+      {.name = "all, in order",
+       .frameRateForced = true,
+       .positionTimes = twelvePictures,
+       .variableRate = true,
+       .captureRate = 1000,
+       .reducedTo = FrameSize{1280, 720},
+       .note =
+           forced + ' ' + variable + " Cadence de prise de vue saisie : 1000 images/s. " + reduced},
+  };
+  for (const NoteCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Measurement measurement = WorkedExample(4);
+    measurement.timing.frameRateForced = c.frameRateForced;
+    measurement.timing.positionTimes = c.positionTimes;
+    measurement.timing.variableRate = c.variableRate;
+    measurement.timing.captureRate = c.captureRate;
+    measurement.reducedTo = c.reducedTo;
+    RecordingSpreadsheet sheet;
+    ASSERT_EQ(ExportWorkbook(measurement, {}, sheet).status, ExportStatus::Shown);
+
+    const QStringList written = Written(sheet);
+    const QStringList notes = written.filter(QRegularExpression("^F1 "));
+    if (c.note.isEmpty()) {
+      EXPECT_TRUE(notes.isEmpty()) << notes.join('|').toStdString();
+    } else {
+      EXPECT_EQ(notes, QStringList{"F1 text " + c.note});
+      EXPECT_EQ(written.indexOf(notes.value(0)), 10) << "after the headers";
+    }
   }
 }
 

@@ -23,7 +23,8 @@ namespace {
 // A throw of a ball seen at 25 frames/s, 3 pixels per centimetre, frames 9 and 15 lost.
 Measurement Throw(double frameRate = 25.0) {
   Measurement measurement;
-  measurement.timing = {frameRate, true};
+  measurement.timing.frameRate = frameRate;
+  measurement.timing.frameRateForced = true;
   measurement.scale = {{0, 0}, {300, 0}};
   for (int frame = 0; frame < 30; ++frame) {
     if (frame == 9 || frame == 15)
@@ -34,6 +35,18 @@ Measurement Throw(double frameRate = 25.0) {
         static_cast<std::int16_t>(std::lround(600 - 400 * t + 490 * t * t))};
     measurement.trajectory.push_back({position, static_cast<std::int16_t>(frame)});
   }
+  return measurement;
+}
+
+// The same throw from a video whose pictures come unevenly, each at its own time: every
+// third one 8 ms late, every fifth 6 ms early.
+Measurement VariableRateThrow() {
+  Measurement measurement = Throw();
+  measurement.timing.frameRateForced = false;
+  measurement.timing.variableRate = true;
+  for (int position = 0; position < 30; ++position)
+    measurement.timing.positionTimes.push_back(position / 25.0 + (position % 3 == 2 ? 0.008 : 0.0) -
+                                               (position % 5 == 4 ? 0.006 : 0.0));
   return measurement;
 }
 
@@ -212,17 +225,21 @@ TEST(XlsxFile, LibreOfficeReadsTheStoredNumbersAndRecalculatesTheStoredResults) 
     GTEST_SKIP() << "LibreOffice (soffice) is not installed";
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  // The second file has times that are all 0, so every formula shows #DIV/0!.
+  // The second file has times that are all 0, so every formula shows #DIV/0!; the third
+  // has the uneven times of a variable-rate video.
   const QString moving = Export(Throw(), dir.path()).result.file;
   const QString stopped =
       Export(Throw(std::numeric_limits<double>::infinity()), dir.path()).result.file;
+  const QString uneven = Export(VariableRateThrow(), dir.path()).result.file;
   ASSERT_FALSE(moving.isEmpty());
   ASSERT_FALSE(stopped.isEmpty());
+  ASSERT_FALSE(uneven.isEmpty());
 
   // Besides the velocities and accelerations, the model block's formulas: all ten for
-  // the throw; for the stopped one, whose times allow no fit, the count and the span.
+  // the throws; for the stopped one, whose times allow no fit, the count and the span.
   const std::pair<QString, int> files[] = {{moving, 2 * 26 + 2 * 24 + 10},
-                                           {stopped, 2 * 26 + 2 * 24 + 2}};
+                                           {stopped, 2 * 26 + 2 * 24 + 2},
+                                           {uneven, 2 * 26 + 2 * 24 + 10}};
   for (const auto& [file, expectedFormulas] : files) {
     SCOPED_TRACE(file.toStdString());
     const std::optional<std::vector<QStringList>> rows =
@@ -277,6 +294,12 @@ TEST(XlsxFile, LibreOfficeReadsTheStoredNumbersAndRecalculatesTheStoredResults) 
       // Calc's own least squares: 2a = 2 · 490 px/s² at 300 px/m, the pixels rounded.
       EXPECT_NEAR(testing::CalcNumber(shown("O31")), 980 / 300.0, 0.05);
       EXPECT_EQ(testing::CalcNumber(shown("O21")), 28);
+    }
+    if (file == uneven) {
+      // The picture times as written: position 2 came 8 ms late, 4 came 6 ms early.
+      EXPECT_NEAR(testing::CalcNumber(shown("A5")), 0.088, 1e-12);
+      EXPECT_NEAR(testing::CalcNumber(shown("A7")), 0.154, 1e-12);
+      EXPECT_EQ(shown("F1"), QStringLiteral("Cadence variable : les temps sont ceux de la vidéo."));
     }
   }
 }
