@@ -39,9 +39,18 @@ class FfmpegAviStream final : public AviStream {
     info.codec = avi_->codec;
     return 0;
   }
+  // A request smaller than the stored frame is a picture fitted to the window: it is
+  // scaled down by averaging. Any other size keeps the converter's own filter.
   std::unique_ptr<AviFrames> GetFrameOpen(const BitmapInfoHeader& requested) override {
+    const FrameRect& frame = avi_->riff.header.rcFrame;
+    const std::int32_t width = std::int32_t(frame.right) - frame.left;
+    const std::int32_t height = std::int32_t(frame.bottom) - frame.top;
+    const std::int32_t requestedHeight =
+        requested.biHeight < 0 ? -requested.biHeight : requested.biHeight;
+    const bool reduced = requested.biWidth < width || requestedHeight < height;
     return FfmpegFrames::Open(avi_->source, avi_->streamIndex, avi_->riff.header.dwStart,
-                              avi_->riff.header.dwLength, requested);
+                              avi_->riff.header.dwLength, requested,
+                              reduced ? SWS_AREA : SWS_BICUBIC);
   }
 
  private:

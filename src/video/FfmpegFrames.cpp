@@ -14,19 +14,21 @@ constexpr unsigned kMaxPoolWorkers = 4;
 }  // namespace
 
 FfmpegFrames::FfmpegFrames(const AviSource& source, int streamIndex, std::int64_t start,
-                           std::int64_t length, const BitmapInfoHeader& requested)
+                           std::int64_t length, const BitmapInfoHeader& requested, int scalerFlags)
     : source_(source),
       streamIndex_(streamIndex),
       start_(start),
       length_(length),
       requested_(requested),
+      scalerFlags_(scalerFlags),
       width_(requested.biWidth),
       height_(requested.biHeight < 0 ? -requested.biHeight : requested.biHeight),
       stride_(static_cast<std::size_t>(PackedRowBytes(width_))) {}
 
 std::unique_ptr<FfmpegFrames> FfmpegFrames::Open(const AviSource& source, int streamIndex,
                                                  std::int64_t start, std::int64_t length,
-                                                 const BitmapInfoHeader& requested) {
+                                                 const BitmapInfoHeader& requested,
+                                                 int scalerFlags) {
   const std::int64_t width = requested.biWidth;
   const std::int64_t height =
       requested.biHeight < 0 ? -std::int64_t(requested.biHeight) : std::int64_t(requested.biHeight);
@@ -34,10 +36,10 @@ std::unique_ptr<FfmpegFrames> FfmpegFrames::Open(const AviSource& source, int st
       width > kMaxFrameSide || height > kMaxFrameSide || width * height > kMaxFramePixels)
     return nullptr;
   std::unique_ptr<FfmpegFrames> frames(
-      new FfmpegFrames(source, streamIndex, start, length, requested));
+      new FfmpegFrames(source, streamIndex, start, length, requested, scalerFlags));
   frames->packet_.reset(av_packet_alloc());
   frames->next_.reset(av_frame_alloc());
-  frames->converter_ = std::make_unique<FfmpegBgrConverter>(requested);
+  frames->converter_ = std::make_unique<FfmpegBgrConverter>(requested, scalerFlags);
   if (frames->packet_ == nullptr || frames->next_ == nullptr || !frames->converter_->Ready())
     return nullptr;
   frames->bitmap_ = frames->converter_->EmptyBitmap();
@@ -83,7 +85,7 @@ bool FfmpegFrames::Restart() {
   const unsigned workers = std::min(kMaxPoolWorkers, std::thread::hardware_concurrency());
   if (workers >= 2 && FfmpegIntraDecoderPool::Suits(*codec)) {
     pool_ = FfmpegIntraDecoderPool::Open(*codec, *stream->codecpar, stream->time_base, requested_,
-                                         int(workers));
+                                         int(workers), scalerFlags_);
     if (pool_ != nullptr && nextBitmap_.empty())
       nextBitmap_ = converter_->EmptyBitmap();
   }

@@ -30,16 +30,18 @@ inline constexpr std::int64_t kMaxFramePixels = std::int64_t(8192) * 8192;
 class FfmpegFrames final : public AviFrames {
  public:
   // Null when the requested format is not a 24-bit uncompressed bitmap of a sane size,
-  // or when no decoder for the stream exists or it cannot be opened.
+  // or when no decoder for the stream exists or it cannot be opened. `scalerFlags` as
+  // FfmpegBgrConverter's: SWS_AREA when the requested size is smaller than the stream's.
   [[nodiscard]] static std::unique_ptr<FfmpegFrames> Open(const AviSource& source, int streamIndex,
                                                           std::int64_t start, std::int64_t length,
-                                                          const BitmapInfoHeader& requested);
+                                                          const BitmapInfoHeader& requested,
+                                                          int scalerFlags = SWS_BICUBIC);
 
   [[nodiscard]] std::span<const std::uint8_t> GetFrame(std::int32_t n) override;
 
  private:
   FfmpegFrames(const AviSource& source, int streamIndex, std::int64_t start, std::int64_t length,
-               const BitmapInfoHeader& requested);
+               const BitmapInfoHeader& requested, int scalerFlags);
 
   // Opens the demuxer and a fresh decoder and forgets every picture: the way back to the
   // start of the stream.
@@ -68,6 +70,7 @@ class FfmpegFrames final : public AviFrames {
   std::int64_t start_ = 0;
   std::int64_t length_ = 0;
   BitmapInfoHeader requested_;
+  int scalerFlags_ = SWS_BICUBIC;
   int width_ = 0;
   int height_ = 0;
   std::size_t stride_ = 0;

@@ -10,7 +10,7 @@ bool FfmpegIntraDecoderPool::Suits(const AVCodec& codec) {
 
 std::unique_ptr<FfmpegIntraDecoderPool> FfmpegIntraDecoderPool::Open(
     const AVCodec& codec, const AVCodecParameters& parameters, AVRational timebase,
-    const BitmapInfoHeader& requested, int workers) {
+    const BitmapInfoHeader& requested, int workers, int scalerFlags) {
   if (workers < 1)
     return nullptr;
   std::unique_ptr<FfmpegIntraDecoderPool> pool(new FfmpegIntraDecoderPool);
@@ -18,7 +18,7 @@ std::unique_ptr<FfmpegIntraDecoderPool> FfmpegIntraDecoderPool::Open(
     auto worker = std::make_unique<Worker>();
     worker->decoder.reset(avcodec_alloc_context3(&codec));
     worker->picture.reset(av_frame_alloc());
-    worker->converter = std::make_unique<FfmpegBgrConverter>(requested);
+    worker->converter = std::make_unique<FfmpegBgrConverter>(requested, scalerFlags);
     if (worker->decoder == nullptr || worker->picture == nullptr || !worker->converter->Ready() ||
         avcodec_parameters_to_context(worker->decoder.get(), &parameters) < 0)
       return nullptr;

@@ -27,9 +27,10 @@ class FfmpegIntraDecoderPool {
   [[nodiscard]] static bool Suits(const AVCodec& codec);
 
   // Null when a decoder cannot be opened for every worker or a thread cannot start.
+  // `scalerFlags` as FfmpegBgrConverter's.
   [[nodiscard]] static std::unique_ptr<FfmpegIntraDecoderPool> Open(
       const AVCodec& codec, const AVCodecParameters& parameters, AVRational timebase,
-      const BitmapInfoHeader& requested, int workers);
+      const BitmapInfoHeader& requested, int workers, int scalerFlags = SWS_BICUBIC);
 
   ~FfmpegIntraDecoderPool();
   FfmpegIntraDecoderPool(const FfmpegIntraDecoderPool&) = delete;

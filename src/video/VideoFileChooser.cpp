@@ -75,6 +75,7 @@ OpenFileRequest VideoFileChooser::BuildRequest(const QString& filename) const {
 bool VideoFileChooser::ChooseWithPreview(QString& filename, QString& FileTitle) {
   const OpenFileRequest request = BuildRequest(filename);
   const std::optional<OpenFileAnswer> answer = dialog_.GetOpenFileNamePreview(request);
+  captureRate_.reset();
   if (!answer || answer->path.isEmpty()) {
     flags_ = 0;
     filterIndex_ = -1;
@@ -86,6 +87,7 @@ bool VideoFileChooser::ChooseWithPreview(QString& filename, QString& FileTitle) 
   filename = answer->path;
   FileTitle = QFileInfo(answer->path).fileName();
   flags_ = answer->flags;
+  captureRate_ = answer->captureRate;
   filterIndex_ = answer->filterIndex;
   const std::size_t chosen = filterIndex_ >= 1 ? static_cast<std::size_t>(filterIndex_ - 1) : 0;
   if (chosen < request.filters.size()) {

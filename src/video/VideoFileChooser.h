@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "video/OpenFileDialog.h"
@@ -45,6 +46,10 @@ class VideoFileChooser {
   // each a single NUL character.
   [[nodiscard]] bool ChooseWithPreview(QString& filename, QString& FileTitle);
 
+  // The capture rate the user gave with the file last confirmed (a slow-motion clip);
+  // empty when the file's own rate stands or the choice was cancelled.
+  [[nodiscard]] std::optional<double> CaptureRate() const { return captureRate_; }
+
   // The request the next call would hand to the dialog, for a given initial file name.
   [[nodiscard]] OpenFileRequest BuildRequest(const QString& filename) const;
 
@@ -55,6 +60,7 @@ class VideoFileChooser {
   std::int32_t filterIndex_ = 0;
   QString title_;
   std::uint32_t flags_ = 0;
+  std::optional<double> captureRate_;
   bool FileMustExist = true;
   bool MultiSelect = false;
   bool HideReadOnly = true;

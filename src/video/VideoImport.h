@@ -50,6 +50,13 @@ struct ImportedVideo {
   std::optional<FrameSize> reducedTo;
 };
 
+// Bytes free on the disk that holds `folder` (which may not exist yet); empty when unknown,
+// and the import then writes without checking.
+using FreeSpaceQuery = std::function<std::optional<std::uint64_t>(const QString& folder)>;
+
+// The free space QStorageInfo reports for the folder or its nearest existing parent.
+[[nodiscard]] std::optional<std::uint64_t> FreeSpaceOnDisk(const QString& folder);
+
 // "Choix Avi": lets the user choose a video (AVI, MP4/MOV/M4V/3GP, Matroska/WebM, told
 // apart by their content), writes every frame of its first video stream as a bitmap file
 // in the images folder, upright and fitted to fitBox, and reads the frame rate (AVI) or
@@ -60,5 +67,8 @@ struct ImportedVideo {
 // told through the context's Dialogs once the AVI handles are released, before this
 // returns.
 [[nodiscard]] ImportedVideo ImportVideo(const ImportContext& context);
+// The same with the free space asked of `freeSpace` instead of the disk (FreeSpaceOnDisk).
+[[nodiscard]] ImportedVideo ImportVideo(const ImportContext& context,
+                                        const FreeSpaceQuery& freeSpace);
 
 }  // namespace mobirel::video

@@ -49,10 +49,10 @@ TEST_P(StreamKindTest, ImportWritesFfmpegsPictures) {
 
   FfmpegAviLibrary library;
   testing::FakeOpenFileDialog chooser;
-  chooser.answer = OpenFileAnswer{*video_, 1, 0x1004};
+  chooser.answer = OpenFileAnswer{*video_, 1, 0x1004, std::nullopt};
   RecordingDialogs dialogs;
   const QString images = folder_.path() + QStringLiteral("/Images/");
-  const ImportContext context{library, chooser, dialogs, images, nullptr, {}};
+  const ImportContext context{library, chooser, dialogs, images, nullptr, {}, std::nullopt};
   const ImportedVideo imported = ImportVideo(context);
 
   for (const RecordingDialogs::Shown& shown : dialogs.shown)

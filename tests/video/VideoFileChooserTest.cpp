@@ -98,7 +98,7 @@ TEST_F(VideoFileChooserTest, ConfirmedFileComesBackWithWhatTheDialogReturned) {
   chooser_.SetFilter(QStringLiteral("A|*.a|Videos AVI |*.avi"));
   chooser_.SetFilterIndex(2);
   chooser_.SetTitle(QStringLiteral("Titre"));
-  dialog_.answer = OpenFileAnswer{QStringLiteral("/v/chute.avi"), 2, 0x1005};
+  dialog_.answer = OpenFileAnswer{QStringLiteral("/v/chute.avi"), 2, 0x1005, std::nullopt};
 
   QString filename = QStringLiteral("start.avi");
   QString title;

@@ -39,10 +39,10 @@ class LoggingDialogs final : public Dialogs {
 
 class VideoImportTest : public ::testing::Test {
  protected:
-  VideoImportTest() { dialog_.answer = OpenFileAnswer{videoPath_, 1, 0x1004}; }
+  VideoImportTest() { dialog_.answer = OpenFileAnswer{videoPath_, 1, 0x1004, std::nullopt}; }
 
   void Run() {
-    const ImportContext context{library_, dialog_, dialogs_, folder_, nullptr, progress_};
+    const ImportContext context{library_, dialog_, dialogs_, folder_, nullptr, progress_, std::nullopt};
     imported_ = ImportVideo(context);
   }
 
@@ -87,16 +87,19 @@ class VideoImportTest : public ::testing::Test {
   ImportedVideo imported_;
 };
 
-TEST_F(VideoImportTest, ChooserIsAskedForOneExistingAviFile) {
+TEST_F(VideoImportTest, ChooserIsAskedForOneExistingVideoFile) {
   QWidget owner;
-  const ImportContext context{library_, dialog_, dialogs_, folder_, &owner, nullptr};
+  const ImportContext context{library_, dialog_, dialogs_, folder_, &owner, nullptr, std::nullopt};
   (void)ImportVideo(context);
   ASSERT_EQ(dialog_.requests.size(), 1u);
   const OpenFileRequest& asked = dialog_.requests[0];
   EXPECT_EQ(asked.owner, &owner);
   EXPECT_EQ(asked.title, QStringLiteral("Selectionnez un fichier AVI..."));
   EXPECT_EQ(asked.filters,
-            (std::vector<FilterPair>{{QStringLiteral("Videos AVI "), QStringLiteral("*.avi")}}));
+            (std::vector<FilterPair>{
+                {QStringLiteral("Vidéos (*.avi *.mp4 *.mov *.m4v *.3gp *.mkv *.webm)"),
+                 QStringLiteral("*.avi;*.mp4;*.mov;*.m4v;*.3gp;*.mkv;*.webm")},
+                {QStringLiteral("Videos AVI "), QStringLiteral("*.avi")}}));
   EXPECT_EQ(asked.flags, 0x1004u);
   EXPECT_EQ(asked.filterIndex, 0);
   EXPECT_TRUE(asked.fileName.isEmpty());
@@ -422,9 +425,9 @@ TEST_P(VideoImportRealFileTest, ImportsTheMadeFile) {
   if (c.alter) {
     ASSERT_TRUE(c.alter(*made));
   }
-  dialog_.answer = OpenFileAnswer{*made, 1, 0x1004};
+  dialog_.answer = OpenFileAnswer{*made, 1, 0x1004, std::nullopt};
   FfmpegAviLibrary library;
-  const ImportContext context{library, dialog_, dialogs_, folder_, nullptr, {}};
+  const ImportContext context{library, dialog_, dialogs_, folder_, nullptr, {}, std::nullopt};
   imported_ = ImportVideo(context);
 
   EXPECT_TRUE(dialogs_.texts.empty());

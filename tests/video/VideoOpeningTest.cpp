@@ -33,7 +33,7 @@ TEST_P(OpenVideoTest, StopsAtTheFirstFailingStepWithItsKind) {
     ASSERT_TRUE(std::holds_alternative<OpenedVideo>(opening));
     const OpenedVideo& video = std::get<OpenedVideo>(opening);
     EXPECT_EQ(video.frames != nullptr, c.depth == OpeningDepth::FrameExtraction);
-    EXPECT_EQ(video.timing, (FrameTiming{25.0, false}));
+    EXPECT_EQ(video.timing, (FrameTiming{25.0, false, {}, false, std::nullopt}));
     return;
   }
   ASSERT_TRUE(std::holds_alternative<OpeningFailure>(opening));
