@@ -180,8 +180,10 @@ Measurement MainWindow::CurrentMeasurement() const {
   return {trajectory_, video_.timing, capture_.scale, video_.reducedTo};
 }
 
-FrameSize MainWindow::FrameRoom() const {
-  return {impl_->view->width(), impl_->view->height()};
+std::optional<FrameSize> MainWindow::FrameRoom() const {
+  if (!isVisible())
+    return std::nullopt;
+  return FrameSize{impl_->view->width(), impl_->view->height()};
 }
 
 void MainWindow::UpdateScrollBarEnabled() {

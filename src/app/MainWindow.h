@@ -81,9 +81,10 @@ class MainWindow : public QMainWindow {
   Trajectory& trajectory() { return trajectory_; }
   // What the export reads: the last trajectory, the rate and the scale points.
   [[nodiscard]] Measurement CurrentMeasurement() const;
-  // The room frames are shown in: the client area below the menu bar. Frames larger than
-  // this are imported reduced to fit it.
-  [[nodiscard]] FrameSize FrameRoom() const;
+  // The room frames are shown in: the client area below the menu bar, while the window is
+  // on the screen. Frames larger than this are imported reduced to fit it; empty when the
+  // window is not shown, and frames keep their size.
+  [[nodiscard]] std::optional<FrameSize> FrameRoom() const;
   const MainWindowOptions& options() const { return options_; }
   Dialogs& dialogs();
 

@@ -108,8 +108,8 @@ FrameTiming ReadFrameRate(const AviStreamInfo& info) {
   const auto rate = static_cast<std::int32_t>(info.dwRate);
   const auto scale = static_cast<std::int32_t>(info.dwScale);
   if (rate > 0 && scale > 0)
-    return FrameTiming{static_cast<double>(rate) / static_cast<double>(scale), false, {}, false,
-                       std::nullopt};
+    return FrameTiming{
+        static_cast<double>(rate) / static_cast<double>(scale), false, {}, false, std::nullopt};
   return FrameTiming{kFallbackFrameRate, true, {}, false, std::nullopt};
 }
 

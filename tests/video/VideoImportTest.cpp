@@ -42,7 +42,8 @@ class VideoImportTest : public ::testing::Test {
   VideoImportTest() { dialog_.answer = OpenFileAnswer{videoPath_, 1, 0x1004, std::nullopt}; }
 
   void Run() {
-    const ImportContext context{library_, dialog_, dialogs_, folder_, nullptr, progress_, std::nullopt};
+    const ImportContext context{library_, dialog_,   dialogs_,    folder_,
+                                nullptr,  progress_, std::nullopt};
     imported_ = ImportVideo(context);
   }
 
