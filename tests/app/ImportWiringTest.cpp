@@ -104,6 +104,41 @@ TEST_F(ImportWiringTest, ImportsEveryFrameAndShowsTheFirst) {
   EXPECT_EQ(fileDialog_.requests[0].owner, form_.get());
 }
 
+// What the window shows is what the tracker reads: frames larger than its room come in
+// reduced to fit it, proportions kept, and the export is told.
+TEST_F(ImportWiringTest, FramesLargerThanTheWindowAreImportedReducedToItsRoom) {
+  form_->resize(260, 240);
+  form_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+  const std::optional<FrameSize> room = form_->FrameRoom();
+  ASSERT_TRUE(room);
+  FixtureRecipe recipe;
+  recipe.width = 4 * room->width;
+  recipe.height = 4 * room->width * 3 / 4;
+  recipe.frames = 3;
+  const std::optional<QString> path =
+      testing::MakeAvi(VideosFolder(), QStringLiteral("grande.avi"), recipe);
+  ASSERT_TRUE(path);
+  Choose(*path);
+
+  form_->ChooseVideo();
+
+  EXPECT_TRUE(dialogs_.shown.empty());
+  ASSERT_TRUE(form_->video().reducedTo);
+  const FrameSize reduced = *form_->video().reducedTo;
+  EXPECT_LE(reduced.width, room->width);
+  EXPECT_LE(reduced.height, room->height);
+  EXPECT_TRUE(reduced.width == room->width || reduced.height == room->height)
+      << "as large as the room allows";
+  EXPECT_NEAR(double(reduced.width) / reduced.height, 4.0 / 3.0, 0.02);
+  for (int n = 0; n < 3; ++n) {
+    QImage written;
+    ASSERT_TRUE(written.load(form_->FrameImagePath(n), "BMP")) << n;
+    EXPECT_EQ(written.size(), QSize(reduced.width, reduced.height)) << n;
+  }
+  EXPECT_EQ(form_->CurrentMeasurement().reducedTo, reduced);
+}
+
 TEST_F(ImportWiringTest, CancelInTheProgressDialogKeepsTheFramesWritten) {
   FixtureRecipe recipe;
   recipe.frames = 12;
