@@ -6,13 +6,12 @@
 
 #include <cstdint>
 
+#include "core/Measurement.h"
+
 namespace mobirel::video {
 
-struct PixelSize {
-  int width = 0;
-  int height = 0;
-  bool operator==(const PixelSize&) const = default;
-};
+// A picture's size in pixels: the frame size every layer passes on.
+using PixelSize = FrameSize;
 
 // How a player turns a stored picture to show it upright: first a clockwise rotation of
 // `rotation` degrees (0, 90, 180 or 270), then, when mirrored, a left-right flip of the
