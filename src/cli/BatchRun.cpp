@@ -242,10 +242,7 @@ int Run::Analyse() {
   video::VideoOpening opening = Open(video::OpeningDepth::PictureFormat);
   auto* video = std::get_if<video::OpenedVideo>(&opening);
   if (video == nullptr) {
-    std::optional<video::PixelSize> box;
-    if (invocation_.fit)
-      box = video::PixelSize{invocation_.fit->width, invocation_.fit->height};
-    if (std::unique_ptr<video::FfmpegTimedVideo> timed = OpenTimed(box))
+    if (std::unique_ptr<video::FfmpegTimedVideo> timed = OpenTimed(invocation_.fit))
       return AnalyseTimed(*timed, output);
     return FileError();
   }
@@ -400,7 +397,7 @@ int Run::AnalyseTimed(video::FfmpegTimedVideo& video, const OutputChoice& output
   Measurement measurement =
       MeasurementOf(std::move(outcome.trajectory), TimedTiming(video.Facts(), shower.Times()));
   if (video.PictureSize() != video.Facts().upright)
-    measurement.reducedTo = FrameSize{video.PictureSize().width, video.PictureSize().height};
+    measurement.reducedTo = video.PictureSize();
   return WriteOutputs(measurement, output);
 }
 

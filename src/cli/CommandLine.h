@@ -7,6 +7,7 @@
 #include <string_view>
 #include <variant>
 
+#include "core/Measurement.h"
 #include "core/Points.h"
 
 namespace mobirel::cli {
@@ -20,15 +21,11 @@ struct ColourBytes {
   friend bool operator==(const ColourBytes&, const ColourBytes&) = default;
 };
 
-// The two scale points in frame pixels and their real distance in metres.
 // The box of "--fit WxH": frames wider or higher are scaled down into it, as the window
 // does.
-struct FitArgument {
-  int width = 0;
-  int height = 0;
-  friend bool operator==(const FitArgument&, const FitArgument&) = default;
-};
+using FitArgument = FrameSize;
 
+// The two scale points in frame pixels and their real distance in metres.
 struct ScaleArgument {
   PixelPoint p1;
   PixelPoint p2;

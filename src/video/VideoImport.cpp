@@ -106,13 +106,6 @@ std::optional<QString> DiskSpaceShortage(PixelSize size, std::int64_t pictures,
   return WithPath(kDiskSpaceMessage.arg(neededMegabytes).arg(*free / kBytesPerMegabyte), folder);
 }
 
-// The fitBox as a picture size; none when the frames keep their own size.
-std::optional<PixelSize> FitBox(const ImportContext& context) {
-  if (!context.fitBox)
-    return std::nullopt;
-  return PixelSize{context.fitBox->width, context.fitBox->height};
-}
-
 // The AVI frame format asked of the decoder, fitted into the box when it is larger.
 BitmapInfoHeader FittedFormat(const BitmapInfoHeader& full, const std::optional<PixelSize>& box) {
   if (!box)
@@ -204,7 +197,7 @@ FileResult ImportTimedFile(const ImportContext& context, const FileRequest& requ
   std::unique_ptr<FfmpegTimedVideo> video;
   const int opened =
       FfmpegTimedVideo::Open(AviSource{QFile::encodeName(request.path).toStdString(), nullptr},
-                             TimedVideoOptions{FitBox(context)}, video);
+                             TimedVideoOptions{context.fitBox}, video);
   if (opened == AVERROR_DECODER_NOT_FOUND)
     return {RunResult{0, kNoDecoderMessage}, std::nullopt, std::nullopt};
   if (opened != 0 || !video)
@@ -213,7 +206,7 @@ FileResult ImportTimedFile(const ImportContext& context, const FileRequest& requ
   const PixelSize size = video->PictureSize();
   std::optional<FrameSize> reducedTo;
   if (size != facts.upright)
-    reducedTo = FrameSize{size.width, size.height};
+    reducedTo = size;
   const std::int64_t expected = ExpectedPictures(facts);
   if (auto shortage = DiskSpaceShortage(size, std::min<std::int64_t>(expected, kFramePositionLimit),
                                         context.imagesFolder, request.freeSpace))
@@ -253,7 +246,7 @@ FileResult ImportFile(const ImportContext& context, const FileRequest& request) 
   FrameTiming timing = video.timing;
   timing.captureRate = request.captureRate;
   const BitmapInfoHeader full = *video.requested;
-  video.requested = FittedFormat(full, FitBox(context));
+  video.requested = FittedFormat(full, context.fitBox);
   std::optional<FrameSize> reducedTo;
   if (video.requested->biWidth != full.biWidth || video.requested->biHeight != full.biHeight)
     reducedTo = FrameSize{video.requested->biWidth, video.requested->biHeight};

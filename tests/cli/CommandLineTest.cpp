@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <variant>
@@ -46,6 +47,16 @@ TEST_P(AcceptedArguments, GiveTheInvocation) {
 }
 
 constexpr auto kNone = std::nullopt;
+
+// "v.mp4" analysed in colour 1,2,3 from 0,0, with what `set` adds.
+Invocation AnalysingMp4(const std::function<void(Invocation&)>& set) {
+  Invocation invocation;
+  invocation.command = Command::Analyse;
+  invocation.video = "v.mp4";
+  invocation.colour = ColourBytes{1, 2, 3};
+  set(invocation);
+  return invocation;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLine, AcceptedArguments,
@@ -117,44 +128,17 @@ INSTANTIATE_TEST_SUITE_P(
                        true}},
         AcceptedCase{"Fit",
                      {"v.mp4", "--colour", "1,2,3", "--start", "0,0", "--fit", "640x360"},
-                     Invocation{Command::Analyse,
-                                "v.mp4",
-                                ColourBytes{1, 2, 3},
-                                kNone,
-                                {0, 0},
-                                kNone,
-                                kNone,
-                                kNone,
-                                kNone,
-                                false,
-                                FitArgument{640, 360}}},
+                     AnalysingMp4([](Invocation& i) {
+                       i.fit = FitArgument{640, 360};
+                     })},
         AcceptedCase{"FitWithTimesSign",
                      {"v.mp4", "--colour", "1,2,3", "--start", "0,0", "--fit=640×360"},
-                     Invocation{Command::Analyse,
-                                "v.mp4",
-                                ColourBytes{1, 2, 3},
-                                kNone,
-                                {0, 0},
-                                kNone,
-                                kNone,
-                                kNone,
-                                kNone,
-                                false,
-                                FitArgument{640, 360}}},
+                     AnalysingMp4([](Invocation& i) {
+                       i.fit = FitArgument{640, 360};
+                     })},
         AcceptedCase{"CaptureRate",
                      {"v.mp4", "--colour", "1,2,3", "--start", "0,0", "--capture-rate", "239.76"},
-                     Invocation{Command::Analyse,
-                                "v.mp4",
-                                ColourBytes{1, 2, 3},
-                                kNone,
-                                {0, 0},
-                                kNone,
-                                kNone,
-                                kNone,
-                                kNone,
-                                false,
-                                kNone,
-                                239.76}},
+                     AnalysingMp4([](Invocation& i) { i.captureRate = 239.76; })},
         AcceptedCase{"Info",
                      {"v.avi", "--info"},
                      Invocation{Command::Info, "v.avi", kNone, kNone, {0, 0}, kNone, kNone, kNone}},
