@@ -83,10 +83,10 @@ TEST_P(PhoneClipProgram, DescribesTheClipAndTracksEveryPicture) {
   EXPECT_EQ(JsonLine(run.out).value("n").toInt(-1), int(times->size()));
 }
 
-// The CSV gives every picture's own time from the first and the centroid of the disc's
-// matching pixels. That centroid lies within the disc's radius of its true centre, not
-// within a pixel: the coder blurs the small disc's edge, and the pixels it pushes beyond
-// the tracker's 15 % colour tolerance are left out on one side (up to 4.5 px seen).
+// The CSV gives every picture's own time from the first, and the disc's position within a
+// pixel of its true centre (the tracker's whole-pixel centroid of the matching pixels, the
+// colour picked from the first picture as a user would); g from the quadratic fit within
+// 1.5 %.
 TEST_P(PhoneClipProgram, GivesThePictureTimesThePositionsAndG) {
   const PhoneKind& kind = GetParam();
   QTemporaryDir folder;
@@ -100,8 +100,8 @@ TEST_P(PhoneClipProgram, GivesThePictureTimesThePositionsAndG) {
   // 1000 px stand for 1000 / pixelsPerMetre metres, so metres are pixels / pixelsPerMetre.
   const PhoneFall& fall = clip->fall;
   const QStringList common{clip->path,
-                           "--colour",
-                           "230,80,40",
+                           "--colour-at",
+                           Point(fall.x0, fall.y0),
                            "--start",
                            Point(fall.x0, fall.y0),
                            "--scale",
@@ -112,8 +112,8 @@ TEST_P(PhoneClipProgram, GivesThePictureTimesThePositionsAndG) {
     const double t = track[k][0];
     EXPECT_NEAR(t, (*times)[k] - times->front(), 1e-6) << "picture " << k;
     const QPointF centre = TrueCentre(fall, t, 1.0);
-    EXPECT_NEAR(track[k][1], centre.x(), fall.radius) << "picture " << k;
-    EXPECT_NEAR(track[k][2], centre.y(), fall.radius) << "picture " << k;
+    EXPECT_NEAR(track[k][1], centre.x(), 1.0) << "picture " << k;
+    EXPECT_NEAR(track[k][2], centre.y(), 1.0) << "picture " << k;
   }
 
   const ProgramResult summary = RunAnalyseProgram(QStringList(common) << "--summary");
@@ -122,76 +122,75 @@ TEST_P(PhoneClipProgram, GivesThePictureTimesThePositionsAndG) {
   EXPECT_NEAR(JsonLine(summary.out).value("g2a").toDouble(), fall.g, 0.015 * fall.g);
 }
 
-// Left out: h264_rot270_mp4 and vp9_webm each track 19 of their 20 pictures (rot270 loses
-// the last one, near the bottom edge, and its g2a comes 1.6 % high; vp9_webm loses the one
-// at 0.5 s in mid-fall, 27 px from the last find, well inside the search radius), which no
-// test-side choice explains. h264_4k_mp4 falls further than the 100 px search radius per
-// picture at full size after a few pictures; it is tested reduced below.
 INSTANTIATE_TEST_SUITE_P(Kinds, PhoneClipProgram,
-                         ::testing::Values(PhoneKind{"h264_vfr_mp4", "MP4", 0, true},
+                         ::testing::Values(PhoneKind{"h264_1080p60_mp4", "MP4", 0, false},
+                                           PhoneKind{"h264_vfr_mp4", "MP4", 0, true},
                                            PhoneKind{"h264_portrait_rot90_mp4", "MP4", 90, false},
+                                           PhoneKind{"h264_rot180_mp4", "MP4", 180, false},
+                                           PhoneKind{"h264_rot270_mp4", "MP4", 270, false},
                                            PhoneKind{"hevc_mov", "MP4", 0, false},
-                                           PhoneKind{"h264_1080p60_mp4", "MP4", 0, false}),
+                                           PhoneKind{"vp9_webm", "Matroska", 0, false},
+                                           PhoneKind{"h264_4k_mp4", "MP4", 0, false}),
                          [](const auto& row) { return std::string(row.param.name); });
 
-// Reduced to 1280x720 (a third), the 4K fall is followed while it moves less than the
-// 100 px search radius per picture: the first 7 of its 10 pictures (the 8th is 109 px on),
-// each within the reduced disc's radius of its true centre, at the pictures' own times.
-TEST(PhoneClipFit, FollowsThe4kFallReducedUntilItOutrunsTheSearch) {
+// Reduced to fit a box, the clip is tracked in the reduced picture: every picture, inside
+// it, within a pixel of the scaled fall's true centre. Reduced until the disc is about a
+// pixel wide, the area filter blends it with the background beyond the colour tolerance, so
+// no picture shows it: the run ends with status 1 and says so.
+struct FitCase {
+  const char* name;
+  const char* kind;
+  const char* box;
+  int width;
+  int height;
+  double factor;
+  std::size_t pictures;  // 0: the point is found on no picture
+};
+
+class PhoneClipFit : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(PhoneClipFit, TracksTheReducedPicture) {
+  const FitCase& row = GetParam();
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
-  const std::optional<PhoneClip> clip = MakePhoneClip(folder.path(), "h264_4k_mp4");
+  const std::optional<PhoneClip> clip = MakePhoneClip(folder.path(), row.kind);
   ASSERT_TRUE(clip);
+  const PhoneFall& fall = clip->fall;
+  const QString start = Point(fall.x0 * row.factor, fall.y0 * row.factor);
+  const QStringList arguments{clip->path, "--colour", "230,80,40", "--start",
+                              start,      "--fit",    row.box};
+  if (row.pictures == 0) {
+    const ProgramResult run = RunAnalyseProgram(arguments);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("aucune image"))) << run.err.toStdString();
+    return;
+  }
   QString complaint;
   const auto times = FfprobePictureTimes(clip->path, complaint);
   ASSERT_TRUE(times) << complaint.toStdString();
-  ASSERT_EQ(times->size(), 10u);
-  const double factor = 1.0 / 3.0;
-  const PhoneFall& fall = clip->fall;
-  const auto track = CsvTrack({clip->path, "--colour", "230,80,40", "--start",
-                               Point(fall.x0 * factor, fall.y0 * factor), "--fit", "1280x720"});
-  ASSERT_EQ(track.size(), 7u);
+  const auto track = CsvTrack(arguments);
+  ASSERT_EQ(track.size(), row.pictures);
   for (std::size_t k = 0; k < track.size(); ++k) {
     EXPECT_NEAR(track[k][0], (*times)[k] - times->front(), 1e-6) << "picture " << k;
-    const QPointF centre = TrueCentre(fall, track[k][0], factor);
-    EXPECT_NEAR(track[k][1], centre.x(), fall.radius * factor) << "picture " << k;
-    EXPECT_NEAR(track[k][2], centre.y(), fall.radius * factor) << "picture " << k;
-  }
-}
-
-// The upright 720x1280 portrait clip fitted into 360x640 (half): positions in the halved
-// picture, inside it, on the halved fall within the halved disc's radius (whole-pixel
-// centroids are up to 1.25 px off the true centre, so a pixel is not promised). Fitted into 200x200
-// the disc is about a pixel wide and the area filter blends it with the background beyond the
-// colour tolerance, so no picture shows it: the run ends with status 1.
-TEST(PhoneClipFit, TracksThePortraitClipInTheFittedPicture) {
-  QTemporaryDir folder;
-  ASSERT_TRUE(folder.isValid());
-  const std::optional<PhoneClip> clip = MakePhoneClip(folder.path(), "h264_portrait_rot90_mp4");
-  ASSERT_TRUE(clip);
-  const PhoneFall& fall = clip->fall;
-  const double factor = 0.5;
-  const auto track = CsvTrack({clip->path, "--colour", "230,80,40", "--start",
-                               Point(fall.x0 * factor, fall.y0 * factor), "--fit", "360x640"});
-  ASSERT_EQ(track.size(), 30u);
-  for (std::size_t k = 0; k < track.size(); ++k) {
     EXPECT_GE(track[k][1], 0);
-    EXPECT_LT(track[k][1], 360);
+    EXPECT_LT(track[k][1], row.width);
     EXPECT_GE(track[k][2], 0);
-    EXPECT_LT(track[k][2], 640);
-    const QPointF centre = TrueCentre(fall, track[k][0], factor);
-    EXPECT_NEAR(track[k][1], centre.x(), fall.radius * factor) << "picture " << k;
-    EXPECT_NEAR(track[k][2], centre.y(), fall.radius * factor) << "picture " << k;
+    EXPECT_LT(track[k][2], row.height);
+    const QPointF centre = TrueCentre(fall, track[k][0], row.factor);
+    EXPECT_NEAR(track[k][1], centre.x(), 1.0) << "picture " << k;
+    EXPECT_NEAR(track[k][2], centre.y(), 1.0) << "picture " << k;
   }
-
-  const double small = 200.0 / 1280.0;
-  const ProgramResult tiny =
-      RunAnalyseProgram({clip->path, "--colour", "230,80,40", "--start",
-                         Point(fall.x0 * small, fall.y0 * small), "--fit", "200x200"});
-  ASSERT_TRUE(tiny.finished);
-  EXPECT_EQ(tiny.status, 1);
-  EXPECT_TRUE(tiny.err.contains(QStringLiteral("aucune image"))) << tiny.err.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, PhoneClipFit,
+    ::testing::Values(FitCase{"uhd_into_720p", "h264_4k_mp4", "1280x720", 1280, 720, 1.0 / 3, 30},
+                      FitCase{"portrait_halved", "h264_portrait_rot90_mp4", "360x640", 360, 640,
+                              0.5, 30},
+                      FitCase{"portrait_disc_blended_away", "h264_portrait_rot90_mp4", "100x100",
+                              56, 100, 100.0 / 1280, 0}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 // Filmed at 120/s and stored at 30/s, every time is brought back to real time: a quarter.
 TEST(PhoneClipCaptureRate, BringsEveryTimeBackToRealTime) {
