@@ -7,7 +7,8 @@ set(MOBIREL_TEST_LOCALES C fr_FR.UTF-8 de_DE.UTF-8)
 
 # mobirel_add_test(NAME name SOURCES ... LIBS ... [XVFB] [LOCALES])
 # A GoogleTest executable in build/bin, linked with the shared test support.
-# Widget tests run on Qt's offscreen platform; XVFB tests run under a private X server.
+# Widget tests run on Qt's offscreen platform, with one screen the size of a common desktop
+# (1920 x 1080); XVFB tests run under a private X server.
 # LOCALES tests run once in each of MOBIREL_TEST_LOCALES, their names ending in @C,
 # @fr_FR and @de_DE; the test program gets --locale=NAME and runs, with every program it
 # starts, in that locale (tests/support/QtTestMain.cpp).
@@ -36,7 +37,8 @@ function(mobirel_add_test)
     else()
       gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 TEST_SUFFIX "${suffix}"
                            EXTRA_ARGS ${arguments}
-                           PROPERTIES TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+                           PROPERTIES TIMEOUT 300 ENVIRONMENT
+                           "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_SOURCE_DIR}/tests/support/offscreen-desktop.json")
     endif()
   endforeach()
 endfunction()
