@@ -22,6 +22,7 @@
 #include "core/ColourModel.h"
 #include "core/Measurement.h"
 #include "core/MemoryScreen.h"
+#include "core/PackedScreen.h"
 #include "export/CsvWriter.h"
 #include "export/Kinematics.h"
 #include "export/MotionFit.h"
@@ -61,10 +62,10 @@ class Run {
   int WriteInfo(const StreamFacts& facts);
   int TimedInfo(video::FfmpegTimedVideo& video);
   int AnalyseTimed(video::FfmpegTimedVideo& video, const OutputChoice& output);
-  [[nodiscard]] std::variant<ReferenceColour, QString> TakeTimedReference(MemoryScreen& screen,
+  [[nodiscard]] std::variant<ReferenceColour, QString> TakeTimedReference(PackedScreen& screen,
                                                                           TimedShower& shower,
                                                                           std::int32_t first);
-  [[nodiscard]] tracking::AnalysisOutcome TrackTimed(MemoryScreen& screen, TimedShower& shower,
+  [[nodiscard]] tracking::AnalysisOutcome TrackTimed(PackedScreen& screen, TimedShower& shower,
                                                      const ReferenceColour& reference,
                                                      const AnalysedFrames& frames);
   [[nodiscard]] FrameTiming TimedTiming(const video::VideoFacts& facts,
@@ -108,7 +109,8 @@ class Run {
 
 // The reference colour the colour picker leaves after sampling the pixel at (x, y) of
 // `screen`: the fractions as it writes them, blue with its single-precision rounding.
-ReferenceColour PickAt(MemoryScreen& screen, std::int32_t x, std::int32_t y) {
+template <typename HeldScreen>
+ReferenceColour PickAt(HeldScreen& screen, std::int32_t x, std::int32_t y) {
   picking::ColourPicker picker;
   picker.Open();
   screen.SetCursor(x, y);
@@ -372,7 +374,7 @@ int Run::AnalyseTimed(video::FfmpegTimedVideo& video, const OutputChoice& output
     frames.last =
         static_cast<std::int32_t>(std::min<std::int64_t>(*count, video::kFramePositionLimit) - 1);
   }
-  MemoryScreen screen;
+  PackedScreen screen;
   TimedShower shower(video, screen);
   frames.any = shower.Show(frames.first);
   if (!frames.any && shower.Failed())
@@ -393,7 +395,8 @@ int Run::AnalyseTimed(video::FfmpegTimedVideo& video, const OutputChoice& output
   if (frames.any && tracking::FoundNothing(outcome.trajectory, frames.first, frames.last))
     return Fail(tracking::kNothingFoundMessage);
   if (frames.any)
-    trajectoryPng_ = TrajectoryPng(screen, outcome.trajectory, tracking::ReferencePixel(reference));
+    trajectoryPng_ =
+        TrajectoryPng(screen.Snapshot(), outcome.trajectory, tracking::ReferencePixel(reference));
   Measurement measurement =
       MeasurementOf(std::move(outcome.trajectory), TimedTiming(video.Facts(), shower.Times()));
   if (video.PictureSize() != video.Facts().upright)
@@ -401,7 +404,7 @@ int Run::AnalyseTimed(video::FfmpegTimedVideo& video, const OutputChoice& output
   return WriteOutputs(measurement, output);
 }
 
-std::variant<ReferenceColour, QString> Run::TakeTimedReference(MemoryScreen& screen,
+std::variant<ReferenceColour, QString> Run::TakeTimedReference(PackedScreen& screen,
                                                                TimedShower& shower,
                                                                std::int32_t first) {
   ReferenceColour reference;
@@ -415,7 +418,7 @@ std::variant<ReferenceColour, QString> Run::TakeTimedReference(MemoryScreen& scr
   return reference;
 }
 
-tracking::AnalysisOutcome Run::TrackTimed(MemoryScreen& screen, TimedShower& shower,
+tracking::AnalysisOutcome Run::TrackTimed(PackedScreen& screen, TimedShower& shower,
                                           const ReferenceColour& reference,
                                           const AnalysedFrames& frames) {
   if (!frames.any)

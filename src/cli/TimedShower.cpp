@@ -1,10 +1,11 @@
 #include "cli/TimedShower.h"
 
 #include "cli/PackedFrame.h"
+#include "video/AviLibrary.h"
 
 namespace mobirel::cli {
 
-TimedShower::TimedShower(video::TimedVideo& video, MemoryScreen& screen)
+TimedShower::TimedShower(video::TimedVideo& video, PackedScreen& screen)
     : video_(video), screen_(screen) {}
 
 bool TimedShower::Show(std::int32_t n) {
@@ -20,15 +21,19 @@ bool TimedShower::Show(std::int32_t n) {
       break;
     }
     times_.push_back(picture.seconds);
-    if (static_cast<std::int32_t>(times_.size()) - 1 < n)
+    if (static_cast<std::int32_t>(times_.size()) - 1 < n) {
+      // A picture passed over: the one shown before may be overwritten by the next.
+      screen_.Clear();
+      shown_ = -1;
       continue;
-    if (!PackedFrameToPixels(picture.bitmap, size.width, size.height, pixels_)) {
+    }
+    if (!IsPackedFrameOf(picture.bitmap, size.width, size.height) ||
+        !screen_.ShowRows(size.width, size.height,
+                          picture.bitmap.subspan(sizeof(video::BitmapInfoHeader)),
+                          static_cast<std::size_t>(video::PackedRowBytes(size.width)))) {
       ended_ = failed_ = true;
       break;
     }
-    // The screen takes the pixels; the next picture gets a buffer of its own.
-    screen_.SetPicture(size.width, size.height, std::move(pixels_));
-    pixels_ = {};
     shown_ = n;
     return true;
   }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/MemoryScreen.h"
+#include "core/PackedScreen.h"
 #include "video/TimedVideo.h"
 
 namespace mobirel::cli {
@@ -14,10 +14,13 @@ namespace mobirel::cli {
 // video once, holding a few pictures whatever its length.
 class TimedShower {
  public:
-  TimedShower(video::TimedVideo& video, MemoryScreen& screen);
+  TimedShower(video::TimedVideo& video, PackedScreen& screen);
 
   // Shows position n, passing over the positions before it not shown yet; the position
-  // shown last shows again. False when the video ends (or a picture fails) before n.
+  // shown last shows again. False when the video ends (or a picture fails) before n: the
+  // screen then still shows the position shown last, unless some were passed over, when
+  // it shows nothing. The screen reads the reader's own bitmap, which stays as it is until
+  // the reader delivers another picture.
   [[nodiscard]] bool Show(std::int32_t n);
 
   // A picture could not be converted: the video ended early on a fault.
@@ -29,9 +32,8 @@ class TimedShower {
 
  private:
   video::TimedVideo& video_;
-  MemoryScreen& screen_;
+  PackedScreen& screen_;
   std::vector<double> times_;
-  std::vector<PixelValue> pixels_;
   std::int32_t shown_ = -1;
   bool ended_ = false;
   bool failed_ = false;

@@ -63,7 +63,7 @@ std::optional<double> Duration(const AVFormatContext& format, const AVStream& st
 int ConversionSlots(PixelSize size) {
   constexpr std::uint64_t kBudgetBytes = 64ull << 20;
   constexpr std::uint64_t kFewest = 3;
-  constexpr std::uint64_t kMost = 6;
+  constexpr std::uint64_t kMost = 7;
   const std::uint64_t bitmap = BmpFileBytes(size);
   return int(std::clamp(kBudgetBytes / bitmap, kFewest, kMost));
 }
@@ -227,10 +227,12 @@ bool FfmpegTimedVideo::Convert(Slot& slot) const {
 NextPicture FfmpegTimedVideo::Next(TimedPicture& picture) {
   if (failed_)
     return NextPicture::Failed;
-  // The picture delivered last is no longer needed: its slot and every free one take the
-  // following pictures.
+  // Every free slot takes one of the following pictures; the slot of the picture delivered
+  // last stays as it is until the next one is delivered, since its caller may still read
+  // it if the video ends here.
   const auto slots = std::int64_t(slots_.size());
-  while (!exhausted_ && started_ < delivered_ + slots) {
+  const std::int64_t held = delivered_ > 0 ? 1 : 0;
+  while (!exhausted_ && started_ < delivered_ + slots - held) {
     Slot& slot = slots_[std::size_t(started_ % slots)];
     if (!Decode(slot)) {
       exhausted_ = true;

@@ -40,7 +40,8 @@ struct VideoFacts {
   std::optional<std::int64_t> pictureCount;
 };
 
-// One delivered picture; the bitmap's bytes stay valid until the next call to Next.
+// One delivered picture; the bitmap's bytes stay valid and unchanged until Next delivers
+// another picture (a call that ends or fails leaves them as they are).
 struct TimedPicture {
   // Position: 0 for the first picture, then one more for every stored picture.
   std::int64_t index = 0;

@@ -138,6 +138,11 @@ TEST_P(TimedVideoTest, DeliversEveryPictureUprightAtItsTime) {
   EXPECT_EQ(next, NextPicture::End);
   EXPECT_EQ(int(times.size()), *count);
   EXPECT_EQ(IsVariableRate(times, facts.timestampTick), kind.variableRate);
+  // The end leaves the last picture as it was: its reader may still be looking at it.
+  EXPECT_EQ(
+      mobirel::testing::MeanAbsDiff(mobirel::testing::PackedBitmapToImage(picture.bitmap),
+                                    mobirel::testing::FfmpegBmpPicture(reference, *count - 1)),
+      0);
 
   const std::optional<std::vector<double>> fit = mobirel::testing::QuadraticFit(times, heights);
   ASSERT_TRUE(fit);

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include "core/MemoryScreen.h"
+#include "core/Screen.h"
+
+namespace mobirel {
+
+// A screen held in memory that shows one picture at its origin straight from packed rows
+// of 24-bit B, G, R pixels, bottom row first, as video bitmaps store them. It reads the
+// caller's rows where they lie, so a long video's frames follow each other without a
+// pass over every pixel; pixels written with SetPixel are kept beside the picture until
+// the next one is shown. Everything around the picture reads kUnreadablePixel.
+class PackedScreen final : public Screen {
+ public:
+  // Shows a width x height picture whose rows, bottom row first, lie `stride` bytes apart
+  // in `rows`, which must stay as they are until another picture is shown: no copy is
+  // kept. False, and nothing changed, when the sizes are not positive, `stride` is shorter
+  // than a row or `rows` shorter than the picture.
+  [[nodiscard]] bool ShowRows(std::int32_t width, std::int32_t height,
+                              std::span<const std::uint8_t> rows, std::size_t stride);
+  // Shows no picture any more: the caller's rows are about to change.
+  void Clear();
+  void SetCursor(std::int32_t x, std::int32_t y) { cursor_ = {x, y}; }
+
+  [[nodiscard]] std::int32_t Width() const { return width_; }
+  [[nodiscard]] std::int32_t Height() const { return height_; }
+  // The shown picture with its written pixels, at the same origin and cursor, as a
+  // MemoryScreen; an empty one before any picture.
+  [[nodiscard]] MemoryScreen Snapshot() const;
+
+  ScreenDC GetWindowDC(std::int32_t hwnd) override;
+  PixelValue GetPixel(ScreenDC dc, std::int32_t x, std::int32_t y) override;
+  void SetPixel(ScreenDC dc, std::int32_t x, std::int32_t y, PixelValue colour) override;
+  void ReleaseDC(std::int32_t hwnd, ScreenDC dc) override;
+  void GetCursorPos(CursorPoint& point) override { point = cursor_; }
+  [[nodiscard]] int OpenContexts() const { return openContexts_; }
+
+ private:
+  [[nodiscard]] bool Contains(std::int32_t x, std::int32_t y) const {
+    return x >= 0 && y >= 0 && x < width_ && y < height_;
+  }
+  [[nodiscard]] PixelValue Shown(std::int32_t x, std::int32_t y) const;
+  [[nodiscard]] static std::uint64_t Key(std::int32_t x, std::int32_t y) {
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(y)) << 32 |
+           static_cast<std::uint32_t>(x);
+  }
+
+  std::int32_t width_ = 0;
+  std::int32_t height_ = 0;
+  std::size_t stride_ = 0;
+  // The caller's rows, bottom row first.
+  std::span<const std::uint8_t> rows_;
+  std::unordered_map<std::uint64_t, PixelValue> written_;
+  CursorPoint cursor_;
+  int openContexts_ = 0;
+};
+
+}  // namespace mobirel

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "core/PackedScreen.h"
+
+namespace mobirel {
+namespace {
+
+// A 3 x 2 picture as a bitmap stores it: bottom row first, rows padded to 12 bytes, each
+// pixel's bytes blue, green, red.
+std::vector<std::uint8_t> BottomUpRows() {
+  return {// bottom row (y = 1): (x, 1) has red 10 + x, green 20, blue 30
+          30, 20, 10, 30, 20, 11, 30, 20, 12, 0, 0, 0,
+          // top row (y = 0): (x, 0) has red 1 + x, green 2, blue 3
+          3, 2, 1, 3, 2, 2, 3, 2, 3, 0, 0, 0};
+}
+
+TEST(PackedScreen, ReadsTheRowsTopDownAsPixelValuesAndUnreadableAround) {
+  const std::vector<std::uint8_t> rows = BottomUpRows();
+  PackedScreen screen;
+  ASSERT_TRUE(screen.ShowRows(3, 2, rows, 12));
+  const ScreenDC dc = screen.GetWindowDC(0);
+  EXPECT_EQ(screen.GetPixel(dc, 0, 0), 0x00030201u);
+  EXPECT_EQ(screen.GetPixel(dc, 2, 0), 0x00030203u);
+  EXPECT_EQ(screen.GetPixel(dc, 1, 1), 0x001E140Bu);
+  EXPECT_EQ(screen.GetPixel(dc, 3, 0), kUnreadablePixel);
+  EXPECT_EQ(screen.GetPixel(dc, 0, 2), kUnreadablePixel);
+  EXPECT_EQ(screen.GetPixel(dc, -1, 0), kUnreadablePixel);
+  screen.ReleaseDC(0, dc);
+  EXPECT_EQ(screen.OpenContexts(), 0);
+}
+
+// Marks show over the picture, never touch the caller's rows, come along in the snapshot
+// and go with the next picture.
+TEST(PackedScreen, KeepsWrittenPixelsBesideThePictureUntilTheNextOne) {
+  const std::vector<std::uint8_t> rows = BottomUpRows();
+  PackedScreen screen;
+  ASSERT_TRUE(screen.ShowRows(3, 2, rows, 12));
+  screen.SetCursor(2, 1);
+  const ScreenDC dc = screen.GetWindowDC(0);
+  screen.SetPixel(dc, 1, 0, 0x000005FFu);
+  screen.SetPixel(dc, 7, 7, 0x000005FFu);  // off the picture: no effect
+  EXPECT_EQ(screen.GetPixel(dc, 1, 0), 0x000005FFu);
+  EXPECT_EQ(rows, BottomUpRows());
+
+  MemoryScreen snapshot = screen.Snapshot();
+  EXPECT_EQ(snapshot.Width(), 3);
+  EXPECT_EQ(snapshot.Height(), 2);
+  EXPECT_EQ(snapshot.Pixels(), (std::vector<PixelValue>{0x00030201u, 0x000005FFu, 0x00030203u,
+                                                        0x001E140Au, 0x001E140Bu, 0x001E140Cu}));
+  CursorPoint cursor;
+  snapshot.GetCursorPos(cursor);
+  EXPECT_EQ(cursor, (CursorPoint{2, 1}));
+
+  ASSERT_TRUE(screen.ShowRows(3, 2, rows, 12));
+  EXPECT_EQ(screen.GetPixel(dc, 1, 0), 0x00030202u);
+  screen.Clear();
+  EXPECT_EQ(screen.GetPixel(dc, 0, 0), kUnreadablePixel);
+  screen.ReleaseDC(0, dc);
+}
+
+struct Refused {
+  const char* name;
+  std::int32_t width;
+  std::int32_t height;
+  std::size_t bytes;
+  std::size_t stride;
+};
+
+class PackedScreenRefuses : public ::testing::TestWithParam<Refused> {};
+
+TEST_P(PackedScreenRefuses, RowsThatDoNotHoldThePictureAndKeepsTheOneShown) {
+  const Refused& row = GetParam();
+  const std::vector<std::uint8_t> rows = BottomUpRows();
+  PackedScreen screen;
+  ASSERT_TRUE(screen.ShowRows(3, 2, rows, 12));
+  const std::vector<std::uint8_t> other(row.bytes, 0xFF);
+  EXPECT_FALSE(screen.ShowRows(row.width, row.height, other, row.stride));
+  const ScreenDC dc = screen.GetWindowDC(0);
+  EXPECT_EQ(screen.GetPixel(dc, 0, 0), 0x00030201u);
+  screen.ReleaseDC(0, dc);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PackedScreenRefuses,
+                         ::testing::Values(Refused{"no_width", 0, 2, 24, 12},
+                                           Refused{"negative_height", 3, -2, 24, 12},
+                                           Refused{"stride_shorter_than_a_row", 3, 2, 24, 8},
+                                           Refused{"last_row_cut_short", 3, 2, 20, 12},
+                                           Refused{"a_row_missing", 3, 2, 12, 12}),
+                         [](const auto& refused) { return std::string(refused.param.name); });
+
+}  // namespace
+}  // namespace mobirel
