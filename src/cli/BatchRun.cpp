@@ -100,6 +100,11 @@ class Run {
   [[nodiscard]] std::optional<QString> WritePicture();
   [[nodiscard]] std::optional<QString> WriteSummary(const Measurement& measurement);
   QString path() const { return QString::fromStdString(invocation_.video); }
+  // The picture of the trajectory goes into a workbook and a --picture file only; it is
+  // not drawn (nor the whole last frame converted) for anything else.
+  bool WantsPicture(const OutputChoice& output) const {
+    return output.format == OutputFormat::Xlsx || invocation_.picture.has_value();
+  }
 
   const Invocation& invocation_;
   BatchEnvironment& env_;
@@ -270,7 +275,7 @@ int Run::Follow(video::OpenedVideo& video, const AnalysedFrames& frames,
   // An empty table would only hide the mistake: nothing is written.
   if (frames.any && tracking::FoundNothing(outcome.trajectory, frames.first, frames.last))
     return Fail(tracking::kNothingFoundMessage);
-  if (frames.any)
+  if (frames.any && WantsPicture(output))
     trajectoryPng_ = TrajectoryPng(screen, outcome.trajectory, tracking::ReferencePixel(reference));
   return WriteOutputs(MeasurementOf(std::move(outcome.trajectory), video.timing), output);
 }
@@ -320,6 +325,8 @@ void Run::WarnIfFull(const tracking::AnalysisOutcome& outcome) {
 std::unique_ptr<video::FfmpegTimedVideo> Run::OpenTimed(std::optional<video::PixelSize> box) const {
   video::TimedVideoOptions options;
   options.fitBox = box;
+  // The tracker reads a few rows around the point of each picture.
+  options.rowsOnRequest = true;
   std::unique_ptr<video::FfmpegTimedVideo> timed;
   const std::string encoded = QFile::encodeName(path()).toStdString();
   if (video::FfmpegTimedVideo::Open(video::AviSource{encoded, nullptr}, options, timed) != 0 ||
@@ -394,7 +401,7 @@ int Run::AnalyseTimed(video::FfmpegTimedVideo& video, const OutputChoice& output
   WarnIfFull(outcome);
   if (frames.any && tracking::FoundNothing(outcome.trajectory, frames.first, frames.last))
     return Fail(tracking::kNothingFoundMessage);
-  if (frames.any)
+  if (frames.any && WantsPicture(output))
     trajectoryPng_ =
         TrajectoryPng(screen.Snapshot(), outcome.trajectory, tracking::ReferencePixel(reference));
   Measurement measurement =

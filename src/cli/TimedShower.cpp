@@ -1,5 +1,7 @@
 #include "cli/TimedShower.h"
 
+#include <utility>
+
 #include "cli/PackedFrame.h"
 #include "video/AviLibrary.h"
 
@@ -9,6 +11,12 @@ TimedShower::TimedShower(video::TimedVideo& video, PackedScreen& screen)
     : video_(video), screen_(screen) {}
 
 bool TimedShower::Show(std::int32_t n) {
+  // A band of the picture shown last that could not be converted ends the video as a
+  // picture that could not be.
+  if (screen_.FillFailed())
+    ended_ = failed_ = true;
+  if (failed_)
+    return false;
   if (n == shown_)
     return true;
   const video::PixelSize size = video_.PictureSize();
@@ -27,10 +35,14 @@ bool TimedShower::Show(std::int32_t n) {
       shown_ = -1;
       continue;
     }
+    PackedScreen::RowFiller filler;
+    if (video::PictureRows* rows = picture.rows)
+      filler = [rows](std::int32_t top, std::int32_t bottom) { return rows->Fill(top, bottom); };
     if (!IsPackedFrameOf(picture.bitmap, size.width, size.height) ||
         !screen_.ShowRows(size.width, size.height,
                           picture.bitmap.subspan(sizeof(video::BitmapInfoHeader)),
-                          static_cast<std::size_t>(video::PackedRowBytes(size.width)))) {
+                          static_cast<std::size_t>(video::PackedRowBytes(size.width)),
+                          std::move(filler), video::kPictureRowBand)) {
       ended_ = failed_ = true;
       break;
     }

@@ -24,7 +24,7 @@ class TimedShower {
   [[nodiscard]] bool Show(std::int32_t n);
 
   // A picture could not be converted: the video ended early on a fault.
-  [[nodiscard]] bool Failed() const { return failed_; }
+  [[nodiscard]] bool Failed() const { return failed_ || screen_.FillFailed(); }
   [[nodiscard]] bool Ended() const { return ended_; }
 
   // Seconds of the positions read so far, index = position.

@@ -1,12 +1,14 @@
 #include "core/PackedScreen.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace mobirel {
 
 bool PackedScreen::ShowRows(std::int32_t width, std::int32_t height,
-                            std::span<const std::uint8_t> rows, std::size_t stride) {
-  if (width <= 0 || height <= 0)
+                            std::span<const std::uint8_t> rows, std::size_t stride,
+                            RowFiller filler, std::int32_t bandRows) {
+  if (width <= 0 || height <= 0 || bandRows <= 0)
     return false;
   const std::size_t rowBytes = 3 * static_cast<std::size_t>(width);
   const auto count = static_cast<std::size_t>(height);
@@ -17,8 +19,19 @@ bool PackedScreen::ShowRows(std::int32_t width, std::int32_t height,
   height_ = height;
   stride_ = stride;
   rows_ = rows;
+  filler_ = std::move(filler);
+  bandRows_ = bandRows;
+  filled_.assign(filler_ ? static_cast<std::size_t>((height + bandRows - 1) / bandRows) : 0, false);
+  fillFailed_ = false;
   written_.clear();
   return true;
+}
+
+void PackedScreen::FillBand(std::int32_t band) {
+  const std::int32_t top = band * bandRows_;
+  if (!filler_(top, std::min(top + bandRows_, height_)))
+    fillFailed_ = true;
+  filled_[static_cast<std::size_t>(band)] = true;
 }
 
 void PackedScreen::Clear() {
@@ -26,6 +39,8 @@ void PackedScreen::Clear() {
   height_ = 0;
   stride_ = 0;
   rows_ = {};
+  filler_ = {};
+  filled_.clear();
   written_.clear();
 }
 
@@ -35,7 +50,9 @@ PixelValue PackedScreen::Shown(std::int32_t x, std::int32_t y) const {
   return static_cast<PixelValue>(bgr[0]) << 16 | static_cast<PixelValue>(bgr[1]) << 8 | bgr[2];
 }
 
-MemoryScreen PackedScreen::Snapshot() const {
+MemoryScreen PackedScreen::Snapshot() {
+  for (std::int32_t y = 0; y < height_; y += bandRows_)
+    Fill(y);
   MemoryScreen snapshot;
   std::vector<PixelValue> pixels(static_cast<std::size_t>(width_) * height_);
   for (std::int32_t y = 0; y < height_; ++y)
@@ -59,6 +76,7 @@ ScreenDC PackedScreen::GetWindowDC(std::int32_t) {
 PixelValue PackedScreen::GetPixel(ScreenDC, std::int32_t x, std::int32_t y) {
   if (!Contains(x, y))
     return kUnreadablePixel;
+  Fill(y);
   if (!written_.empty())
     if (const auto mark = written_.find(Key(x, y)); mark != written_.end())
       return mark->second;

@@ -25,6 +25,17 @@ class FfmpegBgrConverter {
   // Fills `bitmap` (from EmptyBitmap) with the picture; false when it cannot convert.
   [[nodiscard]] bool Convert(const AVFrame& picture, std::vector<std::uint8_t>& bitmap);
 
+  // True when this converter turns a picture like this one into rows each of which
+  // depends on its own source row only, so that a band of rows converts to exactly the
+  // bytes the whole picture gives there: no scaling, even sizes, 8-bit 4:2:0 or 4:2:2,
+  // which swscale converts without filters.
+  [[nodiscard]] bool ConvertsByRows(const AVFrame& picture) const;
+  // Fills rows [top, bottom) of `bitmap` (rows counted from the picture's top; top even,
+  // bottom even or the height), converting that band of the picture only. For pictures
+  // ConvertsByRows accepts; false otherwise or when it cannot convert.
+  [[nodiscard]] bool ConvertRows(const AVFrame& picture, int top, int bottom,
+                                 std::vector<std::uint8_t>& bitmap);
+
  private:
   BitmapInfoHeader requested_;
   int scalerFlags_ = SWS_BICUBIC;
@@ -41,8 +52,20 @@ class FfmpegBgrConverter {
     int range = -1;
     bool operator==(const ScalerKey&) const = default;
   };
+  // Makes `scaler` fit `key`, remade whenever the source changes; false when swscale
+  // cannot make one.
+  [[nodiscard]] bool Prepare(const ScalerKey& key, int targetHeight, SwsContextPtr& scaler,
+                             ScalerKey& made) const;
+  // Copies rows [0, count) of converted_ into the bitmap's rows from `top` on.
+  void CopyRows(int top, int count, std::vector<std::uint8_t>& bitmap) const;
+
   SwsContextPtr scaler_;
   ScalerKey scalerKey_;
+  // For bands: one scaler for the usual band height, one for the shorter last band.
+  SwsContextPtr bandScaler_;
+  ScalerKey bandKey_;
+  SwsContextPtr lastBandScaler_;
+  ScalerKey lastBandKey_;
 };
 
 }  // namespace mobirel::video

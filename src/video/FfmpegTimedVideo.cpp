@@ -158,6 +158,10 @@ int FfmpegTimedVideo::Open(const AviSource& source, const TimedVideoOptions& opt
       slot.bitmap = slot.converter->EmptyBitmap();
     }
   }
+  for (Slot& slot : opened->slots_)
+    slot.rows.slot = &slot;
+  if (options.rowsOnRequest && !turned && opened->size_ == facts.upright)
+    opened->byRows_ = ByRows::Undecided;
   video = std::move(opened);
   return 0;
 }
@@ -224,9 +228,50 @@ bool FfmpegTimedVideo::Convert(Slot& slot) const {
   return converted;
 }
 
+bool FfmpegTimedVideo::BandsConvertExactly(Slot& slot) const {
+  FfmpegBgrConverter& converter = *slot.converter;
+  if (!converter.ConvertsByRows(*slot.decoded))
+    return false;
+  std::vector<std::uint8_t> banded = converter.EmptyBitmap();
+  for (int top = 0; top < size_.height; top += kPictureRowBand) {
+    if (!converter.ConvertRows(*slot.decoded, top, std::min(top + kPictureRowBand, size_.height),
+                               banded))
+      return false;
+  }
+  return banded == slot.bitmap;
+}
+
+NextPicture FfmpegTimedVideo::NextByRows(TimedPicture& picture) {
+  // Two slots take turns: the one of the picture delivered last stays as it is.
+  Slot& slot = slots_[std::size_t(started_ % 2)];
+  if (exhausted_ || !Decode(slot)) {
+    exhausted_ = true;
+    return NextPicture::End;
+  }
+  ++started_;
+  // The first picture is converted whole either way and tells which way the others go;
+  // so is a later one unlike it (its size or format changed in the stream).
+  const bool complete =
+      byRows_ == ByRows::Undecided || !slot.converter->ConvertsByRows(*slot.decoded);
+  if (complete && !slot.converter->Convert(*slot.decoded, slot.bitmap)) {
+    av_frame_unref(slot.decoded.get());
+    failed_ = true;
+    return NextPicture::Failed;
+  }
+  if (byRows_ == ByRows::Undecided)
+    byRows_ = BandsConvertExactly(slot) ? ByRows::Yes : ByRows::No;
+  ++delivered_;
+  picture = TimedPicture{slot.index, slot.seconds, slot.bitmap, complete ? nullptr : &slot.rows};
+  if (byRows_ == ByRows::No)
+    av_frame_unref(slot.decoded.get());
+  return NextPicture::Delivered;
+}
+
 NextPicture FfmpegTimedVideo::Next(TimedPicture& picture) {
   if (failed_)
     return NextPicture::Failed;
+  if (byRows_ != ByRows::No)
+    return NextByRows(picture);
   // Every free slot takes one of the following pictures; the slot of the picture delivered
   // last stays as it is until the next one is delivered, since its caller may still read
   // it if the video ends here.

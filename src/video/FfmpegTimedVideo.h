@@ -23,6 +23,12 @@ struct TimedVideoOptions {
   // Pictures wider or higher than this box are scaled down into it, aspect ratio kept,
   // with an area-averaging filter; nullopt delivers them at their upright size.
   std::optional<PixelSize> fitBox;
+  // The caller reads a few rows of each picture (the tracker's search area): pictures
+  // whose rows convert one band at a time to exactly the bytes of a whole conversion
+  // (upright and unscaled 4:2:0 or 4:2:2, checked on the first picture) are delivered
+  // with their rows converted on request, one picture decoded at a time; the others as
+  // usual.
+  bool rowsOnRequest = false;
 };
 
 class FfmpegTimedVideo final : public TimedVideo {
@@ -53,6 +59,13 @@ class FfmpegTimedVideo final : public TimedVideo {
     std::unique_ptr<FfmpegBgrConverter> converter;
     std::vector<std::uint8_t> storedRows;
     std::vector<std::uint8_t> bitmap;
+    // Converts bands of `decoded` into `bitmap` when the caller asks for them.
+    struct Rows final : PictureRows {
+      Slot* slot = nullptr;
+      bool Fill(int top, int bottom) override {
+        return slot->converter->ConvertRows(*slot->decoded, top, bottom, slot->bitmap);
+      }
+    } rows;
     // Declared last: a slot first waits for its conversion.
     std::future<bool> conversion;
   };
@@ -63,6 +76,13 @@ class FfmpegTimedVideo final : public TimedVideo {
   [[nodiscard]] bool Decode(Slot& slot);
   // Converts the slot's picture (on a thread of its own) and releases the decoded one.
   [[nodiscard]] bool Convert(Slot& slot) const;
+  // Next when rows are converted on request: decodes into the slot the picture delivered
+  // last does not hold, and on the first picture finds out whether its bands convert
+  // exactly as the whole does.
+  [[nodiscard]] NextPicture NextByRows(TimedPicture& picture);
+  // True when the slot's picture, already converted whole into its bitmap, comes out the
+  // same converted band by band.
+  [[nodiscard]] bool BandsConvertExactly(Slot& slot) const;
 
   VideoFacts facts_;
   PixelSize size_;
@@ -77,6 +97,10 @@ class FfmpegTimedVideo final : public TimedVideo {
   bool exhausted_ = false;
   bool failed_ = false;
   double lastSeconds_ = 0;
+  // Whether pictures are delivered with rows on request: asked for and possible, until
+  // the first picture decides.
+  enum class ByRows { No, Undecided, Yes };
+  ByRows byRows_ = ByRows::No;
   // Pictures decoded and sent to conversion, and pictures delivered: picture n lives in
   // slot n % slots_.size() from its decoding until the call after its delivery.
   std::int64_t started_ = 0;

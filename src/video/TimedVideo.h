@@ -40,6 +40,18 @@ struct VideoFacts {
   std::optional<std::int64_t> pictureCount;
 };
 
+// Rows of a delivered picture that are converted only when asked for, for a reader that
+// looks at a few rows of each picture.
+inline constexpr int kPictureRowBand = 16;
+class PictureRows {
+ public:
+  virtual ~PictureRows() = default;
+  // Fills rows [top, bottom) of the picture's bitmap, counted from the picture's top: top
+  // a multiple of kPictureRowBand, bottom the next one or the picture's height. False
+  // when they cannot be converted.
+  [[nodiscard]] virtual bool Fill(int top, int bottom) = 0;
+};
+
 // One delivered picture; the bitmap's bytes stay valid and unchanged until Next delivers
 // another picture (a call that ends or fails leaves them as they are).
 struct TimedPicture {
@@ -50,6 +62,9 @@ struct TimedPicture {
   // A packed bitmap: the 40-byte BITMAPINFOHEADER (positive height), then bottom-up rows
   // of BGR pixels padded to 4 bytes, of PictureSize().
   std::span<const std::uint8_t> bitmap;
+  // Set when the bitmap's rows hold the picture only once filled through it (a reader
+  // that asked for rows on request); null when the bitmap is complete.
+  PictureRows* rows = nullptr;
 };
 
 enum class NextPicture {

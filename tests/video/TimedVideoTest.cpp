@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -184,6 +185,55 @@ TEST_P(TimedVideoTest, FitsPicturesIntoABoxAsFfmpegsAreaScaling) {
   EXPECT_EQ(agreement.differing, 0)
       << agreement.differing << " of " << agreement.compared << " pictures differ; the first is "
       << agreement.firstDiffering << " by " << agreement.firstDifference;
+  TimedPicture after;
+  EXPECT_EQ(video->Next(after), NextPicture::End) << "more pictures than ffmpeg's";
+}
+
+// Asked for rows on request (as the batch tool asks), an upright unscaled clip comes with
+// its rows unconverted after the first picture, and every band filled, in whatever order,
+// gives FFmpeg's picture; a turned clip comes whole, as without the request.
+TEST_P(TimedVideoTest, RowsOnRequestFillToFfmpegsPictures) {
+  const PhoneKind& kind = GetParam();
+  QString complaint;
+  const QString reference = ReferenceFolder(QStringLiteral("ffmpeg"));
+  const std::optional<int> count =
+      mobirel::testing::FfmpegBmpPictures(clip_->path, {}, reference, complaint);
+  ASSERT_TRUE(count) << complaint.toStdString();
+  std::unique_ptr<FfmpegTimedVideo> video;
+  TimedVideoOptions options;
+  options.rowsOnRequest = true;
+  ASSERT_EQ(FfmpegTimedVideo::Open(AviSource{clip_->path.toStdString(), nullptr}, options, video),
+            0);
+  const PixelSize size = video->PictureSize();
+  int onRequest = 0;
+  const mobirel::testing::FrameAgreement agreement = mobirel::testing::CompareFrames(
+      [&] {
+        std::vector<QImage> pictures;
+        for (int k = 0; k < *count; ++k)
+          pictures.push_back(mobirel::testing::FfmpegBmpPicture(reference, k));
+        return pictures;
+      }(),
+      [&](int) {
+        TimedPicture picture;
+        if (video->Next(picture) != NextPicture::Delivered)
+          return QImage();
+        if (picture.rows != nullptr) {
+          ++onRequest;
+          // Bottom band first, as no reader goes.
+          const int bands = (size.height + kPictureRowBand - 1) / kPictureRowBand;
+          for (int band = bands - 1; band >= 0; --band) {
+            const int top = band * kPictureRowBand;
+            if (!picture.rows->Fill(top, std::min(top + kPictureRowBand, size.height)))
+              return QImage();
+          }
+        }
+        return mobirel::testing::PackedBitmapToImage(picture.bitmap);
+      },
+      0);
+  EXPECT_EQ(agreement.differing, 0)
+      << agreement.differing << " of " << agreement.compared << " pictures differ; the first is "
+      << agreement.firstDiffering << " by " << agreement.firstDifference;
+  EXPECT_EQ(onRequest, kind.rotation == 0 ? *count - 1 : 0);
   TimedPicture after;
   EXPECT_EQ(video->Next(after), NextPicture::End) << "more pictures than ffmpeg's";
 }
