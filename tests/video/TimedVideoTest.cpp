@@ -64,6 +64,14 @@ constexpr double kTimeTolerance = 1e-6;
 constexpr double kCentreTolerancePx = 1.0;
 constexpr double kGravityTolerance = 0.015;
 
+// The `count` pictures FfmpegBmpPictures wrote into `folder`.
+std::vector<QImage> ReferencePictures(const QString& folder, int count) {
+  std::vector<QImage> pictures;
+  for (int k = 0; k < count; ++k)
+    pictures.push_back(mobirel::testing::FfmpegBmpPicture(folder, k));
+  return pictures;
+}
+
 class TimedVideoTest : public ::testing::TestWithParam<PhoneKind> {
  protected:
   void SetUp() override {
@@ -169,12 +177,7 @@ TEST_P(TimedVideoTest, FitsPicturesIntoABoxAsFfmpegsAreaScaling) {
       reference, complaint);
   ASSERT_TRUE(count) << complaint.toStdString();
   const mobirel::testing::FrameAgreement agreement = mobirel::testing::CompareFrames(
-      [&] {
-        std::vector<QImage> pictures;
-        for (int k = 0; k < *count; ++k)
-          pictures.push_back(mobirel::testing::FfmpegBmpPicture(reference, k));
-        return pictures;
-      }(),
+      ReferencePictures(reference, *count),
       [&video](int) {
         TimedPicture picture;
         return video->Next(picture) == NextPicture::Delivered
@@ -207,12 +210,7 @@ TEST_P(TimedVideoTest, RowsOnRequestFillToFfmpegsPictures) {
   const PixelSize size = video->PictureSize();
   int onRequest = 0;
   const mobirel::testing::FrameAgreement agreement = mobirel::testing::CompareFrames(
-      [&] {
-        std::vector<QImage> pictures;
-        for (int k = 0; k < *count; ++k)
-          pictures.push_back(mobirel::testing::FfmpegBmpPicture(reference, k));
-        return pictures;
-      }(),
+      ReferencePictures(reference, *count),
       [&](int) {
         TimedPicture picture;
         if (video->Next(picture) != NextPicture::Delivered)
