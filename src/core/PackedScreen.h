@@ -40,7 +40,7 @@ class PackedScreen final : public Screen {
 
   [[nodiscard]] std::int32_t Width() const { return width_; }
   [[nodiscard]] std::int32_t Height() const { return height_; }
-  // The shown picture with its written pixels, at the same origin and cursor, as a
+  // The shown picture (every band filled) with its written pixels and the cursor, as a
   // MemoryScreen; an empty one before any picture.
   [[nodiscard]] MemoryScreen Snapshot();
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "core/PackedScreen.h"
@@ -58,6 +59,39 @@ TEST(PackedScreen, KeepsWrittenPixelsBesideThePictureUntilTheNextOne) {
   EXPECT_EQ(screen.GetPixel(dc, 1, 0), 0x00030202u);
   screen.Clear();
   EXPECT_EQ(screen.GetPixel(dc, 0, 0), kUnreadablePixel);
+  screen.ReleaseDC(0, dc);
+}
+
+// Rows filled on request: each band once, the first time one of its pixels is read, and
+// every band for a snapshot; a band that cannot be filled is told.
+TEST(PackedScreen, AsksForEachBandOnceWhenItIsFirstRead) {
+  std::vector<std::uint8_t> rows(12 * 5, 0);  // 3 x 5, bottom row first, all black
+  std::vector<std::pair<int, int>> asked;
+  bool refuse = false;
+  const auto filler = [&](std::int32_t top, std::int32_t bottom) {
+    asked.emplace_back(top, bottom);
+    for (std::int32_t y = top; y < bottom; ++y)  // row y from the top holds red = y + 1
+      for (std::size_t x = 0; x < 3; ++x)
+        rows[std::size_t(4 - y) * 12 + 3 * x + 2] = std::uint8_t(y + 1);
+    return !refuse;
+  };
+  PackedScreen screen;
+  ASSERT_TRUE(screen.ShowRows(3, 5, rows, 12, filler, 2));
+  const ScreenDC dc = screen.GetWindowDC(0);
+  EXPECT_TRUE(asked.empty());
+  EXPECT_EQ(screen.GetPixel(dc, 1, 3), 4u);
+  EXPECT_EQ(screen.GetPixel(dc, 2, 2), 3u);
+  EXPECT_EQ(screen.GetPixel(dc, 0, 9), kUnreadablePixel);
+  EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{2, 4}}));
+  const MemoryScreen snapshot = screen.Snapshot();
+  EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{2, 4}, {0, 2}, {4, 5}}));
+  EXPECT_EQ(snapshot.Pixels().back(), 5u);
+  EXPECT_FALSE(screen.FillFailed());
+
+  refuse = true;
+  ASSERT_TRUE(screen.ShowRows(3, 5, rows, 12, filler, 2));
+  (void)screen.GetPixel(dc, 0, 0);
+  EXPECT_TRUE(screen.FillFailed());
   screen.ReleaseDC(0, dc);
 }
 
