@@ -102,7 +102,8 @@ class FfmpegTimedVideo final : public TimedVideo {
   enum class ByRows { No, Undecided, Yes };
   ByRows byRows_ = ByRows::No;
   // Pictures decoded and sent to conversion, and pictures delivered: picture n lives in
-  // slot n % slots_.size() from its decoding until the call after its delivery.
+  // slot n % slots_.size() (n % 2 with rows on request) from its decoding until another
+  // picture is delivered.
   std::int64_t started_ = 0;
   std::int64_t delivered_ = 0;
   // The one delivered last and the following ones being converted (ConversionSlots).
