@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPixmap>
+#include <QScreen>
 #include <QStringList>
 #include <QVBoxLayout>
 #include <cmath>
@@ -26,6 +27,8 @@ namespace {
 
 constexpr int kPreviewWidth = 160;
 constexpr int kPreviewHeight = 120;
+// The dialog's size when it opens, unless the screen is smaller.
+constexpr QSize kRoomySize{900, 540};
 
 // The side pane of the dialog; shows the summary of the file under selection.
 class VideoPreview final : public QWidget {
@@ -169,6 +172,16 @@ QString QtNameFilter(const FilterPair& pair) {
   return pair.description + QLatin1Char('(') + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
+std::int32_t ChosenFilterIndex(const OpenFileRequest& request, const QString& selected) {
+  // With the patterns hidden, Qt tells the chosen filter by its caption alone, trimmed.
+  for (std::size_t k = 0; k < request.filters.size(); ++k) {
+    const FilterPair& pair = request.filters[k];
+    if (selected == QtNameFilter(pair) || selected == pair.description.trimmed())
+      return static_cast<std::int32_t>(k) + 1;
+  }
+  return 1;
+}
+
 QString SummaryText(const VideoSummary& summary) {
   QLocale locale;
   locale.setNumberOptions(QLocale::OmitGroupSeparator);
@@ -201,6 +214,9 @@ std::optional<double> TypedCaptureRate(const QString& typed, double fileRate,
 std::unique_ptr<QFileDialog> QtOpenFileDialog::CreateDialog(const OpenFileRequest& request) {
   auto dialog = std::make_unique<QFileDialog>(request.owner, request.title);
   dialog->setOption(QFileDialog::DontUseNativeDialog);
+  // The list shows each filter's own caption; the patterns in every letter case that
+  // Qt matches with stay behind it.
+  dialog->setOption(QFileDialog::HideNameFilterDetails);
   dialog->setAcceptMode(QFileDialog::AcceptOpen);
   if (request.flags & kFlagAllowMultiSelect)
     dialog->setFileMode(QFileDialog::ExistingFiles);
@@ -234,6 +250,12 @@ std::unique_ptr<QFileDialog> QtOpenFileDialog::CreateDialog(const OpenFileReques
     QObject::connect(dialog.get(), &QFileDialog::currentChanged, preview,
                      [preview](const QString& path) { preview->Show(path); });
   }
+  // Room for long file names, the whole filter text and the preview side by side, within
+  // the screen the dialog opens on.
+  QSize size = dialog->sizeHint().expandedTo(kRoomySize);
+  if (const QScreen* screen = dialog->screen())
+    size = size.boundedTo(screen->availableGeometry().size());
+  dialog->resize(size);
   return dialog;
 }
 
@@ -250,8 +272,7 @@ std::optional<OpenFileAnswer> QtOpenFileDialog::GetOpenFileNamePreview(
   if (const auto* preview = dialog->findChild<VideoPreview*>(QStringLiteral("videoPreview")))
     answer.captureRate = preview->CaptureRate();
   answer.flags = request.flags;
-  const qsizetype index = dialog->nameFilters().indexOf(dialog->selectedNameFilter());
-  answer.filterIndex = index >= 0 ? static_cast<std::int32_t>(index) + 1 : 1;
+  answer.filterIndex = ChosenFilterIndex(request, dialog->selectedNameFilter());
   return answer;
 }
 

@@ -41,6 +41,11 @@ struct VideoSummary {
 // pattern listed as given and in lower and upper case, since cameras write ".AVI".
 [[nodiscard]] QString QtNameFilter(const FilterPair& pair);
 
+// The 1-based index of the request's filter that the dialog says was chosen, by its whole
+// Qt filter or by its caption as the list shows it; 1 when none matches.
+[[nodiscard]] std::int32_t ChosenFilterIndex(const OpenFileRequest& request,
+                                             const QString& selected);
+
 // The preview's text for a summary, in French.
 [[nodiscard]] QString SummaryText(const VideoSummary& summary);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -165,6 +166,33 @@ TEST_F(QtOpenFileDialogTest, ListsAviFilesWhateverTheirLetterCase) {
   };
   EXPECT_TRUE(QTest::qWaitFor(listingIsExpected, 5000));
   EXPECT_EQ(shown, expected);
+}
+
+// The chooser shows each filter by its caption alone, whole, beside the preview.
+TEST_F(QtOpenFileDialogTest, ShowsEachFilterByItsWholeCaption) {
+  OpenFileRequest request = Request();
+  request.filters = {{QStringLiteral("Vidéos (*.avi *.mp4 *.mov *.m4v *.3gp *.mkv *.webm)"),
+                      QStringLiteral("*.avi;*.mp4;*.mov;*.m4v;*.3gp;*.mkv;*.webm")},
+                     {QStringLiteral("Videos AVI "), QStringLiteral("*.avi")}};
+  const std::unique_ptr<QFileDialog> dialog = chooser_.CreateDialog(request);
+  dialog->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+  auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+  ASSERT_NE(types, nullptr);
+  ASSERT_EQ(types->count(), 2);
+  EXPECT_EQ(types->itemText(0),
+            QStringLiteral("Vidéos (*.avi *.mp4 *.mov *.m4v *.3gp *.mkv *.webm)"));
+  // Qt drops the caption's trailing blank from the list; the filter keeps it.
+  EXPECT_EQ(types->itemText(1), QStringLiteral("Videos AVI"));
+  EXPECT_TRUE(dialog->nameFilters().value(1).startsWith(QStringLiteral("Videos AVI (")));
+  // The answer's filter index still follows the choice, told by its caption alone.
+  for (int chosen : {1, 0}) {
+    types->setCurrentIndex(chosen);
+    EXPECT_EQ(ChosenFilterIndex(request, dialog->selectedNameFilter()), chosen + 1);
+  }
+  const int text = types->fontMetrics().horizontalAdvance(types->currentText());
+  EXPECT_GT(types->width(), text) << "the filter reads \"" << types->currentText().toStdString()
+                                  << "\" in " << types->width() << " px";
 }
 
 TEST_F(QtOpenFileDialogTest, PreviewFollowsTheSelection) {
