@@ -165,13 +165,15 @@ bool FfmpegBgrConverter::ConvertRows(const AVFrame& picture, int top, int bottom
   const int count = bottom - top;
   const SourceForm form = FormOf(picture);
   const ScalerKey key{picture.width, count, form.format, form.colorspace, form.range};
-  SwsContextPtr& scaler = bandScaler_ == nullptr || bandKey_ == key ? bandScaler_ : lastBandScaler_;
-  ScalerKey& made = &scaler == &bandScaler_ ? bandKey_ : lastBandKey_;
+  // The usual band's scaler unless it was made for another height (the last band).
+  const bool usual = bandScaler_ == nullptr || bandKey_ == key;
+  SwsContextPtr& scaler = usual ? bandScaler_ : lastBandScaler_;
+  ScalerKey& made = usual ? bandKey_ : lastBandKey_;
   if (!Prepare(key, count, scaler, made))
     return false;
   // The band as a picture of its own: its first luma row, and the chroma row that 4:2:0
   // pairs with it (top is even), or the same row for 4:2:2.
-  const int chromaTop = FormOf(picture).format == AV_PIX_FMT_YUV420P ? top / 2 : top;
+  const int chromaTop = form.format == AV_PIX_FMT_YUV420P ? top / 2 : top;
   const std::uint8_t* source[4] = {
       picture.data[0] + std::ptrdiff_t(top) * picture.linesize[0],
       picture.data[1] + std::ptrdiff_t(chromaTop) * picture.linesize[1],
