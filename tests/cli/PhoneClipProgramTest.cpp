@@ -130,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PhoneClipProgram,
                                            PhoneKind{"h264_rot270_mp4", "MP4", 270, false},
                                            PhoneKind{"hevc_mov", "MP4", 0, false},
                                            PhoneKind{"vp9_webm", "Matroska", 0, false},
-                                           PhoneKind{"h264_4k_mp4", "MP4", 0, false}),
+                                           PhoneKind{"h264_4k_mp4", "MP4", 0, false},
+                                           PhoneKind{"gst_h264_mp4", "MP4", 0, false}),
                          [](const auto& row) { return std::string(row.param.name); });
 
 // Reduced to fit a box, the clip is tracked in the reduced picture: every picture, inside

@@ -56,6 +56,8 @@ const PhoneKind kPhoneKinds[] = {
     {"hevc_mov", kMp4, "hevc", {1280, 720}, 0, {1280, 720}, false},
     {"vp9_webm", kMatroska, "vp9", {640, 360}, 0, {640, 360}, false},
     {"h264_4k_mp4", kMp4, "h264", {3840, 2160}, 0, {3840, 2160}, false},
+    // Written by GStreamer, not FFmpeg: its own MP4 muxer and x264enc settings.
+    {"gst_h264_mp4", kMp4, "h264", {640, 360}, 0, {640, 360}, false},
 };
 
 // Times printed by ffprobe with six decimals.
