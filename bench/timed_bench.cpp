@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
   }
   const auto began = std::chrono::steady_clock::now();
   std::unique_ptr<FfmpegTimedVideo> video;
-  if (const int result = FfmpegTimedVideo::Open(AviSource{input, nullptr}, options, video);
+  if (const int result = FfmpegTimedVideo::Open(VideoSource{input, nullptr}, options, video);
       result != 0) {
     std::fprintf(stderr, "cannot open %s: %s\n", input.c_str(), FfmpegErrorText(result).c_str());
     return 1;

@@ -103,9 +103,9 @@ void Breakdown(MainWindow& form, int frames) {
   Screen& screen = form.screen();
   clock.restart();
   for (int n = 0; n < 50; ++n) {
-    const ScreenDC dc = screen.GetWindowDC(0);
+    const ScreenContext dc = screen.OpenContext();
     (void)tracking::RingSearch(screen, dc, centre, none, carryOn);
-    screen.ReleaseDC(0, dc);
+    screen.CloseContext(dc);
   }
   const double searchMs = static_cast<double>(clock.nsecsElapsed()) / 1e6 / 50;
 
@@ -113,9 +113,9 @@ void Breakdown(MainWindow& form, int frames) {
   MemoryScreen memory(kWidth, kHeight, 0x00808080u);
   clock.restart();
   for (int n = 0; n < 50; ++n) {
-    const ScreenDC dc = memory.GetWindowDC(0);
+    const ScreenContext dc = memory.OpenContext();
     (void)tracking::RingSearch(memory, dc, centre, none, carryOn);
-    memory.ReleaseDC(0, dc);
+    memory.CloseContext(dc);
   }
   const double memoryMs = static_cast<double>(clock.nsecsElapsed()) / 1e6 / 50;
   std::printf(

@@ -329,7 +329,7 @@ std::unique_ptr<video::FfmpegTimedVideo> Run::OpenTimed(std::optional<video::Pix
   options.rowsOnRequest = true;
   std::unique_ptr<video::FfmpegTimedVideo> timed;
   const std::string encoded = QFile::encodeName(path()).toStdString();
-  if (video::FfmpegTimedVideo::Open(video::AviSource{encoded, nullptr}, options, timed) != 0 ||
+  if (video::FfmpegTimedVideo::Open(video::VideoSource{encoded, nullptr}, options, timed) != 0 ||
       timed->Facts().container == "avi")
     return nullptr;
   return timed;

@@ -31,23 +31,23 @@ void MemoryScreen::Put(std::int32_t u, std::int32_t v, PixelValue colour) {
   pixels_[static_cast<std::size_t>(v) * width_ + u] = colour;
 }
 
-ScreenDC MemoryScreen::GetWindowDC(std::int32_t) {
+ScreenContext MemoryScreen::OpenContext() {
   ++openContexts_;
   return 1;
 }
 
-PixelValue MemoryScreen::GetPixel(ScreenDC, std::int32_t x, std::int32_t y) {
+PixelValue MemoryScreen::ReadPixel(ScreenContext, std::int32_t x, std::int32_t y) {
   if (!Contains(x, y))
     return kUnreadablePixel;
   return pixels_[static_cast<std::size_t>(y - originY_) * width_ + (x - originX_)];
 }
 
-void MemoryScreen::SetPixel(ScreenDC, std::int32_t x, std::int32_t y, PixelValue colour) {
+void MemoryScreen::PaintPixel(ScreenContext, std::int32_t x, std::int32_t y, PixelValue colour) {
   if (Contains(x, y))
     pixels_[static_cast<std::size_t>(y - originY_) * width_ + (x - originX_)] = colour;
 }
 
-void MemoryScreen::ReleaseDC(std::int32_t, ScreenDC) {
+void MemoryScreen::CloseContext(ScreenContext) {
   --openContexts_;
 }
 

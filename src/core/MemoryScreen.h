@@ -30,11 +30,11 @@ class MemoryScreen final : public Screen {
   std::int32_t OriginY() const { return originY_; }
   const std::vector<PixelValue>& Pixels() const { return pixels_; }
 
-  ScreenDC GetWindowDC(std::int32_t hwnd) override;
-  PixelValue GetPixel(ScreenDC dc, std::int32_t x, std::int32_t y) override;
-  void SetPixel(ScreenDC dc, std::int32_t x, std::int32_t y, PixelValue colour) override;
-  void ReleaseDC(std::int32_t hwnd, ScreenDC dc) override;
-  void GetCursorPos(CursorPoint& point) override { point = cursor_; }
+  ScreenContext OpenContext() override;
+  PixelValue ReadPixel(ScreenContext dc, std::int32_t x, std::int32_t y) override;
+  void PaintPixel(ScreenContext dc, std::int32_t x, std::int32_t y, PixelValue colour) override;
+  void CloseContext(ScreenContext dc) override;
+  void ReadCursor(CursorPoint& point) override { point = cursor_; }
 
   // Contexts taken and not yet given back; a test checks it returns to 0.
   int OpenContexts() const { return openContexts_; }

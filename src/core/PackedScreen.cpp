@@ -68,12 +68,12 @@ MemoryScreen PackedScreen::Snapshot() {
   return snapshot;
 }
 
-ScreenDC PackedScreen::GetWindowDC(std::int32_t) {
+ScreenContext PackedScreen::OpenContext() {
   ++openContexts_;
   return 1;
 }
 
-PixelValue PackedScreen::GetPixel(ScreenDC, std::int32_t x, std::int32_t y) {
+PixelValue PackedScreen::ReadPixel(ScreenContext, std::int32_t x, std::int32_t y) {
   if (!Contains(x, y))
     return kUnreadablePixel;
   Fill(y);
@@ -83,12 +83,12 @@ PixelValue PackedScreen::GetPixel(ScreenDC, std::int32_t x, std::int32_t y) {
   return Shown(x, y);
 }
 
-void PackedScreen::SetPixel(ScreenDC, std::int32_t x, std::int32_t y, PixelValue colour) {
+void PackedScreen::PaintPixel(ScreenContext, std::int32_t x, std::int32_t y, PixelValue colour) {
   if (Contains(x, y))
     written_[Key(x, y)] = colour;
 }
 
-void PackedScreen::ReleaseDC(std::int32_t, ScreenDC) {
+void PackedScreen::CloseContext(ScreenContext) {
   --openContexts_;
 }
 

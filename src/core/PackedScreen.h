@@ -15,7 +15,7 @@ namespace mobirel {
 // A screen held in memory that shows one picture at its origin straight from packed rows
 // of 24-bit B, G, R pixels, bottom row first, as video bitmaps store them. It reads the
 // caller's rows where they lie, so a long video's frames follow each other without a
-// pass over every pixel; pixels written with SetPixel are kept beside the picture until
+// pass over every pixel; pixels written with PaintPixel are kept beside the picture until
 // the next one is shown. Everything around the picture reads kUnreadablePixel.
 class PackedScreen final : public Screen {
  public:
@@ -44,11 +44,11 @@ class PackedScreen final : public Screen {
   // MemoryScreen; an empty one before any picture.
   [[nodiscard]] MemoryScreen Snapshot();
 
-  ScreenDC GetWindowDC(std::int32_t hwnd) override;
-  PixelValue GetPixel(ScreenDC dc, std::int32_t x, std::int32_t y) override;
-  void SetPixel(ScreenDC dc, std::int32_t x, std::int32_t y, PixelValue colour) override;
-  void ReleaseDC(std::int32_t hwnd, ScreenDC dc) override;
-  void GetCursorPos(CursorPoint& point) override { point = cursor_; }
+  ScreenContext OpenContext() override;
+  PixelValue ReadPixel(ScreenContext dc, std::int32_t x, std::int32_t y) override;
+  void PaintPixel(ScreenContext dc, std::int32_t x, std::int32_t y, PixelValue colour) override;
+  void CloseContext(ScreenContext dc) override;
+  void ReadCursor(CursorPoint& point) override { point = cursor_; }
   [[nodiscard]] int OpenContexts() const { return openContexts_; }
 
  private:

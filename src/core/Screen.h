@@ -13,22 +13,22 @@ using PixelValue = std::uint32_t;
 inline constexpr PixelValue kUnreadablePixel = 0xFFFFFFFFu;
 
 // Handle of a screen context taken for one frame of tracking or one picker tick.
-using ScreenDC = std::uint32_t;
+using ScreenContext = std::uint32_t;
 
 // Screen pixels and cursor in screen coordinates (origin at the top-left of the screen,
 // x right, y down). Reads see what the program's windows show at that point; a point on
-// no screen reads kUnreadablePixel. A pixel written with SetPixel shows its colour until
+// no screen reads kUnreadablePixel. A pixel written with PaintPixel shows its colour until
 // the picture beneath it is replaced.
 class Screen {
  public:
   virtual ~Screen() = default;
 
-  // hwnd 0 stands for the whole screen, the only value the program passes.
-  virtual ScreenDC GetWindowDC(std::int32_t hwnd) = 0;
-  virtual PixelValue GetPixel(ScreenDC dc, std::int32_t x, std::int32_t y) = 0;
-  virtual void SetPixel(ScreenDC dc, std::int32_t x, std::int32_t y, PixelValue colour) = 0;
-  virtual void ReleaseDC(std::int32_t hwnd, ScreenDC dc) = 0;
-  virtual void GetCursorPos(CursorPoint& point) = 0;
+  // A context is taken for one frame of tracking or one picker tick and given back after.
+  virtual ScreenContext OpenContext() = 0;
+  virtual PixelValue ReadPixel(ScreenContext dc, std::int32_t x, std::int32_t y) = 0;
+  virtual void PaintPixel(ScreenContext dc, std::int32_t x, std::int32_t y, PixelValue colour) = 0;
+  virtual void CloseContext(ScreenContext dc) = 0;
+  virtual void ReadCursor(CursorPoint& point) = 0;
 };
 
 }  // namespace mobirel

@@ -30,12 +30,12 @@ void ColourPicker::Close() {
 void ColourPicker::Tick(Screen& screen, const QLocale& locale) {
   if (state_ != PickerState::Sampling)
     return;
-  const ScreenDC dc = screen.GetWindowDC(0);
+  const ScreenContext dc = screen.OpenContext();
   CursorPoint cursor;
-  screen.GetCursorPos(cursor);
-  const PixelValue pixel = screen.GetPixel(dc, cursor.x, cursor.y);
+  screen.ReadCursor(cursor);
+  const PixelValue pixel = screen.ReadPixel(dc, cursor.x, cursor.y);
   background_ = pixel;
-  screen.ReleaseDC(0, dc);
+  screen.CloseContext(dc);
 
   const ChannelFractions fractions = SplitChannels(pixel);
   const float blue = static_cast<float>(fractions.blue);

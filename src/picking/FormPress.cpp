@@ -9,7 +9,7 @@ namespace {
 
 std::optional<PixelPoint> ReadCursor(Screen& screen) {
   CursorPoint cursor;
-  screen.GetCursorPos(cursor);
+  screen.ReadCursor(cursor);
   const std::optional<std::int16_t> x = ToInt16(cursor.x);
   const std::optional<std::int16_t> y = ToInt16(cursor.y);
   if (!x || !y)

@@ -7,7 +7,7 @@
 
 namespace mobirel::tracking {
 
-SearchOutcome RingSearch(Screen& screen, ScreenDC dc, const PixelPoint& centre,
+SearchOutcome RingSearch(Screen& screen, ScreenContext dc, const PixelPoint& centre,
                          const ReferenceColour& reference, const EventPump& pump) {
   // The scan point carries over between passes and radii; only its start is the centre.
   std::int32_t sx = centre.x;
@@ -38,8 +38,8 @@ SearchOutcome RingSearch(Screen& screen, ScreenDC dc, const PixelPoint& centre,
   return {SearchEnd::NotFound, {}};
 }
 
-bool WindowScan(Screen& screen, ScreenDC dc, ScreenPoint find, const ReferenceColour& reference,
-                WindowMatches& matches, const EventPump& pump) {
+bool WindowScan(Screen& screen, ScreenContext dc, ScreenPoint find,
+                const ReferenceColour& reference, WindowMatches& matches, const EventPump& pump) {
   const std::int32_t left = find.x - kCentroidHalfWidth;
   const std::int32_t right = find.x + kCentroidHalfWidth;
   const std::int32_t top = find.y - kCentroidHalfWidth;
@@ -47,7 +47,7 @@ bool WindowScan(Screen& screen, ScreenDC dc, ScreenPoint find, const ReferenceCo
   for (std::int32_t y = top; y <= bottom; ++y) {
     for (std::int32_t x = left; x <= right; ++x) {
       if (Examine(screen, dc, x, y, reference)) {
-        screen.SetPixel(dc, x, y, kMarkColour);
+        screen.PaintPixel(dc, x, y, kMarkColour);
         // A point beyond the 16-bit coordinate range lies on no screen; it cannot be
         // stored as a position and is left out of the centroid.
         const std::optional<std::int16_t> px = ToInt16(x);
@@ -86,15 +86,15 @@ namespace {
 // Holds the frame's screen context and gives it back, whatever way the frame ends.
 class FrameContext {
  public:
-  explicit FrameContext(Screen& screen) : screen_(screen), dc_(screen.GetWindowDC(0)) {}
-  ~FrameContext() { screen_.ReleaseDC(0, dc_); }
+  explicit FrameContext(Screen& screen) : screen_(screen), dc_(screen.OpenContext()) {}
+  ~FrameContext() { screen_.CloseContext(dc_); }
   FrameContext(const FrameContext&) = delete;
   FrameContext& operator=(const FrameContext&) = delete;
-  ScreenDC dc() const { return dc_; }
+  ScreenContext dc() const { return dc_; }
 
  private:
   Screen& screen_;
-  ScreenDC dc_;
+  ScreenContext dc_;
 };
 
 }  // namespace

@@ -50,9 +50,9 @@ struct SearchOutcome {
 };
 
 // True when the pixel at (x, y) has the reference colour of this moment.
-[[nodiscard]] inline bool Examine(Screen& screen, ScreenDC dc, std::int32_t x, std::int32_t y,
+[[nodiscard]] inline bool Examine(Screen& screen, ScreenContext dc, std::int32_t x, std::int32_t y,
                                   const ReferenceColour& reference) {
-  return MatchesReference(SplitChannels(screen.GetPixel(dc, x, y)), reference);
+  return MatchesReference(SplitChannels(screen.ReadPixel(dc, x, y)), reference);
 }
 
 // The matching pixels of one centroid window, in the order they were found; a frame's
@@ -69,7 +69,7 @@ struct WindowMatches {
 // centre is re-read at the start of every radius, and `reference` for every point, since
 // events delivered between radii may change them (a press on the frame moves the
 // centre). Events are pumped after every radius without a find.
-[[nodiscard]] SearchOutcome RingSearch(Screen& screen, ScreenDC dc, const PixelPoint& centre,
+[[nodiscard]] SearchOutcome RingSearch(Screen& screen, ScreenContext dc, const PixelPoint& centre,
                                        const ReferenceColour& reference, const EventPump& pump);
 
 // Collects the pixels of the reference colour in the 41 x 41 window centred on `find`,
@@ -77,7 +77,7 @@ struct WindowMatches {
 // count). A matching point whose coordinates do not fit 16 bits is painted but not kept.
 // Events are pumped after every window pixel. False when the pump asked to stop; the
 // points collected so far are then left in place.
-[[nodiscard]] bool WindowScan(Screen& screen, ScreenDC dc, ScreenPoint find,
+[[nodiscard]] bool WindowScan(Screen& screen, ScreenContext dc, ScreenPoint find,
                               const ReferenceColour& reference, WindowMatches& matches,
                               const EventPump& pump);
 

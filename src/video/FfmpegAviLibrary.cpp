@@ -11,7 +11,7 @@ namespace {
 
 // What every handle of one opened file shares; handles may outlive each other.
 struct OpenedAvi {
-  AviSource source;
+  VideoSource source;
   RiffReadResult riff;
   int streamIndex = -1;
   std::string codec;
@@ -85,7 +85,7 @@ int VideoStreamIndex(const AVFormatContext& format, int riffIndex) {
   return -1;
 }
 
-std::int32_t OpenSource(AviSource source, RiffReadResult riff, std::unique_ptr<AviFile>& file) {
+std::int32_t OpenSource(VideoSource source, RiffReadResult riff, std::unique_ptr<AviFile>& file) {
   file.reset();
   switch (riff.status) {
     case RiffStatus::Ok:
@@ -121,14 +121,14 @@ std::int32_t FfmpegAviLibrary::Open(const std::string& path, std::unique_ptr<Avi
   file.reset();
   if (path.empty() || path.find('\0') != std::string::npos)
     return AVERROR(ENOENT);
-  return OpenSource(AviSource{path, nullptr}, ReadFirstVideoHeaderFromFile(path), file);
+  return OpenSource(VideoSource{path, nullptr}, ReadFirstVideoHeaderFromFile(path), file);
 }
 
 std::int32_t FfmpegAviLibrary::OpenMemory(std::vector<std::uint8_t> bytes,
                                           std::unique_ptr<AviFile>& file) {
   auto shared = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
   RiffReadResult riff = ReadFirstVideoHeader(*shared);
-  return OpenSource(AviSource{{}, std::move(shared)}, riff, file);
+  return OpenSource(VideoSource{{}, std::move(shared)}, riff, file);
 }
 
 }  // namespace mobirel::video

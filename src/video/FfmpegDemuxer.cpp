@@ -51,7 +51,7 @@ int FfmpegDemuxer::Interrupted(void* opaque) {
   return std::chrono::steady_clock::now() > demuxer.deadline_ ? 1 : 0;
 }
 
-int FfmpegDemuxer::Open(const AviSource& source, std::unique_ptr<FfmpegDemuxer>& demuxer,
+int FfmpegDemuxer::Open(const VideoSource& source, std::unique_ptr<FfmpegDemuxer>& demuxer,
                         ContainerChoice choice) {
   demuxer.reset();
   if (source.memory == nullptr && source.path.empty())

@@ -19,7 +19,7 @@
 namespace mobirel::video {
 
 // Where a video's bytes come from: a path, or shared bytes when memory is set.
-struct AviSource {
+struct VideoSource {
   std::string path;
   std::shared_ptr<const std::vector<std::uint8_t>> memory;
 };
@@ -42,7 +42,7 @@ class FfmpegDemuxer {
 
   // 0 and demuxer set, or a negative AVERROR code (AVERROR_INVALIDDATA among others when
   // the content is no allowed container).
-  [[nodiscard]] static int Open(const AviSource& source, std::unique_ptr<FfmpegDemuxer>& demuxer,
+  [[nodiscard]] static int Open(const VideoSource& source, std::unique_ptr<FfmpegDemuxer>& demuxer,
                                 ContainerChoice choice = ContainerChoice::AviOnly);
 
   FfmpegDemuxer(const FfmpegDemuxer&) = delete;

@@ -13,7 +13,7 @@ constexpr unsigned kMaxPoolWorkers = 4;
 
 }  // namespace
 
-FfmpegFrames::FfmpegFrames(const AviSource& source, int streamIndex, std::int64_t start,
+FfmpegFrames::FfmpegFrames(const VideoSource& source, int streamIndex, std::int64_t start,
                            std::int64_t length, const BitmapInfoHeader& requested, int scalerFlags)
     : source_(source),
       streamIndex_(streamIndex),
@@ -25,7 +25,7 @@ FfmpegFrames::FfmpegFrames(const AviSource& source, int streamIndex, std::int64_
       height_(requested.biHeight < 0 ? -requested.biHeight : requested.biHeight),
       stride_(static_cast<std::size_t>(PackedRowBytes(width_))) {}
 
-std::unique_ptr<FfmpegFrames> FfmpegFrames::Open(const AviSource& source, int streamIndex,
+std::unique_ptr<FfmpegFrames> FfmpegFrames::Open(const VideoSource& source, int streamIndex,
                                                  std::int64_t start, std::int64_t length,
                                                  const BitmapInfoHeader& requested,
                                                  int scalerFlags) {

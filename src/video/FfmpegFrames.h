@@ -32,15 +32,16 @@ class FfmpegFrames final : public AviFrames {
   // Null when the requested format is not a 24-bit uncompressed bitmap of a sane size,
   // or when no decoder for the stream exists or it cannot be opened. `scalerFlags` as
   // FfmpegBgrConverter's: SWS_AREA when the requested size is smaller than the stream's.
-  [[nodiscard]] static std::unique_ptr<FfmpegFrames> Open(const AviSource& source, int streamIndex,
-                                                          std::int64_t start, std::int64_t length,
+  [[nodiscard]] static std::unique_ptr<FfmpegFrames> Open(const VideoSource& source,
+                                                          int streamIndex, std::int64_t start,
+                                                          std::int64_t length,
                                                           const BitmapInfoHeader& requested,
                                                           int scalerFlags = SWS_BICUBIC);
 
   [[nodiscard]] std::span<const std::uint8_t> GetFrame(std::int32_t n) override;
 
  private:
-  FfmpegFrames(const AviSource& source, int streamIndex, std::int64_t start, std::int64_t length,
+  FfmpegFrames(const VideoSource& source, int streamIndex, std::int64_t start, std::int64_t length,
                const BitmapInfoHeader& requested, int scalerFlags);
 
   // Opens the demuxer and a fresh decoder and forgets every picture: the way back to the
@@ -65,7 +66,7 @@ class FfmpegFrames final : public AviFrames {
   [[nodiscard]] bool ChunkExists(std::int64_t position) const;
   [[nodiscard]] bool WasFailed(std::int64_t position);
 
-  AviSource source_;
+  VideoSource source_;
   int streamIndex_ = 0;
   std::int64_t start_ = 0;
   std::int64_t length_ = 0;

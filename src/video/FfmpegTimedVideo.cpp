@@ -80,7 +80,7 @@ BitmapInfoHeader BitmapHeader(PixelSize size, bool bottomUp) {
 
 FfmpegTimedVideo::~FfmpegTimedVideo() = default;
 
-int FfmpegTimedVideo::Open(const AviSource& source, const TimedVideoOptions& options,
+int FfmpegTimedVideo::Open(const VideoSource& source, const TimedVideoOptions& options,
                            std::unique_ptr<FfmpegTimedVideo>& video) {
   video.reset();
   std::unique_ptr<FfmpegTimedVideo> opened(new FfmpegTimedVideo());

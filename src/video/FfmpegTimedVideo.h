@@ -37,7 +37,7 @@ class FfmpegTimedVideo final : public TimedVideo {
   // when the content is no allowed container, AVERROR_STREAM_NOT_FOUND when it holds no
   // video stream, AVERROR_DECODER_NOT_FOUND when no decoder reads it, AVERROR(ERANGE)
   // when a picture side is 0 or above kMaxFrameSide.
-  [[nodiscard]] static int Open(const AviSource& source, const TimedVideoOptions& options,
+  [[nodiscard]] static int Open(const VideoSource& source, const TimedVideoOptions& options,
                                 std::unique_ptr<FfmpegTimedVideo>& video);
 
   FfmpegTimedVideo(const FfmpegTimedVideo&) = delete;

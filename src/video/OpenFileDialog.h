@@ -52,7 +52,7 @@ class OpenFileDialog {
  public:
   virtual ~OpenFileDialog() = default;
   // Empty when the user cancelled or the dialog failed.
-  [[nodiscard]] virtual std::optional<OpenFileAnswer> GetOpenFileNamePreview(
+  [[nodiscard]] virtual std::optional<OpenFileAnswer> AskForVideo(
       const OpenFileRequest& request) = 0;
 };
 

@@ -74,7 +74,7 @@ OpenFileRequest VideoFileChooser::BuildRequest(const QString& filename) const {
 
 bool VideoFileChooser::ChooseWithPreview(QString& filename, QString& FileTitle) {
   const OpenFileRequest request = BuildRequest(filename);
-  const std::optional<OpenFileAnswer> answer = dialog_.GetOpenFileNamePreview(request);
+  const std::optional<OpenFileAnswer> answer = dialog_.AskForVideo(request);
   captureRate_.reset();
   if (!answer || answer->path.isEmpty()) {
     flags_ = 0;

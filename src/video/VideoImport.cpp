@@ -196,7 +196,7 @@ FrameTiming TimesOf(const VideoFacts& facts, std::vector<double> times,
 FileResult ImportTimedFile(const ImportContext& context, const FileRequest& request) {
   std::unique_ptr<FfmpegTimedVideo> video;
   const int opened =
-      FfmpegTimedVideo::Open(AviSource{QFile::encodeName(request.path).toStdString(), nullptr},
+      FfmpegTimedVideo::Open(VideoSource{QFile::encodeName(request.path).toStdString(), nullptr},
                              TimedVideoOptions{context.fitBox}, video);
   if (opened == AVERROR_DECODER_NOT_FOUND)
     return {RunResult{0, kNoDecoderMessage}, std::nullopt, std::nullopt};

@@ -64,7 +64,7 @@ QString ContainerFamily(const std::string& demuxer) {
 
 std::optional<VideoDescription> DescribeTimed(const QString& path) {
   std::unique_ptr<FfmpegTimedVideo> video;
-  if (FfmpegTimedVideo::Open(AviSource{QFile::encodeName(path).toStdString(), nullptr}, {},
+  if (FfmpegTimedVideo::Open(VideoSource{QFile::encodeName(path).toStdString(), nullptr}, {},
                              video) != 0)
     return std::nullopt;
   const VideoFacts& facts = video->Facts();

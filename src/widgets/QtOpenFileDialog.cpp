@@ -259,8 +259,7 @@ std::unique_ptr<QFileDialog> QtOpenFileDialog::CreateDialog(const OpenFileReques
   return dialog;
 }
 
-std::optional<OpenFileAnswer> QtOpenFileDialog::GetOpenFileNamePreview(
-    const OpenFileRequest& request) {
+std::optional<OpenFileAnswer> QtOpenFileDialog::AskForVideo(const OpenFileRequest& request) {
   const std::unique_ptr<QFileDialog> dialog = CreateDialog(request);
   if (dialog->exec() != QDialog::Accepted)
     return std::nullopt;

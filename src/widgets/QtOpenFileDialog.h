@@ -62,7 +62,7 @@ class QtOpenFileDialog final : public OpenFileDialog {
  public:
   explicit QtOpenFileDialog(AviLibrary& library) : library_(library) {}
 
-  std::optional<OpenFileAnswer> GetOpenFileNamePreview(const OpenFileRequest& request) override;
+  std::optional<OpenFileAnswer> AskForVideo(const OpenFileRequest& request) override;
 
   // The dialog set up for a request, not yet shown.
   [[nodiscard]] std::unique_ptr<QFileDialog> CreateDialog(const OpenFileRequest& request);

@@ -33,7 +33,7 @@ WindowScreen::WindowScreen(QWidget& window, FrameView& view)
 
 WindowScreen::~WindowScreen() = default;
 
-ScreenDC WindowScreen::GetWindowDC(std::int32_t) {
+ScreenContext WindowScreen::OpenContext() {
   if (openContexts_ == 0) {
     Refresh();
     view_.MarkControlsStale();
@@ -43,7 +43,7 @@ ScreenDC WindowScreen::GetWindowDC(std::int32_t) {
   return lastContext_;
 }
 
-void WindowScreen::ReleaseDC(std::int32_t, ScreenDC) {
+void WindowScreen::CloseContext(ScreenContext) {
   if (openContexts_ == 0)
     return;
   if (--openContexts_ == 0) {
@@ -89,7 +89,7 @@ bool WindowScreen::InView(QPoint at) const {
   return true;
 }
 
-PixelValue WindowScreen::GetPixel(ScreenDC, std::int32_t x, std::int32_t y) {
+PixelValue WindowScreen::ReadPixel(ScreenContext, std::int32_t x, std::int32_t y) {
   if (openContexts_ == 0)
     Refresh();
   const QPoint at(x, y);
@@ -100,7 +100,7 @@ PixelValue WindowScreen::GetPixel(ScreenDC, std::int32_t x, std::int32_t y) {
   return ReadElsewhere(at);
 }
 
-void WindowScreen::SetPixel(ScreenDC, std::int32_t x, std::int32_t y, PixelValue colour) {
+void WindowScreen::PaintPixel(ScreenContext, std::int32_t x, std::int32_t y, PixelValue colour) {
   if (openContexts_ == 0)
     Refresh();
   const QPoint at(x, y);
@@ -109,7 +109,7 @@ void WindowScreen::SetPixel(ScreenDC, std::int32_t x, std::int32_t y, PixelValue
     view_.Mark(x - viewArea_.x(), y - viewArea_.y(), colour);
 }
 
-void WindowScreen::GetCursorPos(CursorPoint& point) {
+void WindowScreen::ReadCursor(CursorPoint& point) {
   const QPoint at = QCursor::pos();
   point = {at.x(), at.y()};
 }

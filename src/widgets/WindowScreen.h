@@ -27,11 +27,11 @@ class WindowScreen final : public Screen {
   WindowScreen(QWidget& window, FrameView& view);
   ~WindowScreen() override;
 
-  ScreenDC GetWindowDC(std::int32_t hwnd) override;
-  PixelValue GetPixel(ScreenDC dc, std::int32_t x, std::int32_t y) override;
-  void SetPixel(ScreenDC dc, std::int32_t x, std::int32_t y, PixelValue colour) override;
-  void ReleaseDC(std::int32_t hwnd, ScreenDC dc) override;
-  void GetCursorPos(CursorPoint& point) override;
+  ScreenContext OpenContext() override;
+  PixelValue ReadPixel(ScreenContext dc, std::int32_t x, std::int32_t y) override;
+  void PaintPixel(ScreenContext dc, std::int32_t x, std::int32_t y, PixelValue colour) override;
+  void CloseContext(ScreenContext dc) override;
+  void ReadCursor(CursorPoint& point) override;
 
  private:
   void Refresh();
@@ -44,7 +44,7 @@ class WindowScreen final : public Screen {
   QWidget& window_;
   FrameView& view_;
   int openContexts_ = 0;
-  ScreenDC lastContext_ = 0;
+  ScreenContext lastContext_ = 0;
   bool realScreenReadable_ = false;
 
   // Taken by Refresh().

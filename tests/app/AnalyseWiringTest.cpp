@@ -297,10 +297,10 @@ TEST(AnalyseWiring, LaysTheTrajectoryOverTheLastFrameWhichNoReadingSeesAndTheNex
   const QPoint between((first[0].x + first[1].x) / 2 - origin.x(), first[0].y - origin.y());
   EXPECT_EQ(overlay.pixel(between), TrajectoryColour());
   // What the screen layer reads there is the frame, not the overlay.
-  ScreenDC dc = f.form->screen().GetWindowDC(0);
-  const PixelValue read = f.form->screen().GetPixel(dc, between.x() + origin.x(),
-                                                    between.y() + origin.y() + tracking::kCrossArm);
-  f.form->screen().ReleaseDC(0, dc);
+  ScreenContext dc = f.form->screen().OpenContext();
+  const PixelValue read = f.form->screen().ReadPixel(
+      dc, between.x() + origin.x(), between.y() + origin.y() + tracking::kCrossArm);
+  f.form->screen().CloseContext(dc);
   EXPECT_EQ(read, 0x00808080u);
 
   // The workbook carries the same picture.

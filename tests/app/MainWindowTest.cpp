@@ -49,8 +49,7 @@ bool WriteFrame(const QString& folder, int n, int width = kFrameWidth, int heigh
 // The user cancels every file choice.
 class CancellingFileDialog final : public video::OpenFileDialog {
  public:
-  std::optional<video::OpenFileAnswer> GetOpenFileNamePreview(
-      const video::OpenFileRequest&) override {
+  std::optional<video::OpenFileAnswer> AskForVideo(const video::OpenFileRequest&) override {
     ++requests;
     return std::nullopt;
   }
@@ -87,9 +86,9 @@ class MainWindowTest : public ::testing::Test {
   PixelValue ShownAt(int u, int v) {
     Screen& screen = form_->screen();
     const QPoint origin = form_->frameView()->mapToGlobal(QPoint(0, 0));
-    const ScreenDC dc = screen.GetWindowDC(0);
-    const PixelValue value = screen.GetPixel(dc, origin.x() + u, origin.y() + v);
-    screen.ReleaseDC(0, dc);
+    const ScreenContext dc = screen.OpenContext();
+    const PixelValue value = screen.ReadPixel(dc, origin.x() + u, origin.y() + v);
+    screen.CloseContext(dc);
     return value;
   }
 
@@ -240,9 +239,9 @@ TEST_F(MainWindowTest, SettingTheSameValueReloadsNothing) {
   ASSERT_TRUE(WriteFrame(Folder(), 12, 10, 10));
   Screen& screen = form_->screen();
   const QPoint origin = form_->frameView()->mapToGlobal(QPoint(0, 0));
-  const ScreenDC dc = screen.GetWindowDC(0);
-  screen.SetPixel(dc, origin.x() + 30, origin.y() + 30, 0x000000FFu);
-  screen.ReleaseDC(0, dc);
+  const ScreenContext dc = screen.OpenContext();
+  screen.PaintPixel(dc, origin.x() + 30, origin.y() + 30, 0x000000FFu);
+  screen.CloseContext(dc);
   form_->FrameScrollBar()->setValue(12);
   EXPECT_EQ(ShownAt(30, 30), 0x000000FFu);
   EXPECT_EQ(ShownAt(70, 40), AsScreenValue(FramePixel(12, 70, 40)));

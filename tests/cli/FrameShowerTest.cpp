@@ -66,11 +66,11 @@ TEST_P(Shows, ThePictureTheImportWouldHaveWritten) {
     const std::int32_t n = c.first + static_cast<std::int32_t>(i);
     if (i > 0)
       shower.Show(n);
-    const ScreenDC dc = screen.GetWindowDC(0);
-    EXPECT_EQ(screen.GetPixel(dc, 2, 1), Grey(c.shown[i])) << "position " << n;
+    const ScreenContext dc = screen.OpenContext();
+    EXPECT_EQ(screen.ReadPixel(dc, 2, 1), Grey(c.shown[i])) << "position " << n;
     // The marks of one frame never stay on the next.
-    screen.SetPixel(dc, 2, 1, 0x000005FFu);
-    screen.ReleaseDC(0, dc);
+    screen.PaintPixel(dc, 2, 1, 0x000005FFu);
+    screen.CloseContext(dc);
   }
 }
 

@@ -22,14 +22,14 @@ TEST(PackedScreen, ReadsTheRowsTopDownAsPixelValuesAndUnreadableAround) {
   const std::vector<std::uint8_t> rows = BottomUpRows();
   PackedScreen screen;
   ASSERT_TRUE(screen.ShowRows(3, 2, rows, 12));
-  const ScreenDC dc = screen.GetWindowDC(0);
-  EXPECT_EQ(screen.GetPixel(dc, 0, 0), 0x00030201u);
-  EXPECT_EQ(screen.GetPixel(dc, 2, 0), 0x00030203u);
-  EXPECT_EQ(screen.GetPixel(dc, 1, 1), 0x001E140Bu);
-  EXPECT_EQ(screen.GetPixel(dc, 3, 0), kUnreadablePixel);
-  EXPECT_EQ(screen.GetPixel(dc, 0, 2), kUnreadablePixel);
-  EXPECT_EQ(screen.GetPixel(dc, -1, 0), kUnreadablePixel);
-  screen.ReleaseDC(0, dc);
+  const ScreenContext dc = screen.OpenContext();
+  EXPECT_EQ(screen.ReadPixel(dc, 0, 0), 0x00030201u);
+  EXPECT_EQ(screen.ReadPixel(dc, 2, 0), 0x00030203u);
+  EXPECT_EQ(screen.ReadPixel(dc, 1, 1), 0x001E140Bu);
+  EXPECT_EQ(screen.ReadPixel(dc, 3, 0), kUnreadablePixel);
+  EXPECT_EQ(screen.ReadPixel(dc, 0, 2), kUnreadablePixel);
+  EXPECT_EQ(screen.ReadPixel(dc, -1, 0), kUnreadablePixel);
+  screen.CloseContext(dc);
   EXPECT_EQ(screen.OpenContexts(), 0);
 }
 
@@ -40,10 +40,10 @@ TEST(PackedScreen, KeepsWrittenPixelsBesideThePictureUntilTheNextOne) {
   PackedScreen screen;
   ASSERT_TRUE(screen.ShowRows(3, 2, rows, 12));
   screen.SetCursor(2, 1);
-  const ScreenDC dc = screen.GetWindowDC(0);
-  screen.SetPixel(dc, 1, 0, 0x000005FFu);
-  screen.SetPixel(dc, 7, 7, 0x000005FFu);  // off the picture: no effect
-  EXPECT_EQ(screen.GetPixel(dc, 1, 0), 0x000005FFu);
+  const ScreenContext dc = screen.OpenContext();
+  screen.PaintPixel(dc, 1, 0, 0x000005FFu);
+  screen.PaintPixel(dc, 7, 7, 0x000005FFu);  // off the picture: no effect
+  EXPECT_EQ(screen.ReadPixel(dc, 1, 0), 0x000005FFu);
   EXPECT_EQ(rows, BottomUpRows());
 
   MemoryScreen snapshot = screen.Snapshot();
@@ -52,14 +52,14 @@ TEST(PackedScreen, KeepsWrittenPixelsBesideThePictureUntilTheNextOne) {
   EXPECT_EQ(snapshot.Pixels(), (std::vector<PixelValue>{0x00030201u, 0x000005FFu, 0x00030203u,
                                                         0x001E140Au, 0x001E140Bu, 0x001E140Cu}));
   CursorPoint cursor;
-  snapshot.GetCursorPos(cursor);
+  snapshot.ReadCursor(cursor);
   EXPECT_EQ(cursor, (CursorPoint{2, 1}));
 
   ASSERT_TRUE(screen.ShowRows(3, 2, rows, 12));
-  EXPECT_EQ(screen.GetPixel(dc, 1, 0), 0x00030202u);
+  EXPECT_EQ(screen.ReadPixel(dc, 1, 0), 0x00030202u);
   screen.Clear();
-  EXPECT_EQ(screen.GetPixel(dc, 0, 0), kUnreadablePixel);
-  screen.ReleaseDC(0, dc);
+  EXPECT_EQ(screen.ReadPixel(dc, 0, 0), kUnreadablePixel);
+  screen.CloseContext(dc);
 }
 
 // Rows filled on request: each band once, the first time one of its pixels is read, and
@@ -77,11 +77,11 @@ TEST(PackedScreen, AsksForEachBandOnceWhenItIsFirstRead) {
   };
   PackedScreen screen;
   ASSERT_TRUE(screen.ShowRows(3, 5, rows, 12, filler, 2));
-  const ScreenDC dc = screen.GetWindowDC(0);
+  const ScreenContext dc = screen.OpenContext();
   EXPECT_TRUE(asked.empty());
-  EXPECT_EQ(screen.GetPixel(dc, 1, 3), 4u);
-  EXPECT_EQ(screen.GetPixel(dc, 2, 2), 3u);
-  EXPECT_EQ(screen.GetPixel(dc, 0, 9), kUnreadablePixel);
+  EXPECT_EQ(screen.ReadPixel(dc, 1, 3), 4u);
+  EXPECT_EQ(screen.ReadPixel(dc, 2, 2), 3u);
+  EXPECT_EQ(screen.ReadPixel(dc, 0, 9), kUnreadablePixel);
   EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{2, 4}}));
   const MemoryScreen snapshot = screen.Snapshot();
   EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{2, 4}, {0, 2}, {4, 5}}));
@@ -90,9 +90,9 @@ TEST(PackedScreen, AsksForEachBandOnceWhenItIsFirstRead) {
 
   refuse = true;
   ASSERT_TRUE(screen.ShowRows(3, 5, rows, 12, filler, 2));
-  (void)screen.GetPixel(dc, 0, 0);
+  (void)screen.ReadPixel(dc, 0, 0);
   EXPECT_TRUE(screen.FillFailed());
-  screen.ReleaseDC(0, dc);
+  screen.CloseContext(dc);
 }
 
 struct Refused {
@@ -112,9 +112,9 @@ TEST_P(PackedScreenRefuses, RowsThatDoNotHoldThePictureAndKeepsTheOneShown) {
   ASSERT_TRUE(screen.ShowRows(3, 2, rows, 12));
   const std::vector<std::uint8_t> other(row.bytes, 0xFF);
   EXPECT_FALSE(screen.ShowRows(row.width, row.height, other, row.stride));
-  const ScreenDC dc = screen.GetWindowDC(0);
-  EXPECT_EQ(screen.GetPixel(dc, 0, 0), 0x00030201u);
-  screen.ReleaseDC(0, dc);
+  const ScreenContext dc = screen.OpenContext();
+  EXPECT_EQ(screen.ReadPixel(dc, 0, 0), 0x00030201u);
+  screen.CloseContext(dc);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, PackedScreenRefuses,

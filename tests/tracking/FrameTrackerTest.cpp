@@ -46,10 +46,10 @@ TEST(FrameTracker, ABlobLargerThanTheWindowCountsOnlyInsideTheWindow) {
   EXPECT_EQ(f.pumps, kWindowPoints);
   for (const ScreenPoint& m : f.screen.marks) {
     EXPECT_TRUE(m.x >= 100 && m.x <= 120 && m.y >= 130 && m.y <= 170);
-    EXPECT_EQ(f.memory.GetPixel(0, m.x, m.y), kMarkColour);
+    EXPECT_EQ(f.memory.ReadPixel(0, m.x, m.y), kMarkColour);
   }
-  EXPECT_EQ(f.memory.GetPixel(0, 121, 150), kTarget);
-  EXPECT_EQ(f.memory.GetPixel(0, 100, 171), kTarget);
+  EXPECT_EQ(f.memory.ReadPixel(0, 121, 150), kTarget);
+  EXPECT_EQ(f.memory.ReadPixel(0, 100, 171), kTarget);
   EXPECT_EQ(f.memory.OpenContexts(), 0);
 }
 

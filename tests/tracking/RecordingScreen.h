@@ -14,17 +14,17 @@ class RecordingScreen final : public Screen {
  public:
   explicit RecordingScreen(Screen& inner) : inner_(inner) {}
 
-  ScreenDC GetWindowDC(std::int32_t hwnd) override { return inner_.GetWindowDC(hwnd); }
-  PixelValue GetPixel(ScreenDC dc, std::int32_t x, std::int32_t y) override {
+  ScreenContext OpenContext() override { return inner_.OpenContext(); }
+  PixelValue ReadPixel(ScreenContext dc, std::int32_t x, std::int32_t y) override {
     reads.push_back({x, y});
-    return inner_.GetPixel(dc, x, y);
+    return inner_.ReadPixel(dc, x, y);
   }
-  void SetPixel(ScreenDC dc, std::int32_t x, std::int32_t y, PixelValue colour) override {
+  void PaintPixel(ScreenContext dc, std::int32_t x, std::int32_t y, PixelValue colour) override {
     marks.push_back({x, y});
-    inner_.SetPixel(dc, x, y, colour);
+    inner_.PaintPixel(dc, x, y, colour);
   }
-  void ReleaseDC(std::int32_t hwnd, ScreenDC dc) override { inner_.ReleaseDC(hwnd, dc); }
-  void GetCursorPos(CursorPoint& point) override { inner_.GetCursorPos(point); }
+  void CloseContext(ScreenContext dc) override { inner_.CloseContext(dc); }
+  void ReadCursor(CursorPoint& point) override { inner_.ReadCursor(point); }
 
   std::vector<ScreenPoint> reads;
   std::vector<ScreenPoint> marks;

@@ -15,7 +15,7 @@ constexpr std::int16_t kPx = 150;
 constexpr std::int16_t kPy = 120;
 
 SearchOutcome Search(TrackerFixture& f) {
-  return RingSearch(f.screen, f.screen.GetWindowDC(0), f.centre, f.reference, f.pump);
+  return RingSearch(f.screen, f.screen.OpenContext(), f.centre, f.reference, f.pump);
 }
 
 std::vector<ScreenPoint> Relative(const std::vector<ScreenPoint>& points, std::size_t count,

@@ -14,7 +14,7 @@ class FakeOpenFileDialog final : public OpenFileDialog {
   std::optional<OpenFileAnswer> answer;
   std::vector<OpenFileRequest> requests;
 
-  std::optional<OpenFileAnswer> GetOpenFileNamePreview(const OpenFileRequest& request) override {
+  std::optional<OpenFileAnswer> AskForVideo(const OpenFileRequest& request) override {
     requests.push_back(request);
     return answer;
   }

@@ -37,7 +37,7 @@ class TimedVideoHostileTest : public ::testing::Test {
   // Every picture the reader gives of the file, or nullopt when it does not open it.
   [[nodiscard]] static std::optional<int> PicturesRead(const QString& path, NextPicture& last) {
     std::unique_ptr<FfmpegTimedVideo> video;
-    if (FfmpegTimedVideo::Open(AviSource{path.toStdString(), nullptr}, {}, video) != 0)
+    if (FfmpegTimedVideo::Open(VideoSource{path.toStdString(), nullptr}, {}, video) != 0)
       return std::nullopt;
     int count = 0;
     TimedPicture picture;
@@ -101,7 +101,7 @@ TEST_F(TimedVideoHostileTest, FilesThatAreNoVideoDoNotOpen) {
     file.write(row.content);
     file.close();
     std::unique_ptr<FfmpegTimedVideo> video;
-    EXPECT_NE(FfmpegTimedVideo::Open(AviSource{path.toStdString(), nullptr}, {}, video), 0);
+    EXPECT_NE(FfmpegTimedVideo::Open(VideoSource{path.toStdString(), nullptr}, {}, video), 0);
     EXPECT_EQ(video, nullptr);
   }
 }
@@ -114,7 +114,7 @@ TEST_F(TimedVideoHostileTest, AviNamedMp4IsReadAsAvi) {
   const std::optional<QString> path = folder_.filePath(QStringLiteral("clip.mp4"));
   ASSERT_TRUE(QFile::rename(*avi, *path));
   std::unique_ptr<FfmpegTimedVideo> video;
-  ASSERT_EQ(FfmpegTimedVideo::Open(AviSource{path->toStdString(), nullptr}, {}, video), 0);
+  ASSERT_EQ(FfmpegTimedVideo::Open(VideoSource{path->toStdString(), nullptr}, {}, video), 0);
   EXPECT_EQ(video->Facts().container, "avi");
   EXPECT_EQ(video->Facts().codec, "rawvideo");
   TimedPicture picture;
@@ -138,8 +138,8 @@ TEST_F(TimedVideoHostileTest, BytesInMemoryReadAsTheFile) {
   auto memory = std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
   std::unique_ptr<FfmpegTimedVideo> fromFile;
   std::unique_ptr<FfmpegTimedVideo> fromMemory;
-  ASSERT_EQ(FfmpegTimedVideo::Open(AviSource{clip->toStdString(), nullptr}, {}, fromFile), 0);
-  ASSERT_EQ(FfmpegTimedVideo::Open(AviSource{{}, memory}, {}, fromMemory), 0);
+  ASSERT_EQ(FfmpegTimedVideo::Open(VideoSource{clip->toStdString(), nullptr}, {}, fromFile), 0);
+  ASSERT_EQ(FfmpegTimedVideo::Open(VideoSource{{}, memory}, {}, fromMemory), 0);
   EXPECT_EQ(fromMemory->Facts().orientation, fromFile->Facts().orientation);
   int k = 0;
   TimedPicture a;
@@ -158,8 +158,8 @@ TEST_F(TimedVideoHostileTest, AviDemuxerStillRefusesAnMp4) {
   const std::optional<QString> clip = Clip();
   ASSERT_TRUE(clip);
   std::unique_ptr<FfmpegDemuxer> demuxer;
-  EXPECT_NE(FfmpegDemuxer::Open(AviSource{clip->toStdString(), nullptr}, demuxer), 0);
-  EXPECT_EQ(FfmpegDemuxer::Open(AviSource{clip->toStdString(), nullptr}, demuxer,
+  EXPECT_NE(FfmpegDemuxer::Open(VideoSource{clip->toStdString(), nullptr}, demuxer), 0);
+  EXPECT_EQ(FfmpegDemuxer::Open(VideoSource{clip->toStdString(), nullptr}, demuxer,
                                 ContainerChoice::ByContent),
             0);
 }

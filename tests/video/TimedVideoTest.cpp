@@ -106,7 +106,7 @@ TEST_P(TimedVideoTest, DeliversEveryPictureUprightAtItsTime) {
   ASSERT_EQ(std::size_t(*count), probed->size()) << "ffmpeg's pictures against ffprobe's";
 
   std::unique_ptr<FfmpegTimedVideo> video;
-  ASSERT_EQ(FfmpegTimedVideo::Open(AviSource{clip_->path.toStdString(), nullptr}, {}, video), 0);
+  ASSERT_EQ(FfmpegTimedVideo::Open(VideoSource{clip_->path.toStdString(), nullptr}, {}, video), 0);
   const VideoFacts& facts = video->Facts();
   EXPECT_EQ(facts.container, kind.container);
   EXPECT_EQ(facts.codec, kind.codec);
@@ -166,7 +166,7 @@ TEST_P(TimedVideoTest, FitsPicturesIntoABoxAsFfmpegsAreaScaling) {
   // Two thirds of each side: a scale that is no whole fraction.
   const PixelSize box{kind.upright.width * 2 / 3, kind.upright.height * 2 / 3};
   std::unique_ptr<FfmpegTimedVideo> video;
-  ASSERT_EQ(FfmpegTimedVideo::Open(AviSource{clip_->path.toStdString(), nullptr},
+  ASSERT_EQ(FfmpegTimedVideo::Open(VideoSource{clip_->path.toStdString(), nullptr},
                                    TimedVideoOptions{box}, video),
             0);
   const PixelSize size = video->PictureSize();
@@ -207,7 +207,7 @@ TEST_P(TimedVideoTest, RowsOnRequestFillToFfmpegsPictures) {
   std::unique_ptr<FfmpegTimedVideo> video;
   TimedVideoOptions options;
   options.rowsOnRequest = true;
-  ASSERT_EQ(FfmpegTimedVideo::Open(AviSource{clip_->path.toStdString(), nullptr}, options, video),
+  ASSERT_EQ(FfmpegTimedVideo::Open(VideoSource{clip_->path.toStdString(), nullptr}, options, video),
             0);
   const PixelSize size = video->PictureSize();
   int onRequest = 0;

@@ -69,7 +69,7 @@ class ImportFixture {
   // Each image equals the timed reader's picture of the same position.
   void ExpectFramesAsReader(const QString& path, const TimedVideoOptions& options, int count) {
     std::unique_ptr<FfmpegTimedVideo> video;
-    ASSERT_EQ(FfmpegTimedVideo::Open(AviSource{path.toStdString(), nullptr}, options, video), 0);
+    ASSERT_EQ(FfmpegTimedVideo::Open(VideoSource{path.toStdString(), nullptr}, options, video), 0);
     TimedPicture picture;
     for (int n = 0; n < count; ++n) {
       ASSERT_EQ(video->Next(picture), NextPicture::Delivered) << "picture " << n;

@@ -42,14 +42,14 @@ class ScreenOfWindow : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_, 5000));
     screen_ = std::make_unique<WindowScreen>(window_, *view_);
     origin_ = view_->mapToGlobal(QPoint(0, 0));
-    dc_ = screen_->GetWindowDC(0);
+    dc_ = screen_->OpenContext();
   }
   void TearDown() override {
     if (screen_)
-      screen_->ReleaseDC(0, dc_);
+      screen_->CloseContext(dc_);
   }
 
-  PixelValue At(int u, int v) { return screen_->GetPixel(dc_, origin_.x() + u, origin_.y() + v); }
+  PixelValue At(int u, int v) { return screen_->ReadPixel(dc_, origin_.x() + u, origin_.y() + v); }
 
   QWidget window_;
   FrameView* view_ = nullptr;
@@ -57,7 +57,7 @@ class ScreenOfWindow : public ::testing::Test {
   QLabel* label_ = nullptr;
   std::unique_ptr<WindowScreen> screen_;
   QPoint origin_;
-  ScreenDC dc_ = 0;
+  ScreenContext dc_ = 0;
 };
 
 TEST_F(ScreenOfWindow, ReadsTheFramePixelAtTheClientOriginPlusItsPosition) {
@@ -68,11 +68,11 @@ TEST_F(ScreenOfWindow, ReadsTheFramePixelAtTheClientOriginPlusItsPosition) {
 }
 
 TEST_F(ScreenOfWindow, MarkIsReadBackUntilThePictureIsReplaced) {
-  screen_->SetPixel(dc_, origin_.x() + 20, origin_.y() + 30, 0x000000FFu);
+  screen_->PaintPixel(dc_, origin_.x() + 20, origin_.y() + 30, 0x000000FFu);
   EXPECT_EQ(At(20, 30), 0x000000FFu);
   EXPECT_EQ(At(21, 30), kFrameValue);
-  screen_->ReleaseDC(0, dc_);
-  dc_ = screen_->GetWindowDC(0);
+  screen_->CloseContext(dc_);
+  dc_ = screen_->OpenContext();
   EXPECT_EQ(At(20, 30), 0x000000FFu);
   QImage fresh(200, 150, QImage::Format_RGB32);
   fresh.fill(qRgb(0x99, 0x66, 0x33));
@@ -82,7 +82,7 @@ TEST_F(ScreenOfWindow, MarkIsReadBackUntilThePictureIsReplaced) {
 
 TEST_F(ScreenOfWindow, PointOffEveryScreenIsUnreadable) {
   for (const QPoint p : {QPoint(-100000, -100000), QPoint(1000000, 5), QPoint(5, 1000000)})
-    EXPECT_EQ(screen_->GetPixel(dc_, p.x(), p.y()), kUnreadablePixel);
+    EXPECT_EQ(screen_->ReadPixel(dc_, p.x(), p.y()), kUnreadablePixel);
 }
 
 TEST_F(ScreenOfWindow, PixelsUnderTheControlsAreWhatTheWindowShows) {
@@ -106,8 +106,8 @@ TEST_F(ScreenOfWindow, PixelsUnderTheControlsAreWhatTheWindowShows) {
 TEST_F(ScreenOfWindow, ControlSnapshotFollowsTheControl) {
   (void)At(28, 8);
   scroll_->setValue(10);
-  screen_->ReleaseDC(0, dc_);
-  dc_ = screen_->GetWindowDC(0);
+  screen_->CloseContext(dc_);
+  dc_ = screen_->OpenContext();
   EXPECT_EQ(At(28, 8), AsScreenValue(view_->grab().toImage().pixel(28, 8)));
   scroll_->hide();
   EXPECT_EQ(At(28, 8), kFrameValue);
@@ -123,8 +123,8 @@ TEST_F(ScreenOfWindow, AnotherWindowOverTheViewIsReadInsteadOfTheFrame) {
   other.setGeometry(QRect(origin_ + QPoint(100, 60), QSize(40, 30)));
   other.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&other, 5000));
-  screen_->ReleaseDC(0, dc_);
-  dc_ = screen_->GetWindowDC(0);
+  screen_->CloseContext(dc_);
+  dc_ = screen_->OpenContext();
   EXPECT_EQ(At(110, 70), 0x00302010u);
   EXPECT_EQ(At(90, 70), kFrameValue);
 }
@@ -132,7 +132,7 @@ TEST_F(ScreenOfWindow, AnotherWindowOverTheViewIsReadInsteadOfTheFrame) {
 TEST_F(ScreenOfWindow, CursorPositionIsInScreenCoordinates) {
   QCursor::setPos(origin_ + QPoint(7, 9));
   CursorPoint point;
-  screen_->GetCursorPos(point);
+  screen_->ReadCursor(point);
   EXPECT_EQ(point, (CursorPoint{origin_.x() + 7, origin_.y() + 9}));
 }
 
