@@ -65,8 +65,8 @@ class MainWindow : public QMainWindow {
   explicit MainWindow(MainWindowOptions options = {});
   ~MainWindow() override;
 
-  // The video the last "Choix Avi" left: whether one was chosen, how many frame images it
-  // has and the rate the import read.
+  // The video the last "Choix Avi" left: whether one was chosen, its name, how many frame
+  // images it has and the rate the import read.
   LoadedVideo& video() { return video_; }
   // The start point (the tracker's search centre) and the scale points, as pressed.
   picking::PointCapture& capture() { return capture_; }
@@ -124,6 +124,8 @@ class MainWindow : public QMainWindow {
   void Scale();
   void PickPoint();
   void Analyse();
+  // Writes and opens the workbook of the measurement as it stands, as an analysis does at
+  // its end (AnalyseWiring::WriteWorkbook).
   void ExportWorkbook();
 
   ImportWiring& importWiring() { return *import_; }
