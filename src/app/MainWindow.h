@@ -78,7 +78,6 @@ class MainWindow : public QMainWindow {
   // on the screen. Frames larger than this are imported reduced to fit it; empty when the
   // window is not shown, and frames keep their size.
   [[nodiscard]] std::optional<FrameSize> FrameRoom() const;
-  Dialogs& dialogs();
 
   // ImagesFolder with its trailing '/', and the FrameImage path of frame n in it.
   QString ImagesFolder() const;
@@ -132,7 +131,6 @@ class MainWindow : public QMainWindow {
   PickingWiring& pickingWiring() { return *picking_; }
   AnalyseWiring& analyseWiring() { return *analyse_; }
   ExportWiring& exportWiring() { return *export_; }
-  FrameDisplay& frameDisplay() { return *display_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -142,6 +140,8 @@ class MainWindow : public QMainWindow {
 
  private:
   void ScrollBarChanged();
+  // The dialogs option, or Qt's own message boxes over this window.
+  Dialogs& dialogs();
 
   class Impl;
   friend class Impl;
