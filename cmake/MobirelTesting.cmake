@@ -35,7 +35,10 @@ function(mobirel_add_test)
       set_tests_properties(${T_NAME}${suffix} PROPERTIES TIMEOUT 600
                            ENVIRONMENT "QT_QPA_PLATFORM=xcb")
     else()
+      # NO_PRETTY_VALUES: a row's parameter is known by the row's name alone, never by its
+      # bytes, which GoogleTest would otherwise print for a struct it cannot show.
       gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 TEST_SUFFIX "${suffix}"
+                           NO_PRETTY_VALUES
                            EXTRA_ARGS ${arguments}
                            PROPERTIES TIMEOUT 300 ENVIRONMENT
                            "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_SOURCE_DIR}/tests/support/offscreen-desktop.json")

@@ -4,17 +4,24 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QScrollBar>
 #include <QWidget>
 #include <optional>
 
 #include <utility>
-#include "app/MainWindow.h"
+#include "app/ExportWiring.h"
+#include "app/FrameDisplay.h"
+#include "app/FrameNavigation.h"
+#include "app/LoadedVideo.h"
 #include "app/PickingWiring.h"
+#include "app/TrajectoryPicture.h"
+#include "core/Dialogs.h"
 #include "core/Int16.h"
 #include "tracking/Analysis.h"
 #include "tracking/AnalysisMessages.h"
 #include "tracking/TrajectoryOverlay.h"
+#include "widgets/FrameView.h"
 
 namespace mobirel {
 
@@ -23,16 +30,16 @@ namespace mobirel {
 // child of the window has the focus.
 class AnalyseWiring::Interrupts final : public QObject {
  public:
-  Interrupts(MainWindow& form, bool& stopRequested, bool& closing)
-      : form_(form), stopRequested_(stopRequested), closing_(closing) {}
+  Interrupts(QWidget& window, bool& stopRequested, bool& closing)
+      : window_(window), stopRequested_(stopRequested), closing_(closing) {}
 
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Close && watched == &form_) {
+    if (event->type() == QEvent::Close && watched == &window_) {
       closing_ = true;
     } else if (event->type() == QEvent::KeyPress &&
                static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
       const auto* widget = qobject_cast<QWidget*>(watched);
-      if (widget != nullptr && widget->window() == &form_) {
+      if (widget != nullptr && widget->window() == &window_) {
         stopRequested_ = true;
         return true;
       }
@@ -41,7 +48,7 @@ class AnalyseWiring::Interrupts final : public QObject {
   }
 
  private:
-  MainWindow& form_;
+  QWidget& window_;
   bool& stopRequested_;
   bool& closing_;
 };
@@ -51,30 +58,32 @@ namespace {
 // Everything an analysis changes on the window for its duration, put back on every path.
 class RunningWindow {
  public:
-  RunningWindow(MainWindow& form, QObject& interrupts, bool& running)
-      : form_(form),
+  RunningWindow(QWidget& window, const WindowCommands& commands, QObject& interrupts, bool& running)
+      : window_(window),
+        commands_(commands),
         interrupts_(interrupts),
         running_(running),
-        title_(form.windowTitle()),
-        analyseEnabled_(form.AnalyseAction()->isEnabled()),
-        choixAviEnabled_(form.ChooseVideoAction()->isEnabled()) {
+        title_(window.windowTitle()),
+        analyseEnabled_(commands.analyse->isEnabled()),
+        choixAviEnabled_(commands.chooseVideo->isEnabled()) {
     running_ = true;
-    form_.AnalyseAction()->setEnabled(false);
-    form_.ChooseVideoAction()->setEnabled(false);
+    commands_.analyse->setEnabled(false);
+    commands_.chooseVideo->setEnabled(false);
     QCoreApplication::instance()->installEventFilter(&interrupts_);
   }
   ~RunningWindow() {
     QCoreApplication::instance()->removeEventFilter(&interrupts_);
-    form_.AnalyseAction()->setEnabled(analyseEnabled_);
-    form_.ChooseVideoAction()->setEnabled(choixAviEnabled_);
-    form_.setWindowTitle(title_);
+    commands_.analyse->setEnabled(analyseEnabled_);
+    commands_.chooseVideo->setEnabled(choixAviEnabled_);
+    window_.setWindowTitle(title_);
     running_ = false;
   }
   RunningWindow(const RunningWindow&) = delete;
   RunningWindow& operator=(const RunningWindow&) = delete;
 
  private:
-  MainWindow& form_;
+  QWidget& window_;
+  const WindowCommands& commands_;
   QObject& interrupts_;
   bool& running_;
   QString title_;
@@ -84,8 +93,21 @@ class RunningWindow {
 
 }  // namespace
 
-AnalyseWiring::AnalyseWiring(MainWindow& form)
-    : form_(form), interrupts_(std::make_unique<Interrupts>(form, stopRequested_, closing_)) {}
+AnalyseWiring::AnalyseWiring(const LoadedVideo& video, picking::PointCapture& capture,
+                             Trajectory& trajectory, QWidget& window,
+                             const WindowCommands& commands, FrameDisplay& display, Screen& screen,
+                             Dialogs& dialogs, const PickingWiring& picking, ExportWiring& exporter)
+    : video_(video),
+      capture_(capture),
+      trajectory_(trajectory),
+      window_(window),
+      commands_(commands),
+      display_(display),
+      screen_(screen),
+      dialogs_(dialogs),
+      picking_(picking),
+      exporter_(exporter),
+      interrupts_(std::make_unique<Interrupts>(window, stopRequested_, closing_)) {}
 
 AnalyseWiring::~AnalyseWiring() = default;
 
@@ -108,40 +130,52 @@ void AnalyseWiring::Run() {
   tracking::AnalysisOutcome outcome;
   bool foundNothing = false;
   {
-    const RunningWindow window(form_, *interrupts_, running_);
+    const RunningWindow window(window_, commands_, *interrupts_, running_);
     // The range is fixed now; later moves of the scroll bar or a new import do not change it.
-    const std::int16_t first = ToInt16(form_.FrameScrollBar()->value()).value_or(0);
-    const std::int16_t last = static_cast<std::int16_t>(form_.video().frameCount - 1);
+    const std::int16_t first = ToInt16(display_.ScrollBar().value()).value_or(0);
+    const std::int16_t last = static_cast<std::int16_t>(video_.frameCount - 1);
     const int total = last - first + 1;
     const tracking::AnalysisHooks hooks{
-        [this](int n) { return form_.ShowFrame(n); },
+        [this](int n) { return display_.Show(n); },
         [this] {
           QCoreApplication::processEvents();
           return !stopRequested_ && !closing_;
         },
-        [this, first, total](int n) { form_.setWindowTitle(ProgressTitle(n - first + 1, total)); },
+        [this, first, total](int n) {
+          window_.setWindowTitle(ProgressTitle(n - first + 1, total));
+        },
         capacity_,
     };
-    const ReferenceColour& reference =
-        referenceSource_ != nullptr ? *referenceSource_ : form_.pickingWiring().referenceColour();
+    const ReferenceColour& reference = Reference();
     // The start point is the live search centre: a press during the analysis moves it.
-    outcome =
-        tracking::RunAnalysis(form_.screen(), form_.capture().start, reference, first, last, hooks);
+    outcome = tracking::RunAnalysis(screen_, capture_.start, reference, first, last, hooks);
     foundNothing = tracking::FoundNothing(outcome.trajectory, first, last);
-    form_.trajectory() = std::move(outcome.trajectory);
+    trajectory_ = std::move(outcome.trajectory);
   }
   // The window is closing: the program ends now, with nothing more to show.
   if (closing_)
     return;
-  form_.UpdateTitle();
-  form_.ShowTrajectory(tracking::ReferencePixel(
-      referenceSource_ != nullptr ? *referenceSource_ : form_.pickingWiring().referenceColour()));
+  const QScrollBar& scroll = display_.ScrollBar();
+  window_.setWindowTitle(WindowTitle(video_, scroll.value(), scroll.maximum()));
+  display_.ShowTrajectory(trajectory_, tracking::ReferencePixel(Reference()));
   if (outcome.end == tracking::AnalysisEnd::Full)
-    form_.dialogs().Message(tracking::CapacityMessage(outcome.lastFrame), MessageIcon::Warning);
+    dialogs_.Message(tracking::CapacityMessage(outcome.lastFrame), MessageIcon::Warning);
   // Said before the empty workbook opens, so that the user knows why it is empty.
   if (foundNothing)
-    form_.dialogs().Message(tracking::kNothingFoundMessage, MessageIcon::None);
-  form_.ExportWorkbook();
+    dialogs_.Message(tracking::kNothingFoundMessage, MessageIcon::None);
+  WriteWorkbook();
+}
+
+void AnalyseWiring::WriteWorkbook() {
+  // The frame with the trajectory, once an analysis drew it.
+  const QByteArray picture = PngOf(display_.View().Overlay());
+  exporter_.ExportWorkbook({MeasurementOf(video_, capture_, trajectory_),
+                            {picking_.distanceText(), picking_.confirmedDistance(), QLocale()},
+                            picture});
+}
+
+const ReferenceColour& AnalyseWiring::Reference() const {
+  return referenceSource_ != nullptr ? *referenceSource_ : picking_.referenceColour();
 }
 
 }  // namespace mobirel

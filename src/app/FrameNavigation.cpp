@@ -3,6 +3,8 @@
 #include <Qt>
 #include <algorithm>
 
+#include "core/Dialogs.h"
+
 namespace mobirel {
 
 namespace {
@@ -13,6 +15,12 @@ constexpr int kPageFrames = 10;
 
 QString FrameTitle(const QString& videoName, int position, int last) {
   return QStringLiteral("Mobirel — %1 — image %2 / %3").arg(videoName).arg(position).arg(last);
+}
+
+QString WindowTitle(const LoadedVideo& video, int position, int last) {
+  if (video.loaded && video.frameCount > 0 && !video.name.isEmpty())
+    return FrameTitle(video.name, position, last);
+  return kProgramTitle;
 }
 
 std::optional<int> ScrollValueForKey(int key, int value, int minimum, int maximum) {

@@ -11,10 +11,13 @@
 #include <utility>
 #include <vector>
 
-#include "app/MainWindow.h"
+#include "app/FrameDisplay.h"
+#include "app/LoadedVideo.h"
+#include "core/Dialogs.h"
 #include "video/FfmpegAviLibrary.h"
 #include "video/ImportMessages.h"
 #include "video/VideoImport.h"
+#include "widgets/FrameView.h"
 #include "widgets/QtOpenFileDialog.h"
 
 namespace mobirel {
@@ -28,12 +31,13 @@ namespace {
 // must end the program at any moment.
 class FrameLoopWindow {
  public:
-  FrameLoopWindow(MainWindow& form, std::int32_t total, int shownAfter)
-      : dialog_(video::kProgressLabel, video::kProgressCancel, 0, total, &form) {
-    for (QAction* action : {form.ChooseVideoAction(), form.ScaleAction(), form.PickPointAction(),
-                            form.AnalyseAction()})
+  FrameLoopWindow(QWidget& window, const WindowCommands& commands, QWidget& view,
+                  std::int32_t total, int shownAfter)
+      : dialog_(video::kProgressLabel, video::kProgressCancel, 0, total, &window) {
+    for (QAction* action :
+         {commands.chooseVideo, commands.scale, commands.pickPoint, commands.analyse})
       held_.push_back({action, action->isEnabled()});
-    view_ = {form.centralWidget(), form.centralWidget()->isEnabled()};
+    view_ = {&view, view.isEnabled()};
     for (const auto& [action, enabled] : held_)
       action->setEnabled(false);
     view_.first->setEnabled(false);
@@ -90,20 +94,29 @@ class EndingLoopDialogs final : public Dialogs {
 
 }  // namespace
 
-ImportWiring::ImportWiring(MainWindow& form) : form_(form) {}
+ImportWiring::ImportWiring(LoadedVideo& video, QWidget& window, const WindowCommands& commands,
+                           FrameDisplay& display, Dialogs& dialogs, video::AviLibrary* library,
+                           video::OpenFileDialog* fileDialog)
+    : video_(video),
+      window_(window),
+      commands_(commands),
+      display_(display),
+      dialogs_(dialogs),
+      library_(library),
+      fileDialog_(fileDialog) {}
 ImportWiring::~ImportWiring() = default;
 
 video::AviLibrary& ImportWiring::Library() {
-  if (form_.options().aviLibrary != nullptr)
-    return *form_.options().aviLibrary;
+  if (library_ != nullptr)
+    return *library_;
   if (!ownLibrary_)
     ownLibrary_ = std::make_unique<video::FfmpegAviLibrary>();
   return *ownLibrary_;
 }
 
 video::OpenFileDialog& ImportWiring::FileDialog() {
-  if (form_.options().fileDialog != nullptr)
-    return *form_.options().fileDialog;
+  if (fileDialog_ != nullptr)
+    return *fileDialog_;
   if (!ownFileDialog_)
     ownFileDialog_ = std::make_unique<video::QtOpenFileDialog>(Library());
   return *ownFileDialog_;
@@ -114,32 +127,32 @@ void ImportWiring::ChooseVideo() {
   std::unique_ptr<FrameLoopWindow> loop;
   const video::ImportProgress showProgress = [this, &loop](std::int32_t done, std::int32_t total) {
     if (!loop)
-      loop = std::make_unique<FrameLoopWindow>(form_, total, progressShownAfter_);
+      loop = std::make_unique<FrameLoopWindow>(window_, commands_, display_.View(), total,
+                                               progressShownAfter_);
     return loop->Progress(done);
   };
-  EndingLoopDialogs dialogs(form_.dialogs(), loop);
+  EndingLoopDialogs dialogs(dialogs_, loop);
   // Frames are shown unscaled from the client area's top-left, and the tracker reads what
   // is shown: a larger frame is imported reduced to the room the window has.
-  const video::ImportContext context{
-      Library(), FileDialog(), dialogs,          form_.ImagesFolder(),
-      &form_,    showProgress, form_.FrameRoom()};
+  const video::ImportContext context{Library(), FileDialog(), dialogs,        display_.Folder(),
+                                     &window_,  showProgress, display_.Room()};
   const video::ImportedVideo imported = video::ImportVideo(context);
   RunEndSteps(imported);
 }
 
 void ImportWiring::RunEndSteps(const video::ImportedVideo& imported) {
-  LoadedVideo& video = form_.video();
+  LoadedVideo& video = video_;
   if (!imported.path.isEmpty())
-    form_.SetVideoName(QFileInfo(imported.path).fileName());
+    video.name = QFileInfo(imported.path).fileName();
   if (imported.timing)
     video.timing = *imported.timing;
   video.reducedTo = imported.reducedTo;
   video.frameCount = imported.frameCount;
   // A scroll bar cannot hold a maximum below its minimum: with no frame the range stays
   // 0..0, and the window disables the bar since the frame count is 0.
-  form_.FrameScrollBar()->setRange(0, std::max<int>(imported.frameCount - 1, 0));
-  form_.FrameScrollBar()->setValue(0);
-  (void)form_.ShowFrame(0);
+  display_.ScrollBar().setRange(0, std::max<int>(imported.frameCount - 1, 0));
+  display_.ScrollBar().setValue(0);
+  (void)display_.Show(0);
   video.loaded = true;
 }
 

@@ -2,9 +2,15 @@
 
 #include <memory>
 
+#include "app/WindowCommands.h"
+
+class QWidget;
+
 namespace mobirel {
 
-class MainWindow;
+class Dialogs;
+class FrameDisplay;
+struct LoadedVideo;
 
 namespace video {
 class AviLibrary;
@@ -12,15 +18,21 @@ class OpenFileDialog;
 struct ImportedVideo;
 }  // namespace video
 
-// Runs "Choix Avi" for the main window: the window's AVI layer and file dialog (or its own
-// FFmpeg layer and Qt dialog), its images folder, a progress dialog during the frame loop
-// (the window's commands wait meanwhile, its close box still ends the program), and the
-// end steps on the window from what the import found: the frame count and rate, the
-// scroll range, frame 0 shown, a video marked as loaded.
+// Runs "Choix Avi": asks for a video through the file dialog, writes its frame images
+// into the display's folder with a progress dialog over `window` during the frame loop
+// (the window's commands and frame view wait meanwhile, its close box still ends the
+// program), then leaves what the import found in `video` (its name, frame count, rate
+// and reduction, marked as loaded) and on the display (the scroll range, frame 0 shown).
 class ImportWiring {
  public:
-  explicit ImportWiring(MainWindow& form);
+  // `library` and `fileDialog` null: its own FFmpeg layer and Qt file dialog.
+  ImportWiring(LoadedVideo& video, QWidget& window, const WindowCommands& commands,
+               FrameDisplay& display, Dialogs& dialogs, video::AviLibrary* library,
+               video::OpenFileDialog* fileDialog);
   ~ImportWiring();
+  ImportWiring(const ImportWiring&) = delete;
+  ImportWiring& operator=(const ImportWiring&) = delete;
+
   void ChooseVideo();
   // How long the frame loop runs before its progress dialog appears (4 s unless set).
   void SetProgressShownAfter(int milliseconds) { progressShownAfter_ = milliseconds; }
@@ -30,7 +42,13 @@ class ImportWiring {
   video::AviLibrary& Library();
   video::OpenFileDialog& FileDialog();
 
-  MainWindow& form_;
+  LoadedVideo& video_;
+  QWidget& window_;
+  WindowCommands commands_;
+  FrameDisplay& display_;
+  Dialogs& dialogs_;
+  video::AviLibrary* library_;
+  video::OpenFileDialog* fileDialog_;
   std::unique_ptr<video::AviLibrary> ownLibrary_;
   std::unique_ptr<video::OpenFileDialog> ownFileDialog_;
   int progressShownAfter_ = 4000;

@@ -2,10 +2,8 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QMenuBar>
 #include <QScrollBar>
 #include <algorithm>
@@ -13,12 +11,11 @@
 
 #include "app/AnalyseWiring.h"
 #include "app/ExportWiring.h"
+#include "app/FrameDisplay.h"
 #include "app/FrameNavigation.h"
 #include "app/ImagesFolder.h"
 #include "app/ImportWiring.h"
 #include "app/PickingWiring.h"
-#include "app/TrajectoryPicture.h"
-#include "video/VideoImport.h"
 #include "widgets/FrameView.h"
 #include "widgets/QtDialogs.h"
 #include "widgets/Twips.h"
@@ -43,8 +40,6 @@ class MainWindow::Impl {
   QAction* scale = nullptr;
   QAction* pickPoint = nullptr;
   QAction* analyse = nullptr;
-  QString imagesFolder;
-  QString videoName;
   std::unique_ptr<QtDialogs> qtDialogs;
   std::unique_ptr<WindowScreen> screen;
 };
@@ -91,15 +86,21 @@ MainWindow::MainWindow(MainWindowOptions options)
   // The restored client area measures 6525 x 4530 twips.
   resize(TwipsToPixels(6525), TwipsToPixels(4530) + menu->sizeHint().height());
 
-  ui.imagesFolder = options_.imagesFolder.isEmpty() ? DefaultImagesFolder()
-                                                    : WithTrailingSlash(options_.imagesFolder);
+  display_ = std::make_unique<FrameDisplay>(*ui.view, *ui.scroll,
+                                            options_.imagesFolder.isEmpty()
+                                                ? DefaultImagesFolder()
+                                                : WithTrailingSlash(options_.imagesFolder));
   ui.screen = std::make_unique<WindowScreen>(*this, *ui.view);
   UpdateScrollBarEnabled();
 
-  import_ = std::make_unique<ImportWiring>(*this);
-  picking_ = std::make_unique<PickingWiring>(*this);
-  analyse_ = std::make_unique<AnalyseWiring>(*this);
+  const WindowCommands commands{ui.chooseVideo, ui.scale, ui.pickPoint, ui.analyse};
+  picking_ = std::make_unique<PickingWiring>(capture_, *this, *display_, ui.view->Line(),
+                                             *ui.screen, dialogs());
   export_ = std::make_unique<ExportWiring>(dialogs(), options_.launcher, ResultsFolder());
+  analyse_ = std::make_unique<AnalyseWiring>(video_, capture_, trajectory_, *this, commands,
+                                             *display_, *ui.screen, dialogs(), *picking_, *export_);
+  import_ = std::make_unique<ImportWiring>(video_, *this, commands, *display_, dialogs(),
+                                           options_.aviLibrary, options_.fileDialog);
 }
 
 MainWindow::~MainWindow() = default;
@@ -113,15 +114,15 @@ Dialogs& MainWindow::dialogs() {
 }
 
 QString MainWindow::ImagesFolder() const {
-  return impl_->imagesFolder;
+  return display_->Folder();
 }
 
 QString MainWindow::FrameImagePath(int n) const {
-  return video::FrameImagePath(impl_->imagesFolder, n);
+  return display_->PathOf(n);
 }
 
 QString MainWindow::ResultsFolder() const {
-  return options_.resultsFolder.isEmpty() ? DefaultResultsFolder(impl_->imagesFolder)
+  return options_.resultsFolder.isEmpty() ? DefaultResultsFolder(display_->Folder())
                                           : WithTrailingSlash(options_.resultsFolder);
 }
 
@@ -162,28 +163,19 @@ Screen& MainWindow::screen() {
 }
 
 bool MainWindow::ShowCurrentFrame() {
-  return ShowFrame(impl_->scroll->value());
+  return display_->ShowCurrent();
 }
 
 bool MainWindow::ShowFrame(int n) {
-  QImage picture;
-  // A missing or unreadable image leaves the window showing its background.
-  if (!picture.load(FrameImagePath(n), "BMP")) {
-    impl_->view->SetPicture(QImage());
-    return false;
-  }
-  impl_->view->SetPicture(std::move(picture));
-  return true;
+  return display_->Show(n);
 }
 
 Measurement MainWindow::CurrentMeasurement() const {
-  return {trajectory_, video_.timing, capture_.scale, video_.reducedTo};
+  return MeasurementOf(video_, capture_, trajectory_);
 }
 
 std::optional<FrameSize> MainWindow::FrameRoom() const {
-  if (!isVisible())
-    return std::nullopt;
-  return FrameSize{impl_->view->width(), impl_->view->height()};
+  return display_->Room();
 }
 
 void MainWindow::UpdateScrollBarEnabled() {
@@ -200,24 +192,11 @@ void MainWindow::ScrollBarChanged() {
 }
 
 void MainWindow::SetVideoName(const QString& name) {
-  impl_->videoName = name;
+  video_.name = name;
 }
 
 void MainWindow::UpdateTitle() {
-  if (video_.loaded && video_.frameCount > 0 && !impl_->videoName.isEmpty())
-    setWindowTitle(FrameTitle(impl_->videoName, impl_->scroll->value(), impl_->scroll->maximum()));
-  else
-    setWindowTitle(kProgramTitle);
-}
-
-void MainWindow::ShowTrajectory(PixelValue marker) {
-  FrameView& view = *impl_->view;
-  if (!view.HasPicture())
-    return;
-  const QPoint origin = view.mapToGlobal(QPoint(0, 0));
-  view.SetOverlay(WithTrajectory(view.Picture(),
-                                 tracking::PicturePositions(trajectory_, origin.x(), origin.y()),
-                                 tracking::OverlayColour(marker)));
+  setWindowTitle(WindowTitle(video_, impl_->scroll->value(), impl_->scroll->maximum()));
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
@@ -262,12 +241,7 @@ void MainWindow::Analyse() {
 }
 
 void MainWindow::ExportWorkbook() {
-  // The frame with the trajectory, once an analysis drew it.
-  const QByteArray picture = PngOf(impl_->view->Overlay());
-  exportWiring().ExportWorkbook(
-      {CurrentMeasurement(),
-       {pickingWiring().distanceText(), pickingWiring().confirmedDistance(), QLocale()},
-       picture});
+  analyseWiring().WriteWorkbook();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/LoadedVideo.h"
 #include "core/Dialogs.h"
 #include "core/Measurement.h"
 #include "core/Screen.h"
@@ -19,6 +20,7 @@ namespace mobirel {
 
 class Screen;
 class FrameView;
+class FrameDisplay;
 class LineShape;
 class ImportWiring;
 class PickingWiring;
@@ -32,16 +34,6 @@ class OpenFileDialog;
 namespace exporting {
 class ProgramLauncher;
 }  // namespace exporting
-
-// The video the main window shows: loaded once any "Choix Avi" has run, even cancelled;
-// frames 0 .. frameCount - 1 have their images.
-struct LoadedVideo {
-  bool loaded = false;
-  std::int16_t frameCount = 0;
-  FrameTiming timing;
-  // The size the frames were reduced to so that they fit the window; empty: their own.
-  std::optional<FrameSize> reducedTo;
-};
 
 // Seams and folders the main window works with. Every null or empty member falls back
 // to the real thing; tests hand in their own so that nothing blocks or leaves traces.
@@ -64,7 +56,8 @@ struct MainWindowOptions {
 // area, carries the four menu commands and the frame scroll bar, and holds what the
 // commands leave for each other: the loaded video, the pressed points and the last
 // trajectory. Closing it in any way ends the program at once.
-// Each command's work lives in its wiring object; the window only routes to them.
+// Each command's work lives in its wiring object, which is handed the values it reads
+// and changes and the services it uses; the window only owns them and routes to them.
 class MainWindow : public QMainWindow {
   Q_OBJECT
 
@@ -72,8 +65,8 @@ class MainWindow : public QMainWindow {
   explicit MainWindow(MainWindowOptions options = {});
   ~MainWindow() override;
 
-  // The video the last "Choix Avi" left: whether one was chosen, how many frame images it
-  // has and the rate the import read.
+  // The video the last "Choix Avi" left: whether one was chosen, its name, how many frame
+  // images it has and the rate the import read.
   LoadedVideo& video() { return video_; }
   // The start point (the tracker's search centre) and the scale points, as pressed.
   picking::PointCapture& capture() { return capture_; }
@@ -85,8 +78,6 @@ class MainWindow : public QMainWindow {
   // on the screen. Frames larger than this are imported reduced to fit it; empty when the
   // window is not shown, and frames keep their size.
   [[nodiscard]] std::optional<FrameSize> FrameRoom() const;
-  const MainWindowOptions& options() const { return options_; }
-  Dialogs& dialogs();
 
   // ImagesFolder with its trailing '/', and the FrameImage path of frame n in it.
   QString ImagesFolder() const;
@@ -118,15 +109,11 @@ class MainWindow : public QMainWindow {
   // The file name the title shows for the loaded video.
   void SetVideoName(const QString& name);
   // While a video with frames, chosen through "Choix Avi", is loaded: "Mobirel — NAME —
-  // image n / last" for the scroll bar's value and maximum (FrameTitle); otherwise the
+  // image n / last" for the scroll bar's value and maximum (WindowTitle); otherwise the
   // program's name. Runs by itself
   // whenever the scroll bar's value changes outside an analysis, after "Choix Avi" and
   // after an analysis.
   void UpdateTitle();
-  // Lays the trajectory of the last analysis (Trajectory in screen coordinates) over the
-  // frame shown, in the colour that stands out from `marker` (tracking::OverlayColour).
-  // It stays until a frame is shown again; nothing is drawn without a shown frame.
-  void ShowTrajectory(PixelValue marker);
 
   // True when a video is loaded; otherwise shows "Veuillez d'abord charger un fichier
   // vidéo." and changes nothing.
@@ -136,6 +123,8 @@ class MainWindow : public QMainWindow {
   void Scale();
   void PickPoint();
   void Analyse();
+  // Writes and opens the workbook of the measurement as it stands, as an analysis does at
+  // its end (AnalyseWiring::WriteWorkbook).
   void ExportWorkbook();
 
   ImportWiring& importWiring() { return *import_; }
@@ -151,6 +140,8 @@ class MainWindow : public QMainWindow {
 
  private:
   void ScrollBarChanged();
+  // The dialogs option, or Qt's own message boxes over this window.
+  Dialogs& dialogs();
 
   class Impl;
   friend class Impl;
@@ -160,10 +151,11 @@ class MainWindow : public QMainWindow {
   picking::PointCapture capture_;
   Trajectory trajectory_;
   std::unique_ptr<Impl> impl_;
-  std::unique_ptr<ImportWiring> import_;
+  std::unique_ptr<FrameDisplay> display_;
   std::unique_ptr<PickingWiring> picking_;
-  std::unique_ptr<AnalyseWiring> analyse_;
   std::unique_ptr<ExportWiring> export_;
+  std::unique_ptr<AnalyseWiring> analyse_;
+  std::unique_ptr<ImportWiring> import_;
 };
 
 }  // namespace mobirel

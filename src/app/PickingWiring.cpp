@@ -2,7 +2,8 @@
 
 #include <QLineEdit>
 
-#include "app/MainWindow.h"
+#include "app/FrameDisplay.h"
+#include "core/Dialogs.h"
 #include "picking/DistanceConfirmation.h"
 #include "picking/FormPress.h"
 #include "widgets/ColourPickerWindow.h"
@@ -10,24 +11,31 @@
 #include "widgets/ScaleDialog.h"
 
 namespace mobirel {
-PickingWiring::PickingWiring(MainWindow& form) : form_(form) {}
+PickingWiring::PickingWiring(picking::PointCapture& capture, QWidget& window, FrameDisplay& display,
+                             LineShape& scaleLine, Screen& screen, Dialogs& dialogs)
+    : capture_(capture),
+      window_(window),
+      display_(display),
+      scaleLine_(scaleLine),
+      dialogs_(dialogs),
+      screen_(&screen) {}
 
 // The windows are children of the main window and go with it.
 PickingWiring::~PickingWiring() = default;
 
 Screen& PickingWiring::ActiveScreen() {
-  return screen_ != nullptr ? *screen_ : form_.screen();
+  return *screen_;
 }
 
 picking::ColourPickerWindow& PickingWiring::EnsureColourPickerWindow() {
   if (!colourPickerWindow_)
-    colourPickerWindow_ = new picking::ColourPickerWindow(picker_, ActiveScreen(), &form_);
+    colourPickerWindow_ = new picking::ColourPickerWindow(picker_, ActiveScreen(), &window_);
   return *colourPickerWindow_;
 }
 
 picking::ScaleDialog& PickingWiring::EnsureScaleDialog() {
   if (!scaleDialog_) {
-    scaleDialog_ = new picking::ScaleDialog(&form_);
+    scaleDialog_ = new picking::ScaleDialog(&window_);
     QObject::connect(scaleDialog_, &picking::ScaleDialog::okPressed, scaleDialog_,
                      [this] { ConfirmDistance(); });
     QObject::connect(scaleDialog_, &picking::ScaleDialog::closedByUser, scaleDialog_,
@@ -37,17 +45,17 @@ picking::ScaleDialog& PickingWiring::EnsureScaleDialog() {
 }
 
 void PickingWiring::PickPoint() {
-  form_.capture().armed = true;
+  capture_.armed = true;
   picker_.Open();
   EnsureColourPickerWindow().Sync(true);
   // Reloading the frame also wipes whatever was painted over it.
-  form_.ShowCurrentFrame();
+  display_.ShowCurrent();
 }
 
 void PickingWiring::Scale() {
   picking::ScaleDialog& dialog = EnsureScaleDialog();
   dialog.ShowInFront();
-  form_.ScaleLine()->SetVisible(true);
+  scaleLine_.SetVisible(true);
   dialog.SetCapturing(true);
 }
 
@@ -55,9 +63,9 @@ void PickingWiring::OnFormPress(QPointF pointsPosition) {
   const bool capturing = scaleDialog_ && scaleDialog_->Capturing();
   const picking::ScaleTarget target =
       scaleDialog_ ? scaleDialog_->SelectedTarget() : picking::ScaleTarget::P1;
-  switch (picking::CaptureFormPress(form_.capture(), ActiveScreen(), capturing, target)) {
+  switch (picking::CaptureFormPress(capture_, ActiveScreen(), capturing, target)) {
     case picking::PressResult::ScalePoint: {
-      LineShape& line = *form_.ScaleLine();
+      LineShape& line = scaleLine_;
       if (target == picking::ScaleTarget::P1) {
         line.SetX1(pointsPosition.x());
         line.SetY1(pointsPosition.y());
@@ -84,18 +92,18 @@ void PickingWiring::ConfirmDistance() {
   const picking::DistanceConfirmation result = picking::ConfirmDistance(box.text());
   box.setText(result.text);
   if (!result.distance) {
-    form_.dialogs().Message(picking::kDistanceError, MessageIcon::Critical);
+    dialogs_.Message(picking::kDistanceError, MessageIcon::Critical);
     box.setText(picking::kDefaultDistanceText);
     return;
   }
   confirmedDistance_ = *result.distance;
   scaleDialog_->hide();
   scaleDialog_->SetCapturing(false);
-  form_.ScaleLine()->SetVisible(false);
+  scaleLine_.SetVisible(false);
 }
 
 void PickingWiring::EchelleClosed() {
-  form_.ScaleLine()->SetVisible(false);
+  scaleLine_.SetVisible(false);
   scaleDialog_->Reset();
   confirmedDistance_ = 1.0;
 }

@@ -7,22 +7,29 @@
 #include "core/ColourModel.h"
 #include "picking/ColourPicker.h"
 
+class QWidget;
+
 namespace mobirel {
 
-class MainWindow;
+class Dialogs;
+class FrameDisplay;
+class LineShape;
 class Screen;
 
 namespace picking {
 class ScaleDialog;
 class ColourPickerWindow;
+struct PointCapture;
 }  // namespace picking
 
 // The colour picker, the start-point and scale presses and the scale dialog of the
-// main window. The guard has already passed when PickPoint and scale are called.
-// Both windows are made on first use, kept when hidden, and owned by the main window.
+// main window; the presses set the points of `capture`. The guard has already passed
+// when PickPoint and scale are called. Both windows are made on first use, kept when
+// hidden, and owned by `window`; `scaleLine` is the line drawn between the scale points.
 class PickingWiring {
  public:
-  explicit PickingWiring(MainWindow& form);
+  PickingWiring(picking::PointCapture& capture, QWidget& window, FrameDisplay& display,
+                LineShape& scaleLine, Screen& screen, Dialogs& dialogs);
   ~PickingWiring();
   PickingWiring(const PickingWiring&) = delete;
   PickingWiring& operator=(const PickingWiring&) = delete;
@@ -41,9 +48,9 @@ class PickingWiring {
   // "1" while scale points are captured, "0" otherwise.
   bool scaleCapturing() const;
 
-  // The screen the picker samples and the presses take the cursor from: the main
-  // window's unless another is handed in here before the first command (tests hand in a
-  // screen held in memory).
+  // The screen the picker samples and the presses take the cursor from: the one given
+  // at construction unless another is handed in here before the first command (tests
+  // hand in a screen held in memory).
   void UseScreen(Screen& screen) { screen_ = &screen; }
 
   // The windows, null until first used; for tests and the main window's own needs.
@@ -58,7 +65,11 @@ class PickingWiring {
   void EchelleClosed();
   Screen& ActiveScreen();
 
-  MainWindow& form_;
+  picking::PointCapture& capture_;
+  QWidget& window_;
+  FrameDisplay& display_;
+  LineShape& scaleLine_;
+  Dialogs& dialogs_;
   picking::ColourPicker picker_;
   QPointer<picking::ColourPickerWindow> colourPickerWindow_;
   QPointer<picking::ScaleDialog> scaleDialog_;

@@ -15,6 +15,33 @@ TEST(FrameTitle, NamesTheVideoAndTheFrameOutOfTheLast) {
             QStringLiteral("Mobirel — été 2024.avi — image 1234 / 32766"));
 }
 
+// The frame title needs a video the user chose that has frames; before the first
+// import, after a cancelled first choice or an import that wrote no frame, the window is
+// known by the program's name alone.
+TEST(WindowTitle, NamesTheFrameOnlyWhileAChosenVideoWithFramesIsLoaded) {
+  struct Row {
+    const char* name;
+    LoadedVideo video;
+    QString title;
+  };
+  const auto video = [](bool loaded, std::int16_t frames, const char* name) {
+    LoadedVideo v;
+    v.loaded = loaded;
+    v.frameCount = frames;
+    v.name = QString::fromUtf8(name);
+    return v;
+  };
+  const Row rows[] = {
+      {"loaded", video(true, 30, "chute-libre.avi"),
+       QStringLiteral("Mobirel — chute-libre.avi — image 4 / 29")},
+      {"nothing loaded yet", video(false, 30, "chute-libre.avi"), QStringLiteral("Mobirel")},
+      {"import without a frame", video(true, 0, "vide.avi"), QStringLiteral("Mobirel")},
+      {"no file name", video(true, 30, ""), QStringLiteral("Mobirel")},
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ(WindowTitle(row.video, 4, 29), row.title) << row.name;
+}
+
 struct KeyRow {
   const char* name;
   int key;

@@ -1,0 +1,52 @@
+#include "app/FrameDisplay.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QScrollBar>
+#include <utility>
+
+#include "app/TrajectoryPicture.h"
+#include "tracking/TrajectoryOverlay.h"
+#include "video/VideoImport.h"
+#include "widgets/FrameView.h"
+
+namespace mobirel {
+
+FrameDisplay::FrameDisplay(FrameView& view, QScrollBar& scroll, QString imagesFolder)
+    : view_(view), scroll_(scroll), folder_(std::move(imagesFolder)) {}
+
+QString FrameDisplay::PathOf(int n) const {
+  return video::FrameImagePath(folder_, n);
+}
+
+bool FrameDisplay::Show(int n) {
+  QImage picture;
+  // A missing or unreadable image leaves the window showing its background.
+  if (!picture.load(PathOf(n), "BMP")) {
+    view_.SetPicture(QImage());
+    return false;
+  }
+  view_.SetPicture(std::move(picture));
+  return true;
+}
+
+bool FrameDisplay::ShowCurrent() {
+  return Show(scroll_.value());
+}
+
+std::optional<FrameSize> FrameDisplay::Room() const {
+  if (!view_.window()->isVisible())
+    return std::nullopt;
+  return FrameSize{view_.width(), view_.height()};
+}
+
+void FrameDisplay::ShowTrajectory(const Trajectory& trajectory, PixelValue marker) {
+  if (!view_.HasPicture())
+    return;
+  const QPoint origin = view_.mapToGlobal(QPoint(0, 0));
+  view_.SetOverlay(WithTrajectory(view_.Picture(),
+                                  tracking::PicturePositions(trajectory, origin.x(), origin.y()),
+                                  tracking::OverlayColour(marker)));
+}
+
+}  // namespace mobirel

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "core/Measurement.h"
+#include "core/Screen.h"
+
+class QScrollBar;
+
+namespace mobirel {
+
+class FrameView;
+
+// The frame images of the loaded video as the main window shows them: read from the
+// images folder and shown unscaled from the frame view's top-left, the scroll bar naming
+// the current one. Holds no frame of its own; the view and the scroll bar are the
+// window's.
+class FrameDisplay {
+ public:
+  // `imagesFolder` ends with '/'.
+  FrameDisplay(FrameView& view, QScrollBar& scroll, QString imagesFolder);
+
+  // The images folder, with its trailing '/', and the FrameImage path of frame n in it.
+  const QString& Folder() const { return folder_; }
+  [[nodiscard]] QString PathOf(int n) const;
+
+  // Loads the FrameImage of frame n into the view; false when it is missing or
+  // unreadable, the view then showing its background. The scroll bar does not move.
+  [[nodiscard]] bool Show(int n);
+  // Shows the frame the scroll bar names the same way.
+  bool ShowCurrent();
+
+  // The room frames are shown in: the view's size while the window is on the screen;
+  // empty when it is not.
+  [[nodiscard]] std::optional<FrameSize> Room() const;
+
+  // Lays `trajectory` (in screen coordinates) over the frame shown, in the colour that
+  // stands out from `marker` (tracking::OverlayColour). It stays until a frame is shown
+  // again; nothing is drawn without a shown frame.
+  void ShowTrajectory(const Trajectory& trajectory, PixelValue marker);
+
+  FrameView& View() const { return view_; }
+  QScrollBar& ScrollBar() const { return scroll_; }
+
+ private:
+  FrameView& view_;
+  QScrollBar& scroll_;
+  QString folder_;
+};
+
+}  // namespace mobirel
