@@ -3,7 +3,9 @@
 // scale and, for a slow motion, its capture rate. A measuring instrument must give the true
 // position of the ball: every picture where it is visible found and none where it is not,
 // within 1 px rms and 3 px at most of its true centre once a constant offset is taken away,
-// nothing ever found outside the picture, and g within 1 % of the one it was thrown with.
+// nothing ever found outside the picture, and g (--summary's, and the workbook's
+// "Accélération verticale 2a" as LibreOffice reads it) within 1 % of the one it was thrown
+// with.
 //
 // These hold the tracker to more than it measures today: they run when the build option
 // MOBIREL_REAL_FOOTAGE_TESTS is on or MOBIREL_REAL_FOOTAGE_TESTS=1 is in the environment.
@@ -16,6 +18,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <map>
+#include <optional>
 
 #include "support/RealFootage.h"
 #include "support/WorkbookReadBack.h"
@@ -75,6 +78,15 @@ std::map<int, QPointF> FindsByPicture(const RealClip& clip, const QString& csv) 
   return finds;
 }
 
+// The value cell (column O) of the workbook's model line whose label (column K) starts with
+// `label`, as Calc shows it.
+std::optional<double> ModelValue(const std::vector<QStringList>& rows, const QString& label) {
+  for (const QStringList& row : rows)
+    if (row.size() > 14 && row[10].startsWith(label))
+      return CalcNumber(row[14]);
+  return std::nullopt;
+}
+
 // The true centre in the tracker's pixels, which put pixel i at i.
 QPointF TrackerCentre(const TrueBall& ball) {
   return ball.centre - QPointF(0.5, 0.5);
@@ -117,12 +129,24 @@ TEST_P(RealFootageProgram, FindsTheBallWhereItIsAndGivesG) {
   EXPECT_LE(error.rms, kRmsLimit) << "offset " << error.offset.x() << "," << error.offset.y();
   EXPECT_LE(error.max, kMaxLimit);
 
-  const ProgramResult summary = RunAnalyseProgram(UserArguments(*clip) << "--summary");
+  // g as --summary gives it and as Calc shows the workbook written in the same run.
+  const QString xlsx = folder.filePath("mesure.xlsx");
+  const ProgramResult summary = RunAnalyseProgram(UserArguments(*clip) << "--summary"
+                                                                       << "--output" << xlsx);
   ASSERT_TRUE(summary.finished);
   ASSERT_EQ(summary.status, 0) << summary.err.toStdString();
   const QJsonObject facts = JsonLine(summary.out);
   EXPECT_EQ(facts.value("n").toInt(-1), int(finds.size()));
   EXPECT_NEAR(facts.value("g2a").toDouble(), clip->g, kGShare * clip->g);
+  QString missing;
+  const std::optional<std::vector<QStringList>> rows =
+      CalcReadBack(xlsx, folder.filePath("calc"), &missing);
+  if (!rows && !missing.isEmpty())
+    GTEST_SKIP() << missing.toStdString();
+  ASSERT_TRUE(rows.has_value()) << "LibreOffice could not read the workbook";
+  const std::optional<double> g = ModelValue(*rows, QStringLiteral("Accélération verticale 2a"));
+  ASSERT_TRUE(g);
+  EXPECT_NEAR(*g, clip->g, kGShare * clip->g);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RealFootageProgram, ::testing::ValuesIn(RealFootageKinds()),
