@@ -21,9 +21,9 @@ namespace {
 // A fall (or a throw) as a phone held one way or the other films it, at 60 images/s.
 // Positions are upright pixels, y downwards; the sensor reads the stored picture's rows.
 struct Throw {
-  int pictures = 47;
+  int pictures = 42;
   double rate = 60;
-  double pixelsPerMetre = 326.56;
+  double pixelsPerMetre = 366.8634;
   double x0 = 768;
   double y0 = 108;
   // Upright pixels per second across, and the acceleration downwards in m/s².
@@ -75,18 +75,18 @@ Positions Film(const Throw& motion, double readoutMs, double noise, unsigned see
   return positions;
 }
 
-// A landscape fall over most of a 1080-row picture, the example, and a throw
-// across a portrait phone's picture (1080 x 1920 upright), whose stored rows the throw
-// crosses sideways.
+// The falls tests/support/make-readout-clip draws: a landscape fall over most of a
+// 1080-row picture, and a throw across a portrait phone's picture (1080 x 1920 upright,
+// stored on its side), whose stored rows the throw crosses sideways.
 Throw LandscapeFall() {
   return {};
 }
 Throw PortraitThrow() {
   Throw motion;
-  motion.pixelsPerMetre = 588;
+  motion.pixelsPerMetre = 661.4451;
   motion.x0 = 108;
   motion.y0 = 192;
-  motion.vx = 1127;
+  motion.vx = 1194.47;
   motion.portrait = true;
   return motion;
 }
@@ -146,11 +146,11 @@ INSTANTIATE_TEST_SUITE_P(Falls, ReadoutCalibrationTest,
                            return std::string(row.param.name);
                          });
 
-// The inflation the readout causes on the landscape fall, and its correction: the
-// figures the fixture clips are checked against too.
+// What the readout does to the landscape fall's acceleration, and its correction: the
+// figures tests/support/check-readout-clip finds on the clips too.
 TEST(ReadoutCalibration, TheReadoutInflatesALandscapeFallsAcceleration) {
-  EXPECT_NEAR(FittedTwoA(Film(LandscapeFall(), 16, 0), 0), 10.38, 0.01);
-  EXPECT_NEAR(FittedTwoA(Film(LandscapeFall(), 30, 0), 0), 10.93, 0.01);
+  EXPECT_NEAR(FittedTwoA(Film(LandscapeFall(), 16, 0), 0), 10.3785, 1e-3);
+  EXPECT_NEAR(FittedTwoA(Film(LandscapeFall(), 30, 0), 0), 10.9355, 1e-3);
   EXPECT_NEAR(FittedTwoA(Film(LandscapeFall(), 30, 0), 30), 9.81, 1e-9);
 }
 
