@@ -142,8 +142,8 @@ QString ReadoutCalibrationMessage(ReadoutCalibrationError error) {
       return QStringLiteral("Trop peu de positions pour trouver la lecture du capteur.");
     case ReadoutCalibrationError::SameSensorRows:
       return QStringLiteral(
-          "Le repère reste sur les mêmes lignes du capteur : filmez la chute avec le "
-          "téléphone tenu à l'horizontale pour trouver la lecture du capteur.");
+          "Le repère parcourt trop peu de lignes du capteur pour trouver la lecture du "
+          "capteur : filmez une chute plus haute, le téléphone tenu à l'horizontale.");
     case ReadoutCalibrationError::TooLittleVerticalMotion:
       return QStringLiteral(
           "Le mouvement vertical est trop faible pour trouver la lecture du "

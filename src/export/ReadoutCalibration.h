@@ -26,9 +26,9 @@ struct ReadoutFound {
 enum class ReadoutCalibrationError {
   // Fewer positions than a parabola with an error needs, or times that cannot be fitted.
   TooFewPositions,
-  // The marker stays on nearly the same rows of the sensor (a vertical fall filmed with
-  // the phone upright, whose sensor rows run across the picture): the readout shifts
-  // every time alike and changes no acceleration.
+  // The marker crosses too few of the sensor's rows: a fall too short, or a vertical fall
+  // filmed with the phone upright, whose sensor rows run across the picture. The readout
+  // then shifts every time nearly alike and changes no acceleration.
   SameSensorRows,
   // The readout changes the fitted acceleration too little to be told from the video.
   TooLittleVerticalMotion,
