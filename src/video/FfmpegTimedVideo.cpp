@@ -76,6 +76,24 @@ BitmapInfoHeader BitmapHeader(PixelSize size, bool bottomUp) {
   return header;
 }
 
+VideoDescription DescriptionOf(const VideoFacts& facts) {
+  VideoDescription description;
+  description.container = ContainerOfDemuxer(facts.container);
+  description.codec = facts.codec;
+  description.upright = facts.upright;
+  description.orientation = facts.orientation;
+  description.frameCount = facts.pictureCount;
+  description.cut = facts.pictureCount && *facts.pictureCount > kFramePositionLimit;
+  description.rateNumerator = facts.frameRate.numerator;
+  description.rateDenominator = facts.frameRate.denominator;
+  if (facts.frameRate.numerator > 0 && facts.frameRate.denominator > 0)
+    description.frameRate = double(facts.frameRate.numerator) / facts.frameRate.denominator;
+  description.ownTimes = true;
+  description.timestampTick = facts.timestampTick;
+  description.durationSeconds = facts.durationSeconds;
+  return description;
+}
+
 }  // namespace
 
 FfmpegTimedVideo::~FfmpegTimedVideo() = default;
@@ -114,6 +132,7 @@ int FfmpegTimedVideo::Open(const VideoSource& source, const TimedVideoOptions& o
   facts.durationSeconds = Duration(format, stream);
   if (stream.nb_frames > 0)
     facts.pictureCount = stream.nb_frames;
+  opened->description_ = DescriptionOf(facts);
   opened->timeBase_ = stream.time_base;
   if (stream.start_time != AV_NOPTS_VALUE)
     opened->origin_ = stream.start_time;
@@ -241,7 +260,7 @@ bool FfmpegTimedVideo::BandsConvertExactly(Slot& slot) const {
   return banded == slot.bitmap;
 }
 
-NextPicture FfmpegTimedVideo::NextByRows(TimedPicture& picture) {
+NextPicture FfmpegTimedVideo::NextByRows(SequencePicture& picture) {
   // Two slots take turns: the one of the picture delivered last stays as it is.
   Slot& slot = slots_[std::size_t(started_ % 2)];
   if (exhausted_ || !Decode(slot)) {
@@ -261,13 +280,13 @@ NextPicture FfmpegTimedVideo::NextByRows(TimedPicture& picture) {
   if (byRows_ == ByRows::Undecided)
     byRows_ = BandsConvertExactly(slot) ? ByRows::Yes : ByRows::No;
   ++delivered_;
-  picture = TimedPicture{slot.index, slot.seconds, slot.bitmap, complete ? nullptr : &slot.rows};
+  picture = SequencePicture{slot.index, slot.seconds, slot.bitmap, complete ? nullptr : &slot.rows};
   if (byRows_ == ByRows::No)
     av_frame_unref(slot.decoded.get());
   return NextPicture::Delivered;
 }
 
-NextPicture FfmpegTimedVideo::Next(TimedPicture& picture) {
+NextPicture FfmpegTimedVideo::Next(SequencePicture& picture) {
   if (failed_)
     return NextPicture::Failed;
   if (byRows_ != ByRows::No)
@@ -301,7 +320,7 @@ NextPicture FfmpegTimedVideo::Next(TimedPicture& picture) {
     return NextPicture::Failed;
   }
   ++delivered_;
-  picture = TimedPicture{ready.index, ready.seconds, ready.bitmap};
+  picture = SequencePicture{ready.index, ready.seconds, ready.bitmap};
   return NextPicture::Delivered;
 }
 

@@ -70,7 +70,7 @@ class ImportFixture {
   void ExpectFramesAsReader(const QString& path, const TimedVideoOptions& options, int count) {
     std::unique_ptr<FfmpegTimedVideo> video;
     ASSERT_EQ(FfmpegTimedVideo::Open(VideoSource{path.toStdString(), nullptr}, options, video), 0);
-    TimedPicture picture;
+    SequencePicture picture;
     for (int n = 0; n < count; ++n) {
       ASSERT_EQ(video->Next(picture), NextPicture::Delivered) << "picture " << n;
       const QByteArray expected(reinterpret_cast<const char*>(picture.bitmap.data()),
