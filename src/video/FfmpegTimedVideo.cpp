@@ -4,6 +4,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "video/FfmpegDecoder.h"
 #include "video/UprightRows.h"
 
 extern "C" {
@@ -140,18 +141,12 @@ int FfmpegTimedVideo::Open(const VideoSource& source, const TimedVideoOptions& o
   const AVCodec* codec = avcodec_find_decoder(parameters.codec_id);
   if (codec == nullptr)
     return AVERROR_DECODER_NOT_FOUND;
-  opened->decoder_.reset(avcodec_alloc_context3(codec));
   opened->packet_.reset(av_packet_alloc());
-  if (opened->decoder_ == nullptr || opened->packet_ == nullptr)
+  if (opened->packet_ == nullptr)
     return AVERROR(ENOMEM);
-  if (const int result = avcodec_parameters_to_context(opened->decoder_.get(), &parameters);
+  if (const int result =
+          OpenDecoder(*codec, parameters, stream.time_base, kAllCores, opened->decoder_);
       result < 0)
-    return result;
-  opened->decoder_->pkt_timebase = stream.time_base;
-  // As many threads as the machine has, on whole pictures and on slices of one.
-  opened->decoder_->thread_count = 0;
-  opened->decoder_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
-  if (const int result = avcodec_open2(opened->decoder_.get(), codec, nullptr); result < 0)
     return result == AVERROR(ENOSYS) ? AVERROR_DECODER_NOT_FOUND : result;
 
   // Scaling happens in stored orientation, to the size that turns into the delivered one;

@@ -1,7 +1,8 @@
 #pragma once
 
-// Opening a video file: the one sequence of AVI calls the import, the chooser's preview
-// and the batch tool go through, with the facts each of them reads of the stream.
+// Opening an AVI file through the AVI layer: the one sequence of calls the AVI reader
+// (video/AviPictureSequence.h), its description and the chooser's preview go through,
+// with the facts read of the stream's stored header.
 
 #include <QString>
 #include <cstdint>
