@@ -42,12 +42,22 @@ AviPictureSequence::~AviPictureSequence() {
     decoder_->join();
 }
 
+std::vector<std::uint8_t> AviPictureSequence::SpareBitmap() {
+  std::lock_guard lock(sparesMutex_);
+  if (spares_.empty())
+    return {};
+  std::vector<std::uint8_t> spare = std::move(spares_.back());
+  spares_.pop_back();
+  return spare;
+}
+
 void AviPictureSequence::Decode() {
   for (std::int32_t n = video_.positions.start; n < end_; ++n) {
     Fetched fetched{n, false, {}};
     const std::span<const std::uint8_t> bitmap = video_.frames->GetFrame(n);
     if (IsPackedFrameOf(bitmap, size_.width, size_.height)) {
       fetched.own = true;
+      fetched.bitmap = SpareBitmap();
       fetched.bitmap.assign(bitmap.begin(), bitmap.end());
     }
     if (!fetched_.Push(std::move(fetched)))
@@ -73,6 +83,10 @@ NextPicture AviPictureSequence::Next(SequencePicture& picture) {
     }
     fetchedUpTo_ = fetched->position;
     if (fetched->own) {
+      if (holding_) {
+        std::lock_guard lock(sparesMutex_);
+        spares_.push_back(std::move(held_));
+      }
       held_ = std::move(fetched->bitmap);
       holding_ = true;
     } else if (!holding_ && leadingPosition_ && !leadingPosition_(fetched->position)) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -50,6 +51,8 @@ class AviPictureSequence final : public PictureSequence {
   };
 
   void Decode();
+  // A bitmap the reader has done with, to be filled again, or a new one.
+  [[nodiscard]] std::vector<std::uint8_t> SpareBitmap();
 
   OpenedVideo video_;
   LeadingPosition leadingPosition_;
@@ -64,6 +67,9 @@ class AviPictureSequence final : public PictureSequence {
   bool failed_ = false;
   bool stopped_ = false;
   BoundedQueue<Fetched> fetched_{kDecodedAhead};
+  // Bitmaps handed back by the reader, so that a long video allocates none per picture.
+  std::mutex sparesMutex_;
+  std::vector<std::vector<std::uint8_t>> spares_;
   // Started by the first Next, so that opening a video decodes nothing.
   std::optional<std::thread> decoder_;
 };
