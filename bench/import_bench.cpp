@@ -1,4 +1,5 @@
-// Imports every frame of an AVI file to BMP files the way the program does, and reports
+// Imports every frame of an AVI file to BMP files the way the program does (through the
+// picture sequence, its pictures decoded ahead), and reports
 // the time taken and the peak resident memory, for comparison with the ffmpeg tool.
 //
 //   import_bench IN.avi OUT_DIR
@@ -10,10 +11,11 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <variant>
 
 #include "video/BmpFrameWriter.h"
 #include "video/FfmpegAviLibrary.h"
-#include "video/FfmpegError.h"
+#include "video/VideoOpener.h"
 
 namespace {
 
@@ -35,39 +37,26 @@ int main(int argc, char** argv) {
   const auto began = std::chrono::steady_clock::now();
 
   FfmpegAviLibrary library;
-  std::unique_ptr<AviFile> file;
-  std::unique_ptr<AviStream> stream;
-  AviStreamInfo info;
-  if (const std::int32_t opened = library.Open(argv[1], file); opened != 0) {
-    std::fprintf(stderr, "cannot open %s: %s\n", argv[1], FfmpegErrorText(opened).c_str());
+  SequenceOpening opening = OpenPictureSequence(library, QString::fromLocal8Bit(argv[1]), {});
+  if (!std::holds_alternative<std::unique_ptr<PictureSequence>>(opening)) {
+    std::fprintf(stderr, "cannot read the pictures of %s\n", argv[1]);
     return 1;
   }
-  if (file->GetStream(stream) != 0 || stream->Info(info) != 0) {
-    std::fprintf(stderr, "no video stream in %s\n", argv[1]);
-    return 1;
-  }
-  BitmapInfoHeader requested;
-  requested.biWidth = info.rcFrame.right - info.rcFrame.left;
-  requested.biHeight = info.rcFrame.bottom - info.rcFrame.top;
-  requested.biSizeImage = std::uint32_t(PackedRowBytes(requested.biWidth) * requested.biHeight);
-  std::unique_ptr<AviFrames> frames = stream->GetFrameOpen(requested);
-  if (frames == nullptr) {
-    std::fprintf(stderr, "no decoder for %s\n", argv[1]);
-    return 1;
-  }
-  const std::int32_t start = stream->Start();
-  const std::int32_t length = stream->Length();
+  PictureSequence& sequence = *std::get<std::unique_ptr<PictureSequence>>(opening);
+  const std::int64_t length = sequence.Description().frameCount.value_or(0);
   BmpFrameWriter writer;
   int written = 0;
-  for (std::int32_t n = start; n < start + length; ++n) {
-    if (!writer.TakePackedBitmap(frames->GetFrame(n)))
+  SequencePicture picture;
+  while (sequence.Next(picture) == NextPicture::Delivered) {
+    if (!writer.TakePackedBitmap(picture.bitmap))
       continue;
-    if (writer.WriteToFile(out.filePath(QString::number(n) + QStringLiteral(".bmp"))))
+    if (writer.WriteToFile(
+            out.filePath(QString::number(picture.position) + QStringLiteral(".bmp"))))
       ++written;
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-  std::printf("frames=%d written=%d seconds=%.3f peak_rss_kb=%ld\n", length, written, seconds,
-              PeakResidentKilobytes());
+  std::printf("frames=%lld written=%d seconds=%.3f peak_rss_kb=%ld\n",
+              static_cast<long long>(length), written, seconds, PeakResidentKilobytes());
   return written == length ? 0 : 1;
 }

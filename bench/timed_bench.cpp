@@ -76,20 +76,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot open %s: %s\n", input.c_str(), FfmpegErrorText(result).c_str());
     return 1;
   }
-  TimedPicture picture;
+  SequencePicture picture;
   NextPicture next;
   double last = 0;
   while ((next = video->Next(picture)) == NextPicture::Delivered) {
     last = picture.seconds;
     if (folder &&
-        !WriteBmp(*folder + "/" + std::to_string(picture.index + 1) + ".bmp", picture.bitmap)) {
-      std::fprintf(stderr, "cannot write picture %lld\n", static_cast<long long>(picture.index));
+        !WriteBmp(*folder + "/" + std::to_string(picture.position + 1) + ".bmp", picture.bitmap)) {
+      std::fprintf(stderr, "cannot write picture %lld\n", static_cast<long long>(picture.position));
       return 1;
     }
   }
   if (next == NextPicture::Failed) {
     std::fprintf(stderr, "picture %lld could not be converted\n",
-                 static_cast<long long>(picture.index + 1));
+                 static_cast<long long>(picture.position + 1));
     return 1;
   }
   const double seconds =
@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
               facts.container.c_str(), facts.codec.c_str(), facts.stored.width, facts.stored.height,
               facts.orientation.rotation, facts.orientation.mirrored ? " mirrored" : "",
               video->PictureSize().width, video->PictureSize().height,
-              static_cast<long long>(picture.index + 1), last);
+              static_cast<long long>(picture.position + 1), last);
   std::printf("%.3f s, peak %ld KiB\n", seconds, PeakResidentKilobytes());
   return 0;
 }

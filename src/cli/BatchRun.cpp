@@ -12,12 +12,10 @@
 #include <variant>
 
 #include "cli/CommandLine.h"
-#include "cli/FrameShower.h"
 #include "cli/OutputChoice.h"
 #include "cli/PictureOutput.h"
 #include "cli/StreamInfoJson.h"
 #include "cli/SummaryJson.h"
-#include "cli/TimedShower.h"
 #include "cli/WorkbookOutput.h"
 #include "core/ColourModel.h"
 #include "core/Measurement.h"
@@ -30,16 +28,17 @@
 #include "tracking/Analysis.h"
 #include "tracking/AnalysisMessages.h"
 #include "tracking/TrajectoryOverlay.h"
-#include "video/FfmpegTimedVideo.h"
+#include "video/FfmpegLog.h"
 #include "video/FrameTiming.h"
 #include "video/ImportMessages.h"
-#include "video/VideoOpening.h"
+#include "video/SequenceShower.h"
+#include "video/VideoOpener.h"
 
 namespace mobirel::cli {
 namespace {
 
-// The frames one analysis goes through: first..last, none when `any` is false (an empty
-// stream, or one that starts past the 16-bit frame count).
+// The positions one analysis goes through: first..last, none when `any` is false (an
+// empty video, or one that starts past the 16-bit frame count).
 struct AnalysedFrames {
   std::int32_t first = 0;
   std::int32_t last = -1;
@@ -55,39 +54,24 @@ class Run {
   int Analyse();
 
  private:
-  // The video when it is one with its own picture times (not AVI), read from its content;
-  // null when it cannot be read so or is AVI.
-  [[nodiscard]] std::unique_ptr<video::FfmpegTimedVideo> OpenTimed(
-      std::optional<video::PixelSize> box) const;
+  [[nodiscard]] video::SequenceOpening Open(const video::SequenceOptions& options) const;
+  // Says why the opening failed.
+  int OpeningFailed(const video::SequenceFailure& failure);
   int WriteInfo(const StreamFacts& facts);
-  int TimedInfo(video::FfmpegTimedVideo& video);
-  int AnalyseTimed(video::FfmpegTimedVideo& video, const OutputChoice& output);
-  [[nodiscard]] std::variant<ReferenceColour, QString> TakeTimedReference(PackedScreen& screen,
-                                                                          TimedShower& shower,
-                                                                          std::int32_t first);
-  [[nodiscard]] tracking::AnalysisOutcome TrackTimed(PackedScreen& screen, TimedShower& shower,
-                                                     const ReferenceColour& reference,
-                                                     const AnalysedFrames& frames);
-  [[nodiscard]] FrameTiming TimedTiming(const video::VideoFacts& facts,
-                                        std::vector<double> times) const;
-  [[nodiscard]] video::VideoOpening Open(video::OpeningDepth depth);
   int Fail(const QString& message);
   int FileError() { return Fail(video::FileErrorMessage(path())); }
   int UsageFailure(const std::string& message);
   // Why an output or picture name cannot be used; empty when both can.
   [[nodiscard]] std::optional<std::string> RefusedFileNames(const OutputChoice& output) const;
-  // The frames to analyse; warns when the stream runs past the 16-bit frame count.
-  [[nodiscard]] AnalysedFrames FramesToAnalyse(const video::OpenedVideo& video);
-  [[nodiscard]] std::optional<std::string> RefusedFirstFrame(const video::OpenedVideo& video,
-                                                             const AnalysedFrames& frames) const;
-  // Follows the point through the opened video and writes every result asked for.
-  int Follow(video::OpenedVideo& video, const AnalysedFrames& frames, const OutputChoice& output);
-  // The reference colour, shows the first frame to analyse; a failure message otherwise.
-  [[nodiscard]] std::variant<ReferenceColour, QString> TakeReference(MemoryScreen& screen,
-                                                                     FrameShower& shower,
-                                                                     std::int32_t start,
-                                                                     const AnalysedFrames& frames);
-  [[nodiscard]] tracking::AnalysisOutcome Track(MemoryScreen& screen, FrameShower& shower,
+  // The positions to analyse; warns when the video runs past the 16-bit frame count.
+  [[nodiscard]] AnalysedFrames FramesToAnalyse(const video::VideoDescription& description);
+  // "L'image n n'est pas dans la vidéo..." for a video of positions first to last.
+  [[nodiscard]] static std::string RefusedFirstFrame(std::int64_t n, std::int64_t first,
+                                                     std::int64_t last);
+  // The reference colour, with the first position shown; a failure message otherwise.
+  [[nodiscard]] std::variant<ReferenceColour, QString> TakeReference(PackedScreen& screen,
+                                                                     bool any);
+  [[nodiscard]] tracking::AnalysisOutcome Track(PackedScreen& screen, video::SequenceShower& shower,
                                                 const ReferenceColour& reference,
                                                 const AnalysedFrames& frames);
   void WarnIfFull(const tracking::AnalysisOutcome& outcome);
@@ -136,8 +120,14 @@ bool SameFile(const QString& a, const QString& b) {
   return QFileInfo(a).canonicalFilePath() == QFileInfo(b).canonicalFilePath();
 }
 
-video::VideoOpening Run::Open(video::OpeningDepth depth) {
-  return video::OpenVideo(env_.library, invocation_.video, depth);
+video::SequenceOpening Run::Open(const video::SequenceOptions& options) const {
+  return video::OpenPictureSequence(env_.library, path(), options);
+}
+
+int Run::OpeningFailed(const video::SequenceFailure& failure) {
+  if (failure.kind == video::OpeningFailureKind::NoDecoder)
+    return Fail(video::NoDecoderMessage(failure.avi));
+  return FileError();
 }
 
 int Run::Fail(const QString& message) {
@@ -151,27 +141,42 @@ int Run::UsageFailure(const std::string& message) {
 }
 
 int Run::Info() {
-  const video::VideoOpening opening = Open(video::OpeningDepth::StreamFacts);
-  const auto* video = std::get_if<video::OpenedVideo>(&opening);
-  if (video == nullptr) {
-    // A cheap picture is enough to learn every picture's time.
-    if (std::unique_ptr<video::FfmpegTimedVideo> timed = OpenTimed(video::PixelSize{16, 16}))
-      return TimedInfo(*timed);
+  const std::optional<video::VideoDescription> described =
+      video::DescribeVideo(env_.library, path());
+  if (!described)
     return FileError();
+  const video::VideoDescription& description = *described;
+  std::vector<double> times;
+  std::int64_t length = description.frameCount.value_or(0);
+  if (description.ownTimes) {
+    // The pictures' own times are read through the smallest pictures there are.
+    video::SequenceOpening opening = Open({video::PixelSize{16, 16}, true, {}});
+    if (const auto* failure = std::get_if<video::SequenceFailure>(&opening))
+      return OpeningFailed(*failure);
+    video::PictureSequence& sequence = *std::get<std::unique_ptr<video::PictureSequence>>(opening);
+    video::SequencePicture picture;
+    video::NextPicture next = video::NextPicture::Delivered;
+    while ((next = sequence.Next(picture)) == video::NextPicture::Delivered)
+      times.push_back(picture.seconds);
+    if (next == video::NextPicture::Failed)
+      return Fail(video::NoDecoderMessage(false));
+    length = static_cast<std::int64_t>(times.size());
   }
-  const video::FrameRect& rect = video->info.rcFrame;
+  const FrameTiming timing = video::TimingOf(description, std::move(times), std::nullopt);
   StreamFacts facts;
-  facts.start = video->start;
-  facts.length = video->length;
-  facts.scale = video->info.dwScale;
-  facts.rate = video->info.dwRate;
-  facts.frameRate = video->timing.frameRate;
-  facts.forced = video->timing.frameRateForced;
-  facts.width = static_cast<std::int32_t>(rect.right) - rect.left;
-  facts.height = static_cast<std::int32_t>(rect.bottom) - rect.top;
-  facts.codec = video->info.codec;
-  if (video->info.dwRate != 0)
-    facts.duration = double(video->length) * video->info.dwScale / video->info.dwRate;
+  facts.start = description.start;
+  facts.length = static_cast<std::int32_t>(length);
+  facts.scale = static_cast<std::uint32_t>(description.rateDenominator);
+  facts.rate = static_cast<std::uint32_t>(description.rateNumerator);
+  facts.frameRate = timing.frameRate;
+  facts.forced = timing.frameRateForced;
+  facts.width = description.upright.width;
+  facts.height = description.upright.height;
+  facts.codec = description.codec;
+  facts.container = video::ContainerShortName(description.container);
+  facts.rotation = description.orientation.rotation;
+  facts.variableRate = timing.variableRate;
+  facts.duration = description.durationSeconds;
   return WriteInfo(facts);
 }
 
@@ -196,24 +201,24 @@ std::optional<std::string> Run::RefusedFileNames(const OutputChoice& output) con
 }
 
 // Positions past the 16-bit frame count cannot be numbered; they are left out, as the
-// import leaves them out.
-AnalysedFrames Run::FramesToAnalyse(const video::OpenedVideo& video) {
-  if (video.positions.cut)
+// import leaves them out. The count a container announces may be wrong: the analysis
+// then ends where the pictures do.
+AnalysedFrames Run::FramesToAnalyse(const video::VideoDescription& description) {
+  if (description.cut)
     env_.err << "mobirel-analyse : La vidéo dépasse 32767 images : la suite n'est pas analysée.\n";
   AnalysedFrames frames;
-  frames.last = video.positions.end - 1;
-  frames.first = invocation_.firstFrame.value_or(video.start);
-  frames.any = video.length > 0 && video.start <= frames.last;
+  frames.first = invocation_.firstFrame.value_or(description.start);
+  frames.last = static_cast<std::int32_t>(description.start +
+                                          (description.frameCount
+                                               ? video::ExpectedPositions(description)
+                                               : video::kFramePositionLimit - description.start)) -
+                1;
   return frames;
 }
 
-std::optional<std::string> Run::RefusedFirstFrame(const video::OpenedVideo& video,
-                                                  const AnalysedFrames& frames) const {
-  if (!frames.any || (frames.first >= video.start && frames.first <= frames.last))
-    return std::nullopt;
-  return "L'image " + std::to_string(frames.first) +
-         " n'est pas dans la vidéo, dont les images vont de " + std::to_string(video.start) +
-         " à " + std::to_string(frames.last) + ".";
+std::string Run::RefusedFirstFrame(std::int64_t n, std::int64_t first, std::int64_t last) {
+  return "L'image " + std::to_string(n) + " n'est pas dans la vidéo, dont les images vont de " +
+         std::to_string(first) + " à " + std::to_string(last) + ".";
 }
 
 bool Run::WriteResults(const Measurement& measurement, const exporting::ExportInputs& inputs,
@@ -246,188 +251,68 @@ int Run::Analyse() {
   if (const std::optional<std::string> refused = RefusedFileNames(output))
     return UsageFailure(*refused);
 
-  video::VideoOpening opening = Open(video::OpeningDepth::PictureFormat);
-  auto* video = std::get_if<video::OpenedVideo>(&opening);
-  if (video == nullptr) {
-    if (std::unique_ptr<video::FfmpegTimedVideo> timed = OpenTimed(invocation_.fit))
-      return AnalyseTimed(*timed, output);
-    return FileError();
-  }
-  const AnalysedFrames frames = FramesToAnalyse(*video);
-  if (const std::optional<std::string> refused = RefusedFirstFrame(*video, frames))
-    return UsageFailure(*refused);
-  if (!video::OpenFrames(*video))
-    return Fail(video::kNoDecoderMessage);
-  return Follow(*video, frames, output);
-}
+  // The tracker reads a few rows around the point of each picture.
+  video::SequenceOpening opening = Open({invocation_.fit, true, {}});
+  if (const auto* failure = std::get_if<video::SequenceFailure>(&opening))
+    return OpeningFailed(*failure);
+  video::PictureSequence& sequence = *std::get<std::unique_ptr<video::PictureSequence>>(opening);
+  const video::VideoDescription& description = sequence.Description();
+  const bool avi = description.container == video::ContainerKind::Avi;
+  AnalysedFrames frames = FramesToAnalyse(description);
+  // Where the positions are known before reading, a first one outside them is refused
+  // before any picture is decoded.
+  const bool none = description.exactCount && frames.last < description.start;
+  if (description.exactCount && !none &&
+      (frames.first < description.start || frames.first > frames.last))
+    return UsageFailure(RefusedFirstFrame(frames.first, description.start, frames.last));
 
-int Run::Follow(video::OpenedVideo& video, const AnalysedFrames& frames,
-                const OutputChoice& output) {
-  MemoryScreen screen;
-  FrameShower shower(*video.frames, screen, video.requested->biWidth, video.requested->biHeight);
-  const auto taken = TakeReference(screen, shower, video.start, frames);
+  PackedScreen screen;
+  video::SequenceShower shower(sequence, screen);
+  frames.any = !none && shower.Show(frames.first);
+  if (!frames.any && shower.Failed())
+    return Fail(video::NoDecoderMessage(avi));
+  if (!frames.any && !shower.Times().empty())
+    return UsageFailure(RefusedFirstFrame(
+        frames.first, description.start,
+        description.start + static_cast<std::int64_t>(shower.Times().size()) - 1));
+  const auto taken = TakeReference(screen, frames.any);
   if (const auto* failure = std::get_if<QString>(&taken))
     return Fail(*failure);
   const ReferenceColour& reference = std::get<ReferenceColour>(taken);
 
   tracking::AnalysisOutcome outcome = Track(screen, shower, reference, frames);
+  if (shower.Failed())
+    return Fail(video::NoDecoderMessage(avi));
   WarnIfFull(outcome);
   // An empty table would only hide the mistake: nothing is written.
-  if (frames.any && tracking::FoundNothing(outcome.trajectory, frames.first, frames.last))
-    return Fail(tracking::kNothingFoundMessage);
-  if (frames.any && WantsPicture(output))
-    trajectoryPng_ = TrajectoryPng(screen, outcome.trajectory, tracking::ReferencePixel(reference));
-  return WriteOutputs(MeasurementOf(std::move(outcome.trajectory), video.timing), output);
-}
-
-std::variant<ReferenceColour, QString> Run::TakeReference(MemoryScreen& screen, FrameShower& shower,
-                                                          std::int32_t start,
-                                                          const AnalysedFrames& frames) {
-  ReferenceColour reference;
-  if (invocation_.colour)
-    reference = PickBytes(*invocation_.colour);
-  if (!frames.any) {
-    if (invocation_.colourAt)
-      return QStringLiteral("La vidéo ne contient aucune image où prendre la couleur.");
-    return reference;
-  }
-  if (!shower.ShowFirst(start, frames.first, frames.last))
-    return video::kNoDecoderMessage;
-  if (invocation_.colourAt)
-    reference = PickAt(screen, invocation_.colourAt->x, invocation_.colourAt->y);
-  return reference;
-}
-
-tracking::AnalysisOutcome Run::Track(MemoryScreen& screen, FrameShower& shower,
-                                     const ReferenceColour& reference,
-                                     const AnalysedFrames& frames) {
-  if (!frames.any)
-    return {};
-  tracking::AnalysisHooks hooks;
-  hooks.showFrame = [&shower](int n) {
-    shower.Show(n);
-    return true;
-  };
-  hooks.pump = [] { return true; };
-  if (env_.progress)
-    hooks.frameStarted = [this, frames](int n) { env_.progress(n, frames.first, frames.last); };
-  PixelPoint centre = invocation_.start;
-  return tracking::RunAnalysis(screen, centre, reference, static_cast<std::int16_t>(frames.first),
-                               static_cast<std::int16_t>(frames.last), hooks);
-}
-
-void Run::WarnIfFull(const tracking::AnalysisOutcome& outcome) {
-  if (outcome.end == tracking::AnalysisEnd::Full)
-    env_.err << "mobirel-analyse : " << tracking::CapacityMessage(outcome.lastFrame).toStdString()
-             << "\n";
-}
-
-std::unique_ptr<video::FfmpegTimedVideo> Run::OpenTimed(std::optional<video::PixelSize> box) const {
-  video::TimedVideoOptions options;
-  options.fitBox = box;
-  // The tracker reads a few rows around the point of each picture.
-  options.rowsOnRequest = true;
-  std::unique_ptr<video::FfmpegTimedVideo> timed;
-  const std::string encoded = QFile::encodeName(path()).toStdString();
-  if (video::FfmpegTimedVideo::Open(video::VideoSource{encoded, nullptr}, options, timed) != 0 ||
-      timed->Facts().container == "avi")
-    return nullptr;
-  return timed;
-}
-
-// The container's family as a user names it.
-std::string ContainerName(const std::string& demuxer) {
-  if (demuxer.find("matroska") != std::string::npos)
-    return "Matroska";
-  return "MP4";
-}
-
-int Run::TimedInfo(video::FfmpegTimedVideo& video) {
-  const video::VideoFacts& facts = video.Facts();
-  std::vector<double> times;
-  video::TimedPicture picture;
-  video::NextPicture next = video::NextPicture::Delivered;
-  while ((next = video.Next(picture)) == video::NextPicture::Delivered)
-    times.push_back(picture.seconds);
-  if (next == video::NextPicture::Failed)
-    return Fail(video::kNoDecoderMessage);
-  StreamFacts info;
-  info.start = 0;
-  info.length = static_cast<std::int32_t>(times.size());
-  info.scale = static_cast<std::uint32_t>(facts.frameRate.denominator);
-  info.rate = static_cast<std::uint32_t>(facts.frameRate.numerator);
-  info.frameRate = facts.frameRate.denominator > 0
-                       ? double(facts.frameRate.numerator) / facts.frameRate.denominator
-                       : 0.0;
-  info.forced = false;
-  info.width = facts.upright.width;
-  info.height = facts.upright.height;
-  info.codec = facts.codec;
-  info.container = ContainerName(facts.container);
-  info.rotation = facts.orientation.rotation;
-  info.variableRate = video::IsVariableRate(times, facts.timestampTick);
-  info.duration = facts.durationSeconds;
-  return WriteInfo(info);
-}
-
-int Run::AnalyseTimed(video::FfmpegTimedVideo& video, const OutputChoice& output) {
-  AnalysedFrames frames;
-  frames.first = invocation_.firstFrame.value_or(0);
-  frames.last = video::kFramePositionLimit - 1;
-  if (const std::optional<std::int64_t> count = video.Facts().pictureCount) {
-    if (*count > video::kFramePositionLimit)
-      env_.err
-          << "mobirel-analyse : La vidéo dépasse 32767 images : la suite n'est pas analysée.\n";
-    frames.last =
-        static_cast<std::int32_t>(std::min<std::int64_t>(*count, video::kFramePositionLimit) - 1);
-  }
-  PackedScreen screen;
-  TimedShower shower(video, screen);
-  frames.any = shower.Show(frames.first);
-  if (!frames.any && shower.Failed())
-    return Fail(video::kNoDecoderMessage);
-  if (!frames.any && !shower.Times().empty())
-    return UsageFailure("L'image " + std::to_string(frames.first) +
-                        " n'est pas dans la vidéo, dont les images vont de 0 à " +
-                        std::to_string(shower.Times().size() - 1) + ".");
-  const auto taken = TakeTimedReference(screen, shower, frames.first);
-  if (const auto* failure = std::get_if<QString>(&taken))
-    return Fail(*failure);
-  const ReferenceColour& reference = std::get<ReferenceColour>(taken);
-
-  tracking::AnalysisOutcome outcome = TrackTimed(screen, shower, reference, frames);
-  if (shower.Failed())
-    return Fail(video::kNoDecoderMessage);
-  WarnIfFull(outcome);
   if (frames.any && tracking::FoundNothing(outcome.trajectory, frames.first, frames.last))
     return Fail(tracking::kNothingFoundMessage);
   if (frames.any && WantsPicture(output))
     trajectoryPng_ =
         TrajectoryPng(screen.Snapshot(), outcome.trajectory, tracking::ReferencePixel(reference));
   Measurement measurement =
-      MeasurementOf(std::move(outcome.trajectory), TimedTiming(video.Facts(), shower.Times()));
-  if (video.PictureSize() != video.Facts().upright)
-    measurement.reducedTo = video.PictureSize();
+      MeasurementOf(std::move(outcome.trajectory),
+                    video::TimingOf(description, shower.Times(), invocation_.captureRate));
+  if (sequence.PictureSize() != description.upright)
+    measurement.reducedTo = sequence.PictureSize();
   return WriteOutputs(measurement, output);
 }
 
-std::variant<ReferenceColour, QString> Run::TakeTimedReference(PackedScreen& screen,
-                                                               TimedShower& shower,
-                                                               std::int32_t first) {
+std::variant<ReferenceColour, QString> Run::TakeReference(PackedScreen& screen, bool any) {
   ReferenceColour reference;
   if (invocation_.colour)
     reference = PickBytes(*invocation_.colour);
   if (invocation_.colourAt) {
-    if (!shower.Show(first))
+    if (!any)
       return QStringLiteral("La vidéo ne contient aucune image où prendre la couleur.");
     reference = PickAt(screen, invocation_.colourAt->x, invocation_.colourAt->y);
   }
   return reference;
 }
 
-tracking::AnalysisOutcome Run::TrackTimed(PackedScreen& screen, TimedShower& shower,
-                                          const ReferenceColour& reference,
-                                          const AnalysedFrames& frames) {
+tracking::AnalysisOutcome Run::Track(PackedScreen& screen, video::SequenceShower& shower,
+                                     const ReferenceColour& reference,
+                                     const AnalysedFrames& frames) {
   if (!frames.any)
     return {};
   tracking::AnalysisHooks hooks;
@@ -442,16 +327,10 @@ tracking::AnalysisOutcome Run::TrackTimed(PackedScreen& screen, TimedShower& sho
                                static_cast<std::int16_t>(frames.last), hooks);
 }
 
-FrameTiming Run::TimedTiming(const video::VideoFacts& facts, std::vector<double> times) const {
-  FrameTiming timing;
-  timing.frameRate = facts.frameRate.denominator > 0
-                         ? double(facts.frameRate.numerator) / facts.frameRate.denominator
-                         : 0.0;
-  timing.frameRateForced = false;
-  timing.variableRate = video::IsVariableRate(times, facts.timestampTick);
-  timing.positionTimes = std::move(times);
-  timing.captureRate = invocation_.captureRate;
-  return timing;
+void Run::WarnIfFull(const tracking::AnalysisOutcome& outcome) {
+  if (outcome.end == tracking::AnalysisEnd::Full)
+    env_.err << "mobirel-analyse : " << tracking::CapacityMessage(outcome.lastFrame).toStdString()
+             << "\n";
 }
 
 Measurement Run::MeasurementOf(Trajectory trajectory, const FrameTiming& timing) const {
@@ -525,6 +404,8 @@ int RunBatch(std::span<const std::string> arguments, BatchEnvironment& environme
     return kExitUsage;
   }
   const Invocation& invocation = std::get<Invocation>(parsed);
+  if (invocation.verbose)
+    video::ShowFfmpegMessages();
   switch (invocation.command) {
     case Command::Help:
       environment.out << UsageText();

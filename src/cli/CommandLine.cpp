@@ -213,7 +213,7 @@ std::optional<UsageError> ArgumentReader::ReadVideo(const std::string& argument)
 }
 
 std::optional<UsageError> ArgumentReader::ReadValue(GivenOption& option, std::size_t& i) const {
-  if (option.name == "--info" || option.name == "--summary") {
+  if (option.name == "--info" || option.name == "--summary" || option.name == "--verbose") {
     if (option.value)
       return Refuse("L'option " + option.name + " ne prend pas de valeur.");
     return std::nullopt;
@@ -236,6 +236,10 @@ std::optional<UsageError> ArgumentReader::Apply(const GivenOption& option) {
   }
   if (name == "--summary") {
     invocation_.summary = true;
+    return std::nullopt;
+  }
+  if (name == "--verbose") {
+    invocation_.verbose = true;
     return std::nullopt;
   }
   const std::string& value = *option.value;
@@ -303,7 +307,7 @@ std::variant<Invocation, UsageError> ArgumentReader::Finish() {
     return Refuse("Il manque la vidéo à analyser.");
   invocation_.video = *video_;
   if (info_) {
-    if (seen_.size() > 1)
+    if (seen_.size() > (invocation_.verbose ? 2u : 1u))
       return Refuse("L'option --info ne se combine avec aucune autre option.");
     invocation_.command = Command::Info;
     return invocation_;
@@ -348,7 +352,7 @@ std::string UsageText() {
          "                  [--picture IMAGE.png] [--fit LxH] [--capture-rate R]\n"
          "  mobirel-analyse VIDÉO --colour-at X,Y --start X,Y [...]\n"
          "  mobirel-analyse VIDÉO --colour R,G,B --start X,Y [...] --summary\n"
-         "  mobirel-analyse VIDÉO --info\n"
+         "  mobirel-analyse VIDÉO --info [--verbose]\n"
          "  mobirel-analyse --help | --version\n"
          "\n"
          "Suit un point coloré dans une vidéo (MP4, MOV, M4V, 3GP, Matroska, WebM ou AVI),\n"
@@ -380,6 +384,8 @@ std::string UsageText() {
          "                      modèle ajusté du classeur (à la place du CSV, ou en plus\n"
          "                      du fichier de --output) : vx, vxError, a, b, c, g2a,\n"
          "                      g2aError, n, span (unités SI, null si trop peu de points)\n"
+         "  --verbose           montre aussi, sur l'erreur standard, les messages de FFmpeg\n"
+         "                      sur la vidéo (en anglais)\n"
          "  --help              affiche cette aide\n"
          "  --version           affiche la version\n"
          "\n"

@@ -34,7 +34,7 @@ struct ScaleArgument {
 };
 
 // What one run of the batch tool is asked to do. For Analyse exactly one of colour and
-// colourAt is set; for Info only the video is.
+// colourAt is set; for Info only the video is (and verbose may be).
 struct Invocation {
   Command command = Command::Help;
   std::string video;
@@ -53,6 +53,8 @@ struct Invocation {
   std::optional<FitArgument> fit{};
   // "--capture-rate R": pictures per second the slow-motion clip was filmed at.
   std::optional<double> captureRate{};
+  // "--verbose": FFmpeg's own messages about the video go to standard error too.
+  bool verbose = false;
 };
 
 // Why the arguments were refused, in French, without the usage text.

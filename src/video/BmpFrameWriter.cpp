@@ -4,34 +4,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "video/PackedBitmap.h"
+
 namespace mobirel::video {
 
 namespace {
-
-std::uint32_t ReadU32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-std::uint16_t ReadU16(const std::uint8_t* p) {
-  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-
-BitmapInfoHeader DecodeInfoHeader(const std::uint8_t* p) {
-  BitmapInfoHeader h;
-  h.biSize = ReadU32(p);
-  h.biWidth = static_cast<std::int32_t>(ReadU32(p + 4));
-  h.biHeight = static_cast<std::int32_t>(ReadU32(p + 8));
-  h.biPlanes = ReadU16(p + 12);
-  h.biBitCount = ReadU16(p + 14);
-  h.biCompression = ReadU32(p + 16);
-  h.biSizeImage = ReadU32(p + 20);
-  h.biXPelsPerMeter = static_cast<std::int32_t>(ReadU32(p + 24));
-  h.biYPelsPerMeter = static_cast<std::int32_t>(ReadU32(p + 28));
-  h.biClrUsed = ReadU32(p + 32);
-  h.biClrImportant = ReadU32(p + 36);
-  return h;
-}
 
 void PutU16(std::uint8_t* p, std::uint16_t v) {
   p[0] = static_cast<std::uint8_t>(v);
@@ -46,9 +23,10 @@ void PutU32(std::uint8_t* p, std::uint32_t v) {
 }  // namespace
 
 bool BmpFrameWriter::TakePackedBitmap(std::span<const std::uint8_t> pDIB) {
-  if (pDIB.size() < kInfoHeaderSize)
+  const std::optional<BitmapInfoHeader> header = ReadBitmapHeader(pDIB);
+  if (!header)
     return false;
-  InfoHeader = DecodeInfoHeader(pDIB.data());
+  InfoHeader = *header;
   if (static_cast<std::int16_t>(InfoHeader.biBitCount) < 16)
     return false;
   const auto imageSize = static_cast<std::int32_t>(InfoHeader.biSizeImage);

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <thread>
 
+#include "video/FfmpegDecoder.h"
+
 namespace mobirel::video {
 namespace {
 
@@ -71,13 +73,7 @@ bool FfmpegFrames::Restart() {
   const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
   if (codec == nullptr)
     return false;
-  decoder_.reset(avcodec_alloc_context3(codec));
-  if (decoder_ == nullptr || avcodec_parameters_to_context(decoder_.get(), stream->codecpar) < 0)
-    return false;
-  decoder_->pkt_timebase = stream->time_base;
-  decoder_->thread_count = 0;
-  decoder_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
-  if (avcodec_open2(decoder_.get(), codec, nullptr) < 0)
+  if (OpenDecoder(*codec, *stream->codecpar, stream->time_base, kAllCores, decoder_) != 0)
     return false;
   // Each packet of an intra-only stream is a whole picture: several are decoded at once,
   // the single decoder above only proving the stream can be opened. Without a pool, or

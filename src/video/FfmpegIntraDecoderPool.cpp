@@ -1,5 +1,7 @@
 #include "video/FfmpegIntraDecoderPool.h"
 
+#include "video/FfmpegDecoder.h"
+
 namespace mobirel::video {
 
 bool FfmpegIntraDecoderPool::Suits(const AVCodec& codec) {
@@ -16,15 +18,10 @@ std::unique_ptr<FfmpegIntraDecoderPool> FfmpegIntraDecoderPool::Open(
   std::unique_ptr<FfmpegIntraDecoderPool> pool(new FfmpegIntraDecoderPool);
   for (int i = 0; i < workers; ++i) {
     auto worker = std::make_unique<Worker>();
-    worker->decoder.reset(avcodec_alloc_context3(&codec));
     worker->picture.reset(av_frame_alloc());
     worker->converter = std::make_unique<FfmpegBgrConverter>(requested, scalerFlags);
-    if (worker->decoder == nullptr || worker->picture == nullptr || !worker->converter->Ready() ||
-        avcodec_parameters_to_context(worker->decoder.get(), &parameters) < 0)
-      return nullptr;
-    worker->decoder->pkt_timebase = timebase;
-    worker->decoder->thread_count = 1;
-    if (avcodec_open2(worker->decoder.get(), &codec, nullptr) < 0)
+    if (worker->picture == nullptr || !worker->converter->Ready() ||
+        OpenDecoder(codec, parameters, timebase, 1, worker->decoder) != 0)
       return nullptr;
     pool->workers_.push_back(std::move(worker));
   }

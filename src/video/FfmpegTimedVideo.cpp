@@ -4,6 +4,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "video/FfmpegDecoder.h"
 #include "video/UprightRows.h"
 
 extern "C" {
@@ -76,6 +77,24 @@ BitmapInfoHeader BitmapHeader(PixelSize size, bool bottomUp) {
   return header;
 }
 
+VideoDescription DescriptionOf(const VideoFacts& facts) {
+  VideoDescription description;
+  description.container = ContainerOfDemuxer(facts.container);
+  description.codec = facts.codec;
+  description.upright = facts.upright;
+  description.orientation = facts.orientation;
+  description.frameCount = facts.pictureCount;
+  description.cut = facts.pictureCount && *facts.pictureCount > kFramePositionLimit;
+  description.rateNumerator = facts.frameRate.numerator;
+  description.rateDenominator = facts.frameRate.denominator;
+  if (facts.frameRate.numerator > 0 && facts.frameRate.denominator > 0)
+    description.frameRate = double(facts.frameRate.numerator) / facts.frameRate.denominator;
+  description.ownTimes = true;
+  description.timestampTick = facts.timestampTick;
+  description.durationSeconds = facts.durationSeconds;
+  return description;
+}
+
 }  // namespace
 
 FfmpegTimedVideo::~FfmpegTimedVideo() = default;
@@ -114,6 +133,7 @@ int FfmpegTimedVideo::Open(const VideoSource& source, const TimedVideoOptions& o
   facts.durationSeconds = Duration(format, stream);
   if (stream.nb_frames > 0)
     facts.pictureCount = stream.nb_frames;
+  opened->description_ = DescriptionOf(facts);
   opened->timeBase_ = stream.time_base;
   if (stream.start_time != AV_NOPTS_VALUE)
     opened->origin_ = stream.start_time;
@@ -121,18 +141,12 @@ int FfmpegTimedVideo::Open(const VideoSource& source, const TimedVideoOptions& o
   const AVCodec* codec = avcodec_find_decoder(parameters.codec_id);
   if (codec == nullptr)
     return AVERROR_DECODER_NOT_FOUND;
-  opened->decoder_.reset(avcodec_alloc_context3(codec));
   opened->packet_.reset(av_packet_alloc());
-  if (opened->decoder_ == nullptr || opened->packet_ == nullptr)
+  if (opened->packet_ == nullptr)
     return AVERROR(ENOMEM);
-  if (const int result = avcodec_parameters_to_context(opened->decoder_.get(), &parameters);
+  if (const int result =
+          OpenDecoder(*codec, parameters, stream.time_base, kAllCores, opened->decoder_);
       result < 0)
-    return result;
-  opened->decoder_->pkt_timebase = stream.time_base;
-  // As many threads as the machine has, on whole pictures and on slices of one.
-  opened->decoder_->thread_count = 0;
-  opened->decoder_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
-  if (const int result = avcodec_open2(opened->decoder_.get(), codec, nullptr); result < 0)
     return result == AVERROR(ENOSYS) ? AVERROR_DECODER_NOT_FOUND : result;
 
   // Scaling happens in stored orientation, to the size that turns into the delivered one;
@@ -241,7 +255,7 @@ bool FfmpegTimedVideo::BandsConvertExactly(Slot& slot) const {
   return banded == slot.bitmap;
 }
 
-NextPicture FfmpegTimedVideo::NextByRows(TimedPicture& picture) {
+NextPicture FfmpegTimedVideo::NextByRows(SequencePicture& picture) {
   // Two slots take turns: the one of the picture delivered last stays as it is.
   Slot& slot = slots_[std::size_t(started_ % 2)];
   if (exhausted_ || !Decode(slot)) {
@@ -261,13 +275,13 @@ NextPicture FfmpegTimedVideo::NextByRows(TimedPicture& picture) {
   if (byRows_ == ByRows::Undecided)
     byRows_ = BandsConvertExactly(slot) ? ByRows::Yes : ByRows::No;
   ++delivered_;
-  picture = TimedPicture{slot.index, slot.seconds, slot.bitmap, complete ? nullptr : &slot.rows};
+  picture = SequencePicture{slot.index, slot.seconds, slot.bitmap, complete ? nullptr : &slot.rows};
   if (byRows_ == ByRows::No)
     av_frame_unref(slot.decoded.get());
   return NextPicture::Delivered;
 }
 
-NextPicture FfmpegTimedVideo::Next(TimedPicture& picture) {
+NextPicture FfmpegTimedVideo::Next(SequencePicture& picture) {
   if (failed_)
     return NextPicture::Failed;
   if (byRows_ != ByRows::No)
@@ -301,7 +315,7 @@ NextPicture FfmpegTimedVideo::Next(TimedPicture& picture) {
     return NextPicture::Failed;
   }
   ++delivered_;
-  picture = TimedPicture{ready.index, ready.seconds, ready.bitmap};
+  picture = SequencePicture{ready.index, ready.seconds, ready.bitmap};
   return NextPicture::Delivered;
 }
 

@@ -1,23 +1,52 @@
 #pragma once
 
-// TimedVideo through FFmpeg: the container is recognised from the file's content among
-// MP4/QuickTime, Matroska/WebM and AVI, every decoder FFmpeg has may decode, and a few
-// pictures at a time are held whatever the video's length: while the caller uses one,
-// the next ones are converted on threads of their own (fewer for larger pictures) and
-// the decoder's threads decode further.
+// The reader of videos with their own picture times, through FFmpeg: the container is recognised
+// from the file's content among MP4/QuickTime, Matroska/WebM and AVI, every decoder FFmpeg has may
+// decode, and a few pictures at a time are held whatever the video's length: while the caller uses
+// one, the next ones are converted on threads of their own (fewer for larger pictures) and the
+// decoder's threads decode further.
 
 #include <cstdint>
 #include <future>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "video/FfmpegBgrConverter.h"
 #include "video/FfmpegDemuxer.h"
 #include "video/FfmpegHandles.h"
-#include "video/TimedVideo.h"
+#include "video/PictureSequence.h"
 
 namespace mobirel::video {
+
+struct RateFraction {
+  int numerator = 0;
+  int denominator = 1;
+  bool operator==(const RateFraction&) const = default;
+};
+
+// What a video's first video stream says about itself, as FFmpeg reads it.
+struct VideoFacts {
+  // FFmpeg's name of the demuxer that recognised the content, e.g. "mov,mp4,m4a,3gp,3g2,mj2",
+  // "matroska,webm" or "avi".
+  std::string container;
+  // Short name of the decoder, e.g. "h264", "hevc", "vp9".
+  std::string codec;
+  // Size of the pictures as stored in the file.
+  PixelSize stored;
+  // The display matrix's turn and flip, and the size it gives.
+  DisplayOrientation orientation;
+  PixelSize upright;
+  // The stream's average rate (avg_frame_rate, else r_frame_rate); 0/1 when unknown.
+  RateFraction frameRate;
+  // Seconds of one unit of the stream's time base, the finest step its times can take.
+  double timestampTick = 0;
+  // Length of the stream (else of the file) in seconds; nullopt when unknown.
+  std::optional<double> durationSeconds;
+  // Number of pictures the container announces; nullopt when it does not say (Matroska).
+  std::optional<std::int64_t> pictureCount;
+};
 
 struct TimedVideoOptions {
   // Pictures wider or higher than this box are scaled down into it, aspect ratio kept,
@@ -31,7 +60,11 @@ struct TimedVideoOptions {
   bool rowsOnRequest = false;
 };
 
-class FfmpegTimedVideo final : public TimedVideo {
+// A picture the timed reader delivers.
+using TimedPicture = SequencePicture;
+
+// Positions are numbered from 0 in presentation order, one per stored picture.
+class FfmpegTimedVideo final : public PictureSequence {
  public:
   // 0 with video set, or a negative AVERROR code: AVERROR_INVALIDDATA (among others)
   // when the content is no allowed container, AVERROR_STREAM_NOT_FOUND when it holds no
@@ -44,9 +77,10 @@ class FfmpegTimedVideo final : public TimedVideo {
   FfmpegTimedVideo& operator=(const FfmpegTimedVideo&) = delete;
   ~FfmpegTimedVideo() override;
 
-  [[nodiscard]] const VideoFacts& Facts() const override { return facts_; }
+  [[nodiscard]] const VideoFacts& Facts() const { return facts_; }
+  [[nodiscard]] const VideoDescription& Description() const override { return description_; }
   [[nodiscard]] PixelSize PictureSize() const override { return size_; }
-  [[nodiscard]] NextPicture Next(TimedPicture& picture) override;
+  [[nodiscard]] NextPicture Next(SequencePicture& picture) override;
 
  private:
   // A decoded picture, its place and time, and its own converter and bitmap.
@@ -79,12 +113,13 @@ class FfmpegTimedVideo final : public TimedVideo {
   // Next when rows are converted on request: decodes into the slot the picture delivered
   // last does not hold, and on the first picture finds out whether its bands convert
   // exactly as the whole does.
-  [[nodiscard]] NextPicture NextByRows(TimedPicture& picture);
+  [[nodiscard]] NextPicture NextByRows(SequencePicture& picture);
   // True when the slot's picture, already converted whole into its bitmap, comes out the
   // same converted band by band.
   [[nodiscard]] bool BandsConvertExactly(Slot& slot) const;
 
   VideoFacts facts_;
+  VideoDescription description_;
   PixelSize size_;
   std::unique_ptr<FfmpegDemuxer> demuxer_;
   int streamIndex_ = -1;

@@ -28,4 +28,32 @@ bool IsVariableRate(std::span<const double> times, double tick) {
   });
 }
 
+namespace {
+
+// The stream's average rate; without one, the rate its first and last times give.
+double AverageRate(const VideoDescription& description, const std::vector<double>& times) {
+  if (description.frameRate > 0)
+    return description.frameRate;
+  if (times.size() >= 2 && times.back() > times.front())
+    return double(times.size() - 1) / (times.back() - times.front());
+  return kFallbackFrameRate;
+}
+
+}  // namespace
+
+FrameTiming TimingOf(const VideoDescription& description, std::vector<double> times,
+                     std::optional<double> captureRate) {
+  FrameTiming timing;
+  timing.captureRate = captureRate;
+  if (!description.ownTimes) {
+    timing.frameRate = description.frameRate;
+    timing.frameRateForced = description.rateForced;
+    return timing;
+  }
+  timing.frameRate = AverageRate(description, times);
+  timing.variableRate = IsVariableRate(times, description.timestampTick);
+  timing.positionTimes = std::move(times);
+  return timing;
+}
+
 }  // namespace mobirel::video

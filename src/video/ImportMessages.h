@@ -16,6 +16,9 @@ inline const QString kVideoFilter = QStringLiteral(
 inline const QString kFileErrorMessage = QStringLiteral("Le fichier a provoquer une erreur:");
 inline const QString kNoDecoderMessage =
     QStringLiteral("Aucun decompresseur video trouvé pour ce fichier AVI!");
+// The same for a file of another container.
+inline const QString kNoDecoderVideoMessage =
+    QStringLiteral("Aucun decompresseur video trouvé pour ce fichier vidéo!");
 inline const QString kWriteErrorMessage = QStringLiteral("Impossible d'écrire le fichier image :");
 inline const QString kTooManyFramesMessage =
     QStringLiteral("La vidéo dépasse 32767 images : la suite n'a pas été importée.");

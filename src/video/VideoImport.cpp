@@ -11,11 +11,11 @@
 
 #include "core/Int16.h"
 #include "video/BmpFrameWriter.h"
-#include "video/FfmpegTimedVideo.h"
 #include "video/FrameTiming.h"
 #include "video/ImportMessages.h"
 #include "video/PictureGeometry.h"
 #include "video/VideoFileChooser.h"
+#include "video/VideoOpener.h"
 
 namespace mobirel::video {
 
@@ -52,46 +52,6 @@ bool EnsureFolder(const QString& folder) {
   return QDir(folder).exists() || QDir().mkpath(folder);
 }
 
-// Writes every position of [start, start + length), cut at the 16-bit frame count. A
-// position whose picture cannot be delivered or is refused gets the nearest picture of
-// this video (the previous one; the first one for leading positions), so no image of an
-// earlier import stays inside the new range.
-RunResult ExtractFrames(AviFrames& frames, const FramePositions& positions, const QString& folder,
-                        const ImportProgress& progress) {
-  const std::int32_t start = positions.start;
-  const std::int32_t end = positions.end;
-  if (start >= kFramePositionLimit && positions.cut)
-    return {0, kTooManyFramesMessage};
-  const std::int32_t total = end - start;
-
-  BmpFrameWriter writer;
-  bool holdsFrame = false;
-  std::optional<std::int32_t> firstPending;  // leading positions awaiting a picture
-  for (std::int32_t n = start; n < end; ++n) {
-    const std::span<const std::uint8_t> packed = frames.GetFrame(n);
-    if (!packed.empty() && writer.TakePackedBitmap(packed))
-      holdsFrame = true;
-    if (!holdsFrame) {
-      if (!firstPending)
-        firstPending = n;
-    } else {
-      for (std::int32_t p = firstPending.value_or(n); p <= n; ++p) {
-        const QString path = FrameImagePath(folder, p);
-        if (!EnsureFolder(folder) || !writer.WriteToFile(path))
-          return {p, WithPath(kWriteErrorMessage, path)};
-      }
-      firstPending.reset();
-    }
-    if (progress && !progress(n - start + 1, total))
-      return {firstPending.value_or(n + 1), std::nullopt};
-  }
-  if (total > 0 && !holdsFrame)
-    return {0, kNoDecoderMessage};
-  if (positions.cut)
-    return {end, kTooManyFramesMessage};
-  return {end, std::nullopt};
-}
-
 // kDiskSpaceMessage when `pictures` images of `size` need more than the folder's disk has
 // free; none when they fit or the free space is unknown.
 std::optional<QString> DiskSpaceShortage(PixelSize size, std::int64_t pictures,
@@ -106,37 +66,54 @@ std::optional<QString> DiskSpaceShortage(PixelSize size, std::int64_t pictures,
   return WithPath(kDiskSpaceMessage.arg(neededMegabytes).arg(*free / kBytesPerMegabyte), folder);
 }
 
-// The AVI frame format asked of the decoder, fitted into the box when it is larger.
-BitmapInfoHeader FittedFormat(const BitmapInfoHeader& full, const std::optional<PixelSize>& box) {
-  if (!box)
-    return full;
-  const PixelSize fitted = FittedSize(PixelSize{full.biWidth, full.biHeight}, *box);
-  if (fitted.width == full.biWidth && fitted.height == full.biHeight)
-    return full;
-  BitmapInfoHeader header = full;
-  header.biWidth = fitted.width;
-  header.biHeight = fitted.height;
-  header.biSizeImage = static_cast<std::uint32_t>(PackedRowBytes(fitted.width) * fitted.height);
-  return header;
-}
-
-// The positions of a video with its own times: one per delivered picture, numbered from
-// 0, each written as soon as it comes so that one picture is held at a time.
-struct TimedRun {
+// The frame loop: writes every position the sequence delivers as its frame image, each as
+// soon as it comes, so that one picture is held at a time, and keeps its time. The count
+// is the position after the last one written: frames 0 .. count - 1 are the video's
+// (those before an AVI stream's start included, as they always were).
+struct WrittenRun {
   RunResult run;
   std::vector<double> times;
 };
 
-TimedRun ExtractPictures(TimedVideo& video, std::int64_t expected, const QString& folder,
-                         const ImportProgress& progress) {
-  TimedRun result;
+// Told of the progress of the positions read so far; false once the user cancelled.
+class ProgressOfPositions {
+ public:
+  ProgressOfPositions(const ImportProgress& progress, std::int64_t start, std::int64_t expected)
+      : progress_(progress), start_(start), expected_(expected) {}
+
+  // Position n has been read (written, or waiting for the first picture); each is told
+  // once.
+  [[nodiscard]] bool Read(std::int64_t n) {
+    const std::int64_t done = n - start_ + 1;
+    if (!progress_ || done <= told_)
+      return !cancelled_;
+    told_ = done;
+    const auto total = std::clamp<std::int64_t>(expected_, done, kFramePositionLimit);
+    cancelled_ = !progress_(static_cast<std::int32_t>(done), static_cast<std::int32_t>(total));
+    return !cancelled_;
+  }
+  [[nodiscard]] bool Cancelled() const { return cancelled_; }
+
+ private:
+  const ImportProgress& progress_;
+  std::int64_t start_ = 0;
+  std::int64_t expected_ = 0;
+  std::int64_t told_ = 0;
+  bool cancelled_ = false;
+};
+
+WrittenRun WritePositions(PictureSequence& sequence, const QString& folder,
+                          ProgressOfPositions& progress) {
+  const VideoDescription& description = sequence.Description();
+  WrittenRun result;
+  result.run.frameCounter = description.start < kFramePositionLimit ? description.start : 0;
   BmpFrameWriter writer;
-  TimedPicture picture;
+  SequencePicture picture;
   NextPicture next = NextPicture::End;
-  while ((next = video.Next(picture)) == NextPicture::Delivered) {
-    const auto n = static_cast<std::int32_t>(result.times.size());
-    if (n >= kFramePositionLimit) {
-      result.run = {n, kTooManyFramesMessage};
+  while ((next = sequence.Next(picture)) == NextPicture::Delivered) {
+    const auto n = static_cast<std::int32_t>(picture.position);
+    if (picture.position >= kFramePositionLimit) {
+      result.run.message = kTooManyFramesMessage;
       return result;
     }
     const QString path = FrameImagePath(folder, n);
@@ -146,118 +123,66 @@ TimedRun ExtractPictures(TimedVideo& video, std::int64_t expected, const QString
       return result;
     }
     result.times.push_back(picture.seconds);
-    const auto total =
-        static_cast<std::int32_t>(std::clamp<std::int64_t>(expected, n + 1, kFramePositionLimit));
-    if (progress && !progress(n + 1, total)) {
-      result.run = {n + 1, std::nullopt};
+    result.run.frameCounter = n + 1;
+    if (!progress.Read(n))
       return result;
-    }
   }
-  const auto count = static_cast<std::int32_t>(result.times.size());
-  if (count == 0 && next == NextPicture::Failed)
-    result.run = {0, kNoDecoderMessage};
-  else
-    result.run = {count, std::nullopt};
+  if (progress.Cancelled())
+    return result;
+  if (result.times.empty() && next == NextPicture::Failed)
+    result.run = {0, NoDecoderMessage(description.container == ContainerKind::Avi)};
+  else if (description.cut && description.exactCount)
+    result.run.message = kTooManyFramesMessage;
   return result;
 }
 
-// The pictures a video is expected to hold: the container's count, else its duration at
-// its average rate; 0 when neither is known.
-std::int64_t ExpectedPictures(const VideoFacts& facts) {
-  if (facts.pictureCount)
-    return *facts.pictureCount;
-  if (facts.durationSeconds && facts.frameRate.numerator > 0 && facts.frameRate.denominator > 0)
-    return static_cast<std::int64_t>(std::ceil(*facts.durationSeconds * facts.frameRate.numerator /
-                                               facts.frameRate.denominator));
-  return 0;
-}
-
-// The stream's average rate; without one, the rate its first and last times give.
-double AverageRate(const VideoFacts& facts, const std::vector<double>& times) {
-  if (facts.frameRate.numerator > 0 && facts.frameRate.denominator > 0)
-    return double(facts.frameRate.numerator) / facts.frameRate.denominator;
-  if (times.size() >= 2 && times.back() > times.front())
-    return double(times.size() - 1) / (times.back() - times.front());
-  return kFallbackFrameRate;
-}
-
-FrameTiming TimesOf(const VideoFacts& facts, std::vector<double> times,
-                    std::optional<double> captureRate) {
-  FrameTiming timing;
-  timing.frameRate = AverageRate(facts, times);
-  timing.frameRateForced = false;
-  timing.variableRate = IsVariableRate(times, facts.timestampTick);
-  timing.positionTimes = std::move(times);
-  timing.captureRate = captureRate;
-  return timing;
-}
-
-// A file that is no AVI by its content, read with its pictures' own times.
-FileResult ImportTimedFile(const ImportContext& context, const FileRequest& request) {
-  std::unique_ptr<FfmpegTimedVideo> video;
-  const int opened =
-      FfmpegTimedVideo::Open(VideoSource{QFile::encodeName(request.path).toStdString(), nullptr},
-                             TimedVideoOptions{context.fitBox}, video);
-  if (opened == AVERROR_DECODER_NOT_FOUND)
-    return {RunResult{0, kNoDecoderMessage}, std::nullopt, std::nullopt};
-  if (opened != 0 || !video)
-    return {RunResult{0, FileErrorMessage(request.path)}, std::nullopt, std::nullopt};
-  const VideoFacts& facts = video->Facts();
-  const PixelSize size = video->PictureSize();
-  std::optional<FrameSize> reducedTo;
-  if (size != facts.upright)
-    reducedTo = size;
-  const std::int64_t expected = ExpectedPictures(facts);
-  if (auto shortage = DiskSpaceShortage(size, std::min<std::int64_t>(expected, kFramePositionLimit),
-                                        context.imagesFolder, request.freeSpace))
-    return {RunResult{0, std::move(shortage)}, TimesOf(facts, {}, request.captureRate), reducedTo};
-  TimedRun run = ExtractPictures(*video, expected, context.imagesFolder, context.progress);
-  run.times.resize(std::size_t(run.run.frameCounter));
-  return {run.run, TimesOf(facts, std::move(run.times), request.captureRate), reducedTo};
-}
-
 // The message an opening failure ends the import with; none for a silent end.
-std::optional<QString> FailureMessage(OpeningFailureKind kind, const QString& path) {
-  switch (kind) {
+std::optional<QString> FailureMessage(const SequenceFailure& failure, const QString& path) {
+  switch (failure.kind) {
     case OpeningFailureKind::FileError:
       return FileErrorMessage(path);
     case OpeningFailureKind::SilentEnd:
       return std::nullopt;
     case OpeningFailureKind::NoDecoder:
-      return kNoDecoderMessage;
+      return NoDecoderMessage(failure.avi);
   }
   return std::nullopt;
 }
 
-// Steps from opening the file to the end of the frame loop. The opened video is a local
-// of this function, so its handles are released before the caller shows any message.
-// The rate is known once the frame rectangle is usable, whatever happens next.
-// Frames larger than the fitBox are asked of the decoder at the fitted size.
+// Steps from opening the file to the end of the frame loop. The sequence is a local of
+// this function, so its handles are released before the caller shows any message. The
+// rate is known once the video could be described, whatever happens next.
 FileResult ImportFile(const ImportContext& context, const FileRequest& request) {
-  VideoOpening opening = OpenVideo(context.library, QFile::encodeName(request.path).toStdString(),
-                                   OpeningDepth::PictureFormat);
-  if (const auto* failure = std::get_if<OpeningFailure>(&opening)) {
-    if (failure->kind == OpeningFailureKind::FileError && !IsAviByContent(request.path))
-      return ImportTimedFile(context, request);
-    return {RunResult{0, FailureMessage(failure->kind, request.path)}, failure->timing,
-            std::nullopt};
+  // Known once the video is described; positions waiting for the first picture are told
+  // as they are read, so that a long run of them can be cancelled.
+  std::optional<ProgressOfPositions> progress;
+  SequenceOptions options{context.fitBox, false, {}};
+  options.leadingPosition = [&progress](std::int64_t n) { return !progress || progress->Read(n); };
+  SequenceOpening opening = OpenPictureSequence(context.library, request.path, options);
+  if (const auto* failure = std::get_if<SequenceFailure>(&opening)) {
+    FileResult result{RunResult{0, FailureMessage(*failure, request.path)}, std::nullopt,
+                      std::nullopt};
+    if (failure->description) {
+      result.timing = TimingOf(*failure->description, {}, request.captureRate);
+      if (failure->pictureSize && *failure->pictureSize != failure->description->upright)
+        result.reducedTo = *failure->pictureSize;
+    }
+    return result;
   }
-  OpenedVideo& video = std::get<OpenedVideo>(opening);
-  FrameTiming timing = video.timing;
-  timing.captureRate = request.captureRate;
-  const BitmapInfoHeader full = *video.requested;
-  video.requested = FittedFormat(full, context.fitBox);
+  PictureSequence& sequence = *std::get<std::unique_ptr<PictureSequence>>(opening);
+  const VideoDescription& description = sequence.Description();
+  const PixelSize size = sequence.PictureSize();
   std::optional<FrameSize> reducedTo;
-  if (video.requested->biWidth != full.biWidth || video.requested->biHeight != full.biHeight)
-    reducedTo = FrameSize{video.requested->biWidth, video.requested->biHeight};
-  if (!OpenFrames(video))
-    return {RunResult{0, kNoDecoderMessage}, timing, reducedTo};
-  const PixelSize size{video.requested->biWidth, video.requested->biHeight};
-  if (auto shortage = DiskSpaceShortage(size, video.positions.end - video.positions.start,
-                                        context.imagesFolder, request.freeSpace))
-    return {RunResult{0, std::move(shortage)}, timing, reducedTo};
-  return {ExtractFrames(*video.frames, video.positions, context.imagesFolder, context.progress),
-          timing, reducedTo};
+  if (size != description.upright)
+    reducedTo = size;
+  if (auto shortage = DiskSpaceShortage(size, ExpectedPositions(description), context.imagesFolder,
+                                        request.freeSpace))
+    return {RunResult{0, std::move(shortage)}, TimingOf(description, {}, request.captureRate),
+            reducedTo};
+  progress.emplace(context.progress, description.start, ExpectedPositions(description));
+  WrittenRun written = WritePositions(sequence, context.imagesFolder, *progress);
+  return {written.run, TimingOf(description, std::move(written.times), request.captureRate),
+          reducedTo};
 }
 
 // The frame loop never counts past the 16-bit range; 0 stands for a count that would.

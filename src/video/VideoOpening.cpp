@@ -4,7 +4,6 @@
 #include <QFile>
 #include <algorithm>
 
-#include "video/FfmpegTimedVideo.h"
 #include "video/ImportMessages.h"
 
 namespace mobirel::video {
@@ -38,52 +37,6 @@ VideoOpening OpenStreamFacts(AviLibrary& library, const std::string& encodedPath
   return video;
 }
 
-// The AVI stream's description, from its stored header.
-VideoDescription DescribeAvi(const OpenedVideo& video) {
-  VideoDescription description;
-  const FrameRect& rect = video.info.rcFrame;
-  description.width = static_cast<std::int32_t>(rect.right) - rect.left;
-  description.height = static_cast<std::int32_t>(rect.bottom) - rect.top;
-  description.frameCount = video.length;
-  description.frameRate = video.timing.frameRate;
-  description.rateNumerator = video.info.dwRate;
-  description.rateDenominator = video.info.dwScale;
-  description.container = QStringLiteral("AVI");
-  description.codec = QString::fromStdString(video.info.codec);
-  return description;
-}
-
-// The family of containers an FFmpeg demuxer name belongs to.
-QString ContainerFamily(const std::string& demuxer) {
-  if (demuxer.find("matroska") != std::string::npos)
-    return QStringLiteral("Matroska/WebM");
-  if (demuxer.find("avi") != std::string::npos)
-    return QStringLiteral("AVI");
-  return QStringLiteral("MP4/MOV");
-}
-
-std::optional<VideoDescription> DescribeTimed(const QString& path) {
-  std::unique_ptr<FfmpegTimedVideo> video;
-  if (FfmpegTimedVideo::Open(VideoSource{QFile::encodeName(path).toStdString(), nullptr}, {},
-                             video) != 0)
-    return std::nullopt;
-  const VideoFacts& facts = video->Facts();
-  VideoDescription description;
-  description.width = facts.upright.width;
-  description.height = facts.upright.height;
-  description.frameCount = facts.pictureCount;
-  description.rateNumerator = facts.frameRate.numerator;
-  description.rateDenominator = facts.frameRate.denominator;
-  if (facts.frameRate.numerator > 0 && facts.frameRate.denominator > 0)
-    description.frameRate = double(facts.frameRate.numerator) / facts.frameRate.denominator;
-  description.container = ContainerFamily(facts.container);
-  description.codec = QString::fromStdString(facts.codec);
-  description.rotation = facts.orientation.rotation;
-  description.mirrored = facts.orientation.mirrored;
-  description.durationSeconds = facts.durationSeconds;
-  return description;
-}
-
 }  // namespace
 
 bool IsAviByContent(const QString& path) {
@@ -92,16 +45,6 @@ bool IsAviByContent(const QString& path) {
     return false;
   const QByteArray head = file.read(12);
   return head.size() == 12 && head.startsWith("RIFF") && head.mid(8, 4) == "AVI ";
-}
-
-std::optional<VideoDescription> DescribeVideo(AviLibrary& library, const QString& path) {
-  const VideoOpening opening =
-      OpenVideo(library, QFile::encodeName(path).toStdString(), OpeningDepth::StreamFacts);
-  if (const auto* video = std::get_if<OpenedVideo>(&opening))
-    return DescribeAvi(*video);
-  if (IsAviByContent(path))
-    return std::nullopt;
-  return DescribeTimed(path);
 }
 
 FrameTiming ReadFrameRate(const AviStreamInfo& info) {

@@ -1,7 +1,8 @@
 #pragma once
 
-// Opening a video file: the one sequence of AVI calls the import, the chooser's preview
-// and the batch tool go through, with the facts each of them reads of the stream.
+// Opening an AVI file through the AVI layer: the one sequence of calls the AVI reader
+// (video/AviPictureSequence.h), its description and the chooser's preview go through,
+// with the facts read of the stream's stored header.
 
 #include <QString>
 #include <cstdint>
@@ -12,13 +13,9 @@
 
 #include "core/Measurement.h"
 #include "video/AviLibrary.h"
+#include "video/PictureSequence.h"
 
 namespace mobirel::video {
-
-// The rate used when the stream header gives none.
-inline constexpr double kFallbackFrameRate = 20.0;
-// Frame positions must fit the 16-bit frame count: 0 .. kFramePositionLimit - 1.
-inline constexpr std::int32_t kFramePositionLimit = 32767;
 
 // Frames per second from the stream header: dwRate / dwScale when both are positive (as
 // 32-bit signed values), otherwise the fallback rate, marked as forced.
@@ -100,37 +97,6 @@ using VideoOpening = std::variant<OpenedVideo, OpeningFailure>;
 // True when the file begins as a RIFF AVI file does ("RIFF", a size, "AVI "), whatever
 // its name; false when it cannot be read.
 [[nodiscard]] bool IsAviByContent(const QString& path);
-
-// What the chooser's preview pane and the batch tool's --info tell of a video, read
-// without decoding its pictures.
-struct VideoDescription {
-  // Size of the frames at full size, upright (the display rotation applied).
-  int width = 0;
-  int height = 0;
-  // Positions the import writes: the AVI stream's length, the pictures the container
-  // announces; empty when it does not say (Matroska, WebM).
-  std::optional<std::int64_t> frameCount;
-  // Frames per second as the import reads them (AVI: the header's rule, with its
-  // fallback), and the fraction they come from (AVI: dwRate / dwScale as stored; the
-  // others: the stream's average rate, 0/1 when unknown).
-  double frameRate = 0;
-  std::int64_t rateNumerator = 0;
-  std::int64_t rateDenominator = 1;
-  // "AVI", "MP4/MOV" or "Matroska/WebM", told by the file's content.
-  QString container;
-  // The decoder's short name, e.g. "h264", "hevc", "vp9", "mjpeg".
-  QString codec;
-  // The display rotation applied (0, 90, 180, 270 degrees clockwise) and its mirror.
-  int rotation = 0;
-  bool mirrored = false;
-  // Length in seconds; empty for AVI (its length is frameCount at frameRate) or unknown.
-  std::optional<double> durationSeconds;
-};
-
-// Describes the video at `path` (AVI through `library`, the other containers through
-// FFmpeg); empty when neither reads it.
-[[nodiscard]] std::optional<VideoDescription> DescribeVideo(AviLibrary& library,
-                                                            const QString& path);
 
 // "Le fichier a provoquer une erreur:" followed by a line with the path.
 [[nodiscard]] QString FileErrorMessage(const QString& path);

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -446,6 +447,79 @@ TEST_F(BatchProgram, RefusesAPictureNamedLikeTheVideoOrNotPng) {
 
 // The tool serves machines without a display: no window-system library may be among
 // the libraries it needs to start.
+// --fit reduces an AVI's frames as it reduces the other containers': the disc is followed
+// in the reduced picture.
+TEST_F(BatchProgram, FitsAviFramesIntoTheBox) {
+  const ProgramResult run = RunAnalyseProgram(
+      {*discVideo_, "--colour", "230,80,40", "--start", "15,20", "--fit", "80x60"});
+  ASSERT_TRUE(run.finished);
+  ASSERT_EQ(run.status, 0) << run.err.toStdString();
+  const std::vector<QStringList> rows = DataRows(run.out);
+  ASSERT_EQ(rows.size(), std::size_t{kFrames});
+  for (int k = 0; k < kFrames; ++k) {
+    EXPECT_LE(std::abs(rows[std::size_t(k)][1].toDouble() - DiscCentre(k).x() / 2), 1.0) << k;
+    EXPECT_LE(std::abs(rows[std::size_t(k)][2].toDouble() - DiscCentre(k).y() / 2), 1.0) << k;
+  }
+}
+
+// The disc video in another container, copied by ffmpeg; empty when it cannot be.
+std::optional<QString> Remuxed(const QString& video, const QString& path) {
+  const ToolRun run = RunTool(QStringLiteral("ffmpeg"),
+                              {"-nostdin", "-v", "error", "-y", "-i", video, "-c", "copy", path});
+  if (!run.finished || run.exitCode != 0)
+    return std::nullopt;
+  return path;
+}
+
+// Standard error shows the program's own French messages only; --verbose adds FFmpeg's.
+TEST_F(BatchProgram, KeepsFfmpegsMessagesForVerbose) {
+  const std::optional<QString> clip = Remuxed(*discVideo_, Path("cut.mp4"));
+  ASSERT_TRUE(clip);
+  // The index of an MP4 that ffmpeg wrote lies at its end.
+  ASSERT_TRUE(Truncate(*clip, QFileInfo(*clip).size() / 2));
+  const QString said = "mobirel-analyse : Le fichier a provoquer une erreur:\n" +
+                       QDir::toNativeSeparators(*clip) + "\n";
+  for (const char* option : {"--info", "--summary"}) {
+    SCOPED_TRACE(option);
+    QStringList arguments{*clip, QString::fromLatin1(option)};
+    if (QByteArray(option) == "--summary")
+      arguments << "--colour"
+                << "230,80,40"
+                << "--start"
+                << "30,40";
+    const ProgramResult quiet = RunAnalyseProgram(arguments);
+    ASSERT_TRUE(quiet.finished);
+    EXPECT_EQ(quiet.status, 1);
+    EXPECT_EQ(quiet.err, said);
+    const ProgramResult verbose = RunAnalyseProgram(arguments << "--verbose");
+    ASSERT_TRUE(verbose.finished);
+    EXPECT_EQ(verbose.status, 1);
+    EXPECT_TRUE(verbose.err.endsWith(said)) << verbose.err.toStdString();
+    EXPECT_TRUE(verbose.err.contains("moov atom not found")) << verbose.err.toStdString();
+  }
+}
+
+// A file that is no AVI is "une vidéo" in the messages; an AVI keeps its own words.
+TEST_F(BatchProgram, NamesTheVideoWhenNoDecoderReadsAnotherContainer) {
+  const std::optional<QString> clip = Remuxed(*discVideo_, Path("unknown-codec.mkv"));
+  ASSERT_TRUE(clip);
+  QFile file(*clip);
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  QByteArray bytes = file.readAll();
+  const qsizetype codec = bytes.indexOf("V_MJPEG");
+  ASSERT_GE(codec, 0);
+  bytes.replace(codec, 7, "V_MJPEQ");
+  ASSERT_TRUE(file.seek(0));
+  ASSERT_EQ(file.write(bytes), bytes.size());
+  file.close();
+  const ProgramResult run = RunAnalyseProgram({*clip, "--colour", "230,80,40", "--start", "30,40"});
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            QStringLiteral("mobirel-analyse : Aucun decompresseur video trouvé pour ce fichier "
+                           "vidéo!\n"));
+}
+
 TEST(BatchProgramTexts, NeedsNoDisplayLibrary) {
   QProcess readelf;
   readelf.start(QStringLiteral("readelf"), {"-d", QStringLiteral(MOBIREL_ANALYSE_PROGRAM)});

@@ -52,8 +52,6 @@ struct FakeVideo {
   }();
   // Positions whose picture cannot be delivered.
   std::set<std::int32_t> undeliverable;
-  // Called before frame n is delivered (to disturb the folder, for example).
-  std::function<void(std::int32_t)> beforeFrame;
 };
 
 class FakeAviLibrary final : public AviLibrary {
@@ -81,8 +79,6 @@ class FakeAviLibrary final : public AviLibrary {
     ~Frames() override { lib_.log.push_back("release frames"); }
     std::span<const std::uint8_t> GetFrame(std::int32_t n) override {
       lib_.log.push_back("frame " + std::to_string(n));
-      if (lib_.video.beforeFrame)
-        lib_.video.beforeFrame(n);
       if (lib_.video.undeliverable.count(n) != 0)
         return {};
       bytes_ = MakeRequestedFrame(requested_, FillOf(n));

@@ -40,9 +40,9 @@ class TimedVideoHostileTest : public ::testing::Test {
     if (FfmpegTimedVideo::Open(VideoSource{path.toStdString(), nullptr}, {}, video) != 0)
       return std::nullopt;
     int count = 0;
-    TimedPicture picture;
+    SequencePicture picture;
     while ((last = video->Next(picture)) == NextPicture::Delivered) {
-      EXPECT_EQ(picture.index, count);
+      EXPECT_EQ(picture.position, count);
       ++count;
     }
     return count;
@@ -117,7 +117,7 @@ TEST_F(TimedVideoHostileTest, AviNamedMp4IsReadAsAvi) {
   ASSERT_EQ(FfmpegTimedVideo::Open(VideoSource{path->toStdString(), nullptr}, {}, video), 0);
   EXPECT_EQ(video->Facts().container, "avi");
   EXPECT_EQ(video->Facts().codec, "rawvideo");
-  TimedPicture picture;
+  SequencePicture picture;
   int k = 0;
   for (; video->Next(picture) == NextPicture::Delivered; ++k) {
     EXPECT_EQ(mobirel::testing::MeanAbsDiff(mobirel::testing::PackedBitmapToImage(picture.bitmap),
@@ -142,8 +142,8 @@ TEST_F(TimedVideoHostileTest, BytesInMemoryReadAsTheFile) {
   ASSERT_EQ(FfmpegTimedVideo::Open(VideoSource{{}, memory}, {}, fromMemory), 0);
   EXPECT_EQ(fromMemory->Facts().orientation, fromFile->Facts().orientation);
   int k = 0;
-  TimedPicture a;
-  TimedPicture b;
+  SequencePicture a;
+  SequencePicture b;
   for (; fromFile->Next(a) == NextPicture::Delivered; ++k) {
     ASSERT_EQ(fromMemory->Next(b), NextPicture::Delivered) << "picture " << k;
     EXPECT_EQ(b.seconds, a.seconds);

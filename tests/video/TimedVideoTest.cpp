@@ -121,11 +121,11 @@ TEST_P(TimedVideoTest, DeliversEveryPictureUprightAtItsTime) {
 
   std::vector<double> times;
   std::vector<double> heights;
-  TimedPicture picture;
+  SequencePicture picture;
   NextPicture next;
   while ((next = video->Next(picture)) == NextPicture::Delivered) {
     const int k = int(times.size());
-    ASSERT_EQ(picture.index, k);
+    ASSERT_EQ(picture.position, k);
     ASSERT_LT(k, *count) << "more pictures than ffmpeg's";
     times.push_back(picture.seconds);
     const QImage delivered = mobirel::testing::PackedBitmapToImage(picture.bitmap);
@@ -181,7 +181,7 @@ TEST_P(TimedVideoTest, FitsPicturesIntoABoxAsFfmpegsAreaScaling) {
   const mobirel::testing::FrameAgreement agreement = mobirel::testing::CompareFrames(
       ReferencePictures(reference, *count),
       [&video](int) {
-        TimedPicture picture;
+        SequencePicture picture;
         return video->Next(picture) == NextPicture::Delivered
                    ? mobirel::testing::PackedBitmapToImage(picture.bitmap)
                    : QImage();
@@ -190,7 +190,7 @@ TEST_P(TimedVideoTest, FitsPicturesIntoABoxAsFfmpegsAreaScaling) {
   EXPECT_EQ(agreement.differing, 0)
       << agreement.differing << " of " << agreement.compared << " pictures differ; the first is "
       << agreement.firstDiffering << " by " << agreement.firstDifference;
-  TimedPicture after;
+  SequencePicture after;
   EXPECT_EQ(video->Next(after), NextPicture::End) << "more pictures than ffmpeg's";
 }
 
@@ -214,7 +214,7 @@ TEST_P(TimedVideoTest, RowsOnRequestFillToFfmpegsPictures) {
   const mobirel::testing::FrameAgreement agreement = mobirel::testing::CompareFrames(
       ReferencePictures(reference, *count),
       [&](int) {
-        TimedPicture picture;
+        SequencePicture picture;
         if (video->Next(picture) != NextPicture::Delivered)
           return QImage();
         if (picture.rows != nullptr) {
@@ -234,7 +234,7 @@ TEST_P(TimedVideoTest, RowsOnRequestFillToFfmpegsPictures) {
       << agreement.differing << " of " << agreement.compared << " pictures differ; the first is "
       << agreement.firstDiffering << " by " << agreement.firstDifference;
   EXPECT_EQ(onRequest, kind.rotation == 0 ? *count - 1 : 0);
-  TimedPicture after;
+  SequencePicture after;
   EXPECT_EQ(video->Next(after), NextPicture::End) << "more pictures than ffmpeg's";
 }
 

@@ -70,7 +70,7 @@ class ImportFixture {
   void ExpectFramesAsReader(const QString& path, const TimedVideoOptions& options, int count) {
     std::unique_ptr<FfmpegTimedVideo> video;
     ASSERT_EQ(FfmpegTimedVideo::Open(VideoSource{path.toStdString(), nullptr}, options, video), 0);
-    TimedPicture picture;
+    SequencePicture picture;
     for (int n = 0; n < count; ++n) {
       ASSERT_EQ(video->Next(picture), NextPicture::Delivered) << "picture " << n;
       const QByteArray expected(reinterpret_cast<const char*>(picture.bitmap.data()),
@@ -218,6 +218,31 @@ TEST_F(OtherImportTest, ATextNamedMkvIsAFileError) {
   ASSERT_EQ(dialogs_.texts.size(), 1u);
   EXPECT_EQ(dialogs_.texts[0], FileErrorMessage(text));
   EXPECT_TRUE(dialogs_.texts[0].startsWith(QStringLiteral("Le fichier a provoquer une erreur:")));
+  EXPECT_EQ(imported.frameCount, 0);
+}
+
+// A Matroska file whose codec no decoder knows: the message names a video, not AVI.
+TEST_F(OtherImportTest, AnotherContainerWithoutADecoderIsNamedAVideo) {
+  const std::optional<QString> avi = mobirel::testing::MakePatternAvi(
+      temp_.path(), QStringLiteral("f.avi"), QSize(64, 48), 4, {"-c:v", "mjpeg"});
+  ASSERT_TRUE(avi);
+  const QString mkv = temp_.filePath(QStringLiteral("f.mkv"));
+  const mobirel::testing::ToolRun remux = mobirel::testing::RunTool(
+      QStringLiteral("ffmpeg"), {"-nostdin", "-v", "error", "-i", *avi, "-c", "copy", mkv});
+  ASSERT_TRUE(remux.finished && remux.exitCode == 0) << remux.complaint.toStdString();
+  QFile file(mkv);
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  QByteArray bytes = file.readAll();
+  const qsizetype codec = bytes.indexOf("V_MJPEG");
+  ASSERT_GE(codec, 0);
+  bytes.replace(codec, 7, "V_MJPEQ");
+  ASSERT_TRUE(file.seek(0));
+  ASSERT_EQ(file.write(bytes), bytes.size());
+  file.close();
+  const ImportedVideo imported = Import(mkv, std::nullopt);
+  ASSERT_EQ(dialogs_.texts.size(), 1u);
+  EXPECT_EQ(dialogs_.texts[0],
+            QStringLiteral("Aucun decompresseur video trouvé pour ce fichier vidéo!"));
   EXPECT_EQ(imported.frameCount, 0);
 }
 

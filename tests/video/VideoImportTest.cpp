@@ -220,10 +220,13 @@ TEST_F(VideoImportTest, EmptyStreamCountsItsStart) {
 }
 
 TEST_F(VideoImportTest, FolderDeletedDuringTheImportComesBack) {
-  library_.video.beforeFrame = [this](std::int32_t n) {
-    if (n == 1) {
-      ASSERT_TRUE(QDir(folder_).removeRecursively());
+  // Deleted once frame 0 is written, while the import goes on (frames are decoded ahead
+  // of the writing, so the deletion follows the writing, not the decoding).
+  progress_ = [this](std::int32_t done, std::int32_t) {
+    if (done == 1) {
+      EXPECT_TRUE(QDir(folder_).removeRecursively());
     }
+    return true;
   };
   Run();
   EXPECT_EQ(Written(10), (std::vector<int>{1, 2}));

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <ostream>
 #include <set>
 #include <vector>
 
-#include "cli/FrameShower.h"
+#include "core/PackedScreen.h"
+#include "video/AviPictureSequence.h"
+#include "video/SequenceShower.h"
 
-namespace mobirel::cli {
+namespace mobirel::video {
 namespace {
 
 constexpr std::int32_t kWidth = 3;
@@ -15,7 +18,7 @@ constexpr std::int32_t kHeight = 2;
 
 // Delivers a 3 x 2 picture of one grey level, the position itself, for the positions it
 // can decode and nothing for the others; counts what it was asked.
-class GreyFrames final : public video::AviFrames {
+class GreyFrames final : public AviFrames {
  public:
   explicit GreyFrames(std::set<std::int32_t> decodable) : decodable_(std::move(decodable)) {}
 
@@ -23,19 +26,30 @@ class GreyFrames final : public video::AviFrames {
     ++asked_;
     if (decodable_.count(n) == 0)
       return {};
-    video::BitmapInfoHeader header;
+    BitmapInfoHeader header;
     header.biWidth = kWidth;
     header.biHeight = kHeight;
+    header.biSizeImage = 12 * kHeight;
     bytes_.assign(40 + 12 * kHeight, static_cast<std::uint8_t>(n));
     std::memcpy(bytes_.data(), &header, sizeof header);
     return bytes_;
   }
-  int asked() const { return asked_; }
+  int asked() const { return asked_.load(); }
 
  private:
   std::set<std::int32_t> decodable_;
   std::vector<std::uint8_t> bytes_;
-  int asked_ = 0;
+  std::atomic<int> asked_ = 0;
+};
+
+// Hands the calls to frames the test keeps.
+class ForwardedFrames final : public AviFrames {
+ public:
+  explicit ForwardedFrames(AviFrames& frames) : frames_(frames) {}
+  std::span<const std::uint8_t> GetFrame(std::int32_t n) override { return frames_.GetFrame(n); }
+
+ private:
+  AviFrames& frames_;
 };
 
 PixelValue Grey(int level) {
@@ -55,17 +69,35 @@ struct ShowCase {
 
 class Shows : public ::testing::TestWithParam<ShowCase> {};
 
+// The sequence of positions start .. last over frames that decode only at some of them.
+AviPictureSequence SequenceOver(GreyFrames& frames, std::int32_t start, std::int32_t last) {
+  OpenedVideo video;
+  video.frames = std::make_unique<ForwardedFrames>(frames);
+  video.start = start;
+  video.length = last - start + 1;
+  video.info.dwRate = 25;
+  video.info.dwScale = 1;
+  video.info.rcFrame = {0, 0, kWidth, kHeight};
+  video.requested = RequestedFormat(video.info.rcFrame);
+  video.timing = ReadFrameRate(video.info);
+  video.positions = PositionsThatFit(start, video.length);
+  return AviPictureSequence(std::move(video));
+}
+
 TEST_P(Shows, ThePictureTheImportWouldHaveWritten) {
   const ShowCase& c = GetParam();
   GreyFrames frames(c.decodable);
-  MemoryScreen screen;
-  FrameShower shower(frames, screen, kWidth, kHeight);
-  const bool any = shower.ShowFirst(c.start, c.first, c.last);
+  AviPictureSequence sequence = SequenceOver(frames, c.start, c.last);
+  PackedScreen screen;
+  SequenceShower shower(sequence, screen);
+  const bool any = shower.Show(c.first);
   ASSERT_EQ(any, !c.shown.empty());
+  EXPECT_EQ(shower.Failed(), c.shown.empty());
   for (std::size_t i = 0; i < c.shown.size(); ++i) {
     const std::int32_t n = c.first + static_cast<std::int32_t>(i);
-    if (i > 0)
-      shower.Show(n);
+    if (i > 0) {
+      ASSERT_TRUE(shower.Show(n));
+    }
     const ScreenContext dc = screen.OpenContext();
     EXPECT_EQ(screen.ReadPixel(dc, 2, 1), Grey(c.shown[i])) << "position " << n;
     // The marks of one frame never stay on the next.
@@ -75,7 +107,7 @@ TEST_P(Shows, ThePictureTheImportWouldHaveWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    FrameShower, Shows,
+    AviPictureSequence, Shows,
     ::testing::Values(ShowCase{"EveryPositionDecodes", 0, 0, 3, {0, 1, 2, 3}, {0, 1, 2, 3}},
                       ShowCase{"GapsShowThePictureBefore", 0, 0, 4, {0, 3}, {0, 0, 0, 3, 3}},
                       ShowCase{"FirstMissingTakesTheNearestEarlier", 2, 6, 8, {2, 4, 7}, {4, 7, 7}},
@@ -85,16 +117,31 @@ INSTANTIATE_TEST_SUITE_P(
                       ShowCase{"OnlyAnEarlierPositionDecodes", 5, 9, 10, {5}, {5, 5}}),
     [](const auto& row) { return std::string(row.param.name); });
 
-TEST(FrameShower, StopsDecodingWhenTheAnalysisEndsEarly) {
+TEST(AviPictureSequence, StopsDecodingWhenTheReaderStopsEarly) {
   GreyFrames frames({0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
   {
-    MemoryScreen screen;
-    FrameShower shower(frames, screen, kWidth, kHeight);
-    ASSERT_TRUE(shower.ShowFirst(0, 0, 30000));
+    AviPictureSequence sequence = SequenceOver(frames, 0, 30000);
+    SequencePicture picture;
+    ASSERT_EQ(sequence.Next(picture), NextPicture::Delivered);
   }
-  // Ahead by no more than the feed's buffers (and the one it was fetching).
-  EXPECT_LE(frames.asked(), int(FrameFeed::kPackedAhead + FrameFeed::kPicturesAhead) + 3);
+  // Ahead by no more than the queue (and the one it was fetching, and the one taken).
+  EXPECT_LE(frames.asked(), int(AviPictureSequence::kDecodedAhead) + 2);
+}
+
+TEST(AviPictureSequence, NumbersPositionsFromTheStreamsStartAtTheHeadersRate) {
+  GreyFrames frames({5, 6, 7});
+  AviPictureSequence sequence = SequenceOver(frames, 5, 7);
+  EXPECT_EQ(sequence.Description().start, 5);
+  EXPECT_EQ(sequence.Description().frameCount, 3);
+  EXPECT_EQ(sequence.PictureSize(), (PixelSize{kWidth, kHeight}));
+  SequencePicture picture;
+  for (const std::int64_t n : {5, 6, 7}) {
+    ASSERT_EQ(sequence.Next(picture), NextPicture::Delivered);
+    EXPECT_EQ(picture.position, n);
+    EXPECT_DOUBLE_EQ(picture.seconds, double(n - 5) / 25);
+  }
+  EXPECT_EQ(sequence.Next(picture), NextPicture::End);
 }
 
 }  // namespace
-}  // namespace mobirel::cli
+}  // namespace mobirel::video

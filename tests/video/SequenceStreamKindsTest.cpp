@@ -1,6 +1,7 @@
-// The pictures the batch analysis tracks, for kinds of stream ffmpeg writes: what the
-// frame feed hands over equals ffmpeg's own decoding and bgr24 conversion of each
-// position, from the stream's start and from a later first position (--first).
+// The pictures the import writes and the batch analysis tracks, for kinds of AVI stream
+// ffmpeg writes: what the picture sequence delivers equals ffmpeg's own decoding and
+// bgr24 conversion of each position, read from the stream's start, and shown from a
+// later first position (--first-frame) after passing over the ones before.
 
 #include <gtest/gtest.h>
 
@@ -9,24 +10,27 @@
 #include <string>
 #include <vector>
 
-#include "cli/FrameFeed.h"
+#include "core/PackedScreen.h"
 #include "support/FixtureVideos.h"
 #include "support/StreamKinds.h"
 #include "video/FfmpegAgreement.h"
+#include "video/FfmpegAviLibrary.h"
+#include "video/SequenceShower.h"
+#include "video/VideoOpener.h"
 
-namespace mobirel::cli {
+namespace mobirel::video {
 namespace {
 
 using mobirel::testing::kStreamKindFrames;
 using mobirel::testing::StreamKind;
 
-// A later first position: the feed then starts with a position the decoder reaches by
+// A later first position: the reader then starts with a position the decoder reaches by
 // decoding past the earlier ones.
 constexpr int kLaterFirst = 13;
 
-class FeedStreamKindTest : public ::testing::TestWithParam<StreamKind> {};
+class SequenceStreamKindTest : public ::testing::TestWithParam<StreamKind> {};
 
-TEST_P(FeedStreamKindTest, FeedHandsOverFfmpegsPictures) {
+TEST_P(SequenceStreamKindTest, SequenceDeliversFfmpegsPictures) {
   const StreamKind& kind = GetParam();
   if (kind.skip != nullptr)
     GTEST_SKIP() << kind.skip;
@@ -40,27 +44,29 @@ TEST_P(FeedStreamKindTest, FeedHandsOverFfmpegsPictures) {
 
   for (const int firstOffset : {0, kLaterFirst}) {
     SCOPED_TRACE("first position " + std::to_string(firstOffset));
-    video::testing::OpenedAvi avi = video::testing::OpenAvi(*made);
-    ASSERT_NE(avi.frames, nullptr) << avi.problem;
-    ASSERT_EQ(avi.size, kind.size);
-    ASSERT_EQ(avi.length, kStreamKindFrames);
-    const std::int32_t first = avi.start + firstOffset;
-    const std::int32_t last = avi.start + avi.length - 1;
-    std::vector<QImage> fed;
-    {
-      FrameFeed feed(*avi.frames, avi.size.width(), avi.size.height(), avi.start, first, last);
-      for (std::int32_t n = first; n <= last; ++n) {
-        std::optional<FrameFeed::Picture> picture = feed.Next();
-        ASSERT_TRUE(picture) << "the feed ended before position " << n;
-        ASSERT_EQ(picture->position, n);
-        fed.push_back(mobirel::testing::ScreenPixelsToImage(picture->pixels, avi.size));
-      }
-      EXPECT_FALSE(feed.Next()) << "a picture past the last position";
+    FfmpegAviLibrary library;
+    SequenceOpening opening = OpenPictureSequence(library, *made, {});
+    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<PictureSequence>>(opening));
+    PictureSequence& sequence = *std::get<std::unique_ptr<PictureSequence>>(opening);
+    const PixelSize size = sequence.PictureSize();
+    ASSERT_EQ(QSize(size.width, size.height), kind.size);
+    ASSERT_EQ(sequence.Description().frameCount, kStreamKindFrames);
+    const std::int32_t start = sequence.Description().start;
+    const std::int32_t first = start + firstOffset;
+    const std::int32_t last = start + kStreamKindFrames - 1;
+    PackedScreen screen;
+    SequenceShower shower(sequence, screen);
+    std::vector<QImage> shown;
+    for (std::int32_t n = first; n <= last; ++n) {
+      ASSERT_TRUE(shower.Show(n)) << "the sequence ended before position " << n;
+      shown.push_back(mobirel::testing::ScreenPixelsToImage(screen.Snapshot().Pixels(), kind.size));
     }
+    EXPECT_FALSE(shower.Show(last + 1)) << "a picture past the last position";
+    EXPECT_FALSE(shower.Failed());
     const std::vector<QImage> expected(reference.begin() + firstOffset, reference.end());
     const mobirel::testing::FrameAgreement agreement = mobirel::testing::CompareFrames(
-        expected, [&fed](int k) { return fed[std::size_t(k)]; }, kind.tolerance);
-    EXPECT_EQ(agreement.differing, 0) << video::testing::Describe(agreement, kind.tolerance)
+        expected, [&shown](int k) { return shown[std::size_t(k)]; }, kind.tolerance);
+    EXPECT_EQ(agreement.differing, 0) << testing::Describe(agreement, kind.tolerance)
                                       << " (counted from position " << first << ")";
   }
 }
@@ -68,7 +74,7 @@ TEST_P(FeedStreamKindTest, FeedHandsOverFfmpegsPictures) {
 // Rows where the converter takes each of its paths (full-range 4:4:4, odd-sized 4:2:0 in
 // both ranges, RGB, paletted) and the decoder is the pool or a single one with reordered
 // pictures.
-INSTANTIATE_TEST_SUITE_P(Kinds, FeedStreamKindTest,
+INSTANTIATE_TEST_SUITE_P(Kinds, SequenceStreamKindTest,
                          ::testing::ValuesIn(mobirel::testing::StreamKindsNamed({
                              "mjpeg_yuvj444p_64x48",
                              "mjpeg_yuvj444p_67x49",
@@ -84,4 +90,4 @@ INSTANTIATE_TEST_SUITE_P(Kinds, FeedStreamKindTest,
                          [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
-}  // namespace mobirel::cli
+}  // namespace mobirel::video

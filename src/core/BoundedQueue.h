@@ -6,7 +6,7 @@
 #include <mutex>
 #include <optional>
 
-namespace mobirel::cli {
+namespace mobirel {
 
 // A first-in first-out queue between threads that holds at most `capacity` items: a
 // push waits for room, a pop for an item. Once closed, pushes are refused and pops
@@ -53,4 +53,4 @@ class BoundedQueue {
   bool closed_ = false;
 };
 
-}  // namespace mobirel::cli
+}  // namespace mobirel
