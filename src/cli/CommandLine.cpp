@@ -391,4 +391,32 @@ std::string VersionText() {
   return std::string("mobirel-analyse (Mobirel) ") + MOBIREL_VERSION + "\n";
 }
 
+namespace {
+
+bool OnPicture(PixelPoint point, FrameSize picture) {
+  return point.x >= 0 && point.y >= 0 && point.x < picture.width && point.y < picture.height;
+}
+
+std::string PictureSizeText(FrameSize picture) {
+  return std::to_string(picture.width) + " × " + std::to_string(picture.height);
+}
+
+std::string PointText(PixelPoint point) {
+  return "(" + std::to_string(point.x) + ", " + std::to_string(point.y) + ")";
+}
+
+}  // namespace
+
+std::optional<UsageError> PointsOffThePicture(const Invocation& invocation, FrameSize picture) {
+  if (invocation.colourAt && !OnPicture(*invocation.colourAt, picture))
+    return UsageError{"Le point de --colour-at " + PointText(*invocation.colourAt) +
+                      " est hors de l'image, qui mesure " + PictureSizeText(picture) +
+                      " pixels : choisissez un point de l'image."};
+  if (!OnPicture(invocation.start, picture))
+    return UsageError{"Le point de départ --start " + PointText(invocation.start) +
+                      " est hors de l'image, qui mesure " + PictureSizeText(picture) +
+                      " pixels : choisissez un point de l'image."};
+  return std::nullopt;
+}
+
 }  // namespace mobirel::cli

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <vector>
 
 #include "core/Int16.h"
+#include "tracking/MotionHistory.h"
+#include "tracking/SilhouetteColour.h"
 
 namespace mobirel::tracking {
 
@@ -83,6 +86,223 @@ std::optional<PixelPoint> Centroid(const WindowMatches& matches) {
 
 namespace {
 
+// What a pixel around the find is to the measure.
+enum PixelKind : std::uint8_t {
+  kUnread = 0,  // not read (beyond the window), or on no picture
+  kOther = 1,   // read, of another colour
+  kShade = 2,   // of the marker's colour under its light and shade only
+  kMatch = 3,   // of the reference colour
+};
+
+constexpr int kPatchHalf = kMaxSearchRadius;
+constexpr int kPatchSide = 2 * kPatchHalf + 1;
+
+// The pixels read around one find, by kind, each read once; a frame's scratch space.
+class Patch {
+ public:
+  Patch(Screen& screen, ScreenContext dc, ScreenPoint find, const ReferenceColour& reference)
+      : screen_(screen),
+        dc_(dc),
+        find_(find),
+        reference_(reference),
+        shade_(reference),
+        kinds_(static_cast<std::size_t>(kPatchSide) * kPatchSide, kUnread) {}
+
+  // Reads (x, y), which lies within kPatchHalf of the find, and paints it when it matches.
+  void Read(std::int32_t x, std::int32_t y) {
+    const PixelValue value = screen_.ReadPixel(dc_, x, y);
+    PixelKind kind = kOther;
+    if (value == kUnreadablePixel)
+      kind = kUnread;
+    else if (MatchesAt(value, reference_))
+      kind = kMatch;
+    else if (shade_.Usable() && shade_.Contains(value))
+      kind = kShade;
+    if (kind == kMatch)
+      screen_.PaintPixel(dc_, x, y, kMarkColour);
+    kinds_[Index(x, y)] = kind;
+  }
+
+  [[nodiscard]] PixelKind Kind(std::int32_t x, std::int32_t y) const { return kinds_[Index(x, y)]; }
+  [[nodiscard]] ScreenPoint Find() const { return find_; }
+
+ private:
+  [[nodiscard]] std::size_t Index(std::int32_t x, std::int32_t y) const {
+    return static_cast<std::size_t>(y - find_.y + kPatchHalf) * kPatchSide +
+           static_cast<std::size_t>(x - find_.x + kPatchHalf);
+  }
+
+  Screen& screen_;
+  ScreenContext dc_;
+  ScreenPoint find_;
+  const ReferenceColour& reference_;
+  SilhouetteColour shade_;
+  std::vector<PixelKind> kinds_;
+};
+
+// A square window around the find: half-width `half`.
+struct Window {
+  ScreenPoint find;
+  int half = kCentroidHalfWidth;
+  [[nodiscard]] bool Inside(std::int32_t x, std::int32_t y) const {
+    return x >= find.x - half && x <= find.x + half && y >= find.y - half && y <= find.y + half;
+  }
+  [[nodiscard]] bool OnBorder(std::int32_t x, std::int32_t y) const {
+    return x == find.x - half || x == find.x + half || y == find.y - half || y == find.y + half;
+  }
+};
+
+// A set of the patch's pixels, as a mark per pixel and a list.
+class Region {
+ public:
+  explicit Region(ScreenPoint find)
+      : find_(find), in_(static_cast<std::size_t>(kPatchSide) * kPatchSide, 0) {}
+
+  bool Add(std::int32_t x, std::int32_t y) {
+    std::uint8_t& mark = in_[Index(x, y)];
+    if (mark != 0)
+      return false;
+    mark = 1;
+    points_.push_back({x, y});
+    return true;
+  }
+  [[nodiscard]] const std::vector<ScreenPoint>& Points() const { return points_; }
+
+ private:
+  [[nodiscard]] std::size_t Index(std::int32_t x, std::int32_t y) const {
+    return static_cast<std::size_t>(y - find_.y + kPatchHalf) * kPatchSide +
+           static_cast<std::size_t>(x - find_.x + kPatchHalf);
+  }
+  ScreenPoint find_;
+  std::vector<std::uint8_t> in_;
+  std::vector<ScreenPoint> points_;
+};
+
+// Adds to `region` every pixel of kind `least` or more connected (8 neighbours) to
+// `seed` within the window, the seed included when it is of such a kind.
+void Connect(const Patch& patch, const Window& window, ScreenPoint seed, PixelKind least,
+             Region& region) {
+  if (patch.Kind(seed.x, seed.y) < least || !region.Add(seed.x, seed.y))
+    return;
+  std::vector<ScreenPoint> pending{seed};
+  while (!pending.empty()) {
+    const ScreenPoint at = pending.back();
+    pending.pop_back();
+    for (int dy = -1; dy <= 1; ++dy) {
+      for (int dx = -1; dx <= 1; ++dx) {
+        const std::int32_t x = at.x + dx;
+        const std::int32_t y = at.y + dy;
+        if (window.Inside(x, y) && patch.Kind(x, y) >= least && region.Add(x, y))
+          pending.push_back({x, y});
+      }
+    }
+  }
+}
+
+bool TouchesBorder(const Region& region, const Window& window) {
+  return std::any_of(region.Points().begin(), region.Points().end(),
+                     [&window](const ScreenPoint& p) { return window.OnBorder(p.x, p.y); });
+}
+
+bool Within(const Region& region, const Window& window) {
+  return std::all_of(region.Points().begin(), region.Points().end(),
+                     [&window](const ScreenPoint& p) { return window.Inside(p.x, p.y); });
+}
+
+// The matches of the window and what of the marker's colour connects to them.
+Region MatchesAndTheirShade(const Patch& patch, const Window& window, PixelKind least) {
+  Region region(window.find);
+  for (std::int32_t y = window.find.y - window.half; y <= window.find.y + window.half; ++y)
+    for (std::int32_t x = window.find.x - window.half; x <= window.find.x + window.half; ++x)
+      if (patch.Kind(x, y) == kMatch)
+        Connect(patch, window, {x, y}, least, region);
+  return region;
+}
+
+std::optional<MarkerMeasure> MeasureOf(const Region& region) {
+  // A point beyond the 16-bit coordinate range lies on no screen and is left out.
+  std::int64_t sumX = 0;
+  std::int64_t sumY = 0;
+  int count = 0;
+  for (const ScreenPoint& p : region.Points()) {
+    if (!ToInt16(p.x) || !ToInt16(p.y))
+      continue;
+    sumX += p.x;
+    sumY += p.y;
+    ++count;
+  }
+  if (count == 0)
+    return std::nullopt;
+  MarkerMeasure measure;
+  measure.x = static_cast<double>(sumX) / count;
+  measure.y = static_cast<double>(sumY) / count;
+  measure.size = count;
+  const std::optional<std::int16_t> x = ToInt16(measure.x);
+  const std::optional<std::int16_t> y = ToInt16(measure.y);
+  if (!x || !y)
+    return std::nullopt;
+  measure.position = {*x, *y};
+  return measure;
+}
+
+}  // namespace
+
+std::optional<MarkerMeasure> MeasureMarker(Screen& screen, ScreenContext dc, ScreenPoint find,
+                                           const ReferenceColour& reference, const EventPump& pump,
+                                           bool& stopped) {
+  stopped = false;
+  Patch patch(screen, dc, find, reference);
+  Window window{find, kCentroidHalfWidth};
+  for (std::int32_t y = find.y - window.half; y <= find.y + window.half; ++y) {
+    for (std::int32_t x = find.x - window.half; x <= find.x + window.half; ++x) {
+      patch.Read(x, y);
+      if (!pump()) {
+        stopped = true;
+        return std::nullopt;
+      }
+    }
+  }
+  const Window first = window;
+  // Grows while the marker around the find reaches the window's border.
+  while (true) {
+    Region marker(find);
+    Connect(patch, window, find, kShade, marker);
+    if (!TouchesBorder(marker, window))
+      break;
+    if (window.half >= kMaxSearchRadius) {
+      // Spread to the limit: beyond a ball's shade, a wall or a floor of its hue. The
+      // exact matches alone then say where the marker is.
+      Region strict(find);
+      Connect(patch, window, find, kMatch, strict);
+      if (Within(strict, first))
+        return MeasureOf(MatchesAndTheirShade(patch, first, kMatch));
+      return MeasureOf(strict);
+    }
+    const Window grown{find, std::min(window.half + kWindowGrowth, kMaxSearchRadius)};
+    for (std::int32_t y = find.y - grown.half; y <= find.y + grown.half; ++y) {
+      bool read = false;
+      for (std::int32_t x = find.x - grown.half; x <= find.x + grown.half; ++x) {
+        if (window.Inside(x, y))
+          continue;
+        patch.Read(x, y);
+        read = true;
+      }
+      if (read && !pump()) {
+        stopped = true;
+        return std::nullopt;
+      }
+    }
+    window = grown;
+  }
+  if (window.half == kCentroidHalfWidth)
+    return MeasureOf(MatchesAndTheirShade(patch, window, kShade));
+  Region marker(find);
+  Connect(patch, window, find, kShade, marker);
+  return MeasureOf(marker);
+}
+
+namespace {
+
 // Holds the frame's screen context and gives it back, whatever way the frame ends.
 class FrameContext {
  public:
@@ -102,24 +322,59 @@ class FrameContext {
 FrameEnd AnalyseFrame(Screen& screen, PixelPoint& centre, const ReferenceColour& reference,
                       const EventPump& pump, std::int16_t frame, Trajectory& trajectory,
                       std::size_t capacity) {
+  // Without a memory of the motion, every frame is searched from the last position.
+  MotionHistory none;
+  return AnalyseFrame(screen, centre, reference, pump, frame, trajectory, capacity, none);
+}
+
+FrameEnd AnalyseFrame(Screen& screen, PixelPoint& centre, const ReferenceColour& reference,
+                      const EventPump& pump, std::int16_t frame, Trajectory& trajectory,
+                      std::size_t capacity, MotionHistory& motion) {
   const FrameContext context(screen);
-  const SearchOutcome search = RingSearch(screen, context.dc(), centre, reference, pump);
+  const std::optional<Prediction> prediction = motion.Predict(frame);
+  PixelPoint searchCentre = centre;
+  if (prediction) {
+    const std::optional<std::int16_t> x = ToInt16(prediction->x);
+    const std::optional<std::int16_t> y = ToInt16(prediction->y);
+    if (x && y)
+      searchCentre = {*x, *y};
+  }
+  // A press during the frame moves `centre`: the search follows it, and the motion so far
+  // no longer tells where the marker is.
+  const PixelPoint pressedBefore = centre;
+  bool pressed = false;
+  const EventPump watch = [&] {
+    const bool goOn = pump();
+    if (centre != pressedBefore && !pressed) {
+      pressed = true;
+      motion.Clear();
+    }
+    if (pressed)
+      searchCentre = centre;
+    return goOn;
+  };
+  const SearchOutcome search = RingSearch(screen, context.dc(), searchCentre, reference, watch);
   if (search.end == SearchEnd::Stopped)
     return FrameEnd::Stopped;
   if (search.end == SearchEnd::NotFound)
     return FrameEnd::NotFound;
-  // Scratch of this frame only: the next frame starts with no matches.
-  WindowMatches matches;
-  if (!WindowScan(screen, context.dc(), search.find, reference, matches, pump))
+  bool stopped = false;
+  const std::optional<MarkerMeasure> found =
+      MeasureMarker(screen, context.dc(), search.find, reference, watch, stopped);
+  if (stopped)
     return FrameEnd::Stopped;
   // Empty only when the screen or the reference changed after the search's find.
-  const std::optional<PixelPoint> found = Centroid(matches);
   if (!found)
+    return FrameEnd::NotFound;
+  const Verdict verdict =
+      prediction && !pressed ? Judge(*prediction, found->x, found->y, found->size) : Verdict::Sound;
+  if (verdict == Verdict::Foreign)
     return FrameEnd::NotFound;
   if (trajectory.size() >= capacity)
     return FrameEnd::Full;
-  trajectory.push_back({*found, frame});
-  centre = *found;
+  trajectory.push_back({found->position, frame, verdict == Verdict::Doubtful});
+  motion.Add(frame, found->x, found->y, found->size);
+  centre = found->position;
   return FrameEnd::Found;
 }
 

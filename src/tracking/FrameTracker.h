@@ -49,10 +49,16 @@ struct SearchOutcome {
   ScreenPoint find;
 };
 
+// True when a pixel value read from the screen has the reference colour of this moment.
+// A point that lies on no picture never matches, whatever the reference.
+[[nodiscard]] inline bool MatchesAt(PixelValue value, const ReferenceColour& reference) {
+  return value != kUnreadablePixel && MatchesReference(SplitChannels(value), reference);
+}
+
 // True when the pixel at (x, y) has the reference colour of this moment.
 [[nodiscard]] inline bool Examine(Screen& screen, ScreenContext dc, std::int32_t x, std::int32_t y,
                                   const ReferenceColour& reference) {
-  return MatchesReference(SplitChannels(screen.ReadPixel(dc, x, y)), reference);
+  return MatchesAt(screen.ReadPixel(dc, x, y), reference);
 }
 
 // The matching pixels of one centroid window, in the order they were found; a frame's
@@ -84,6 +90,34 @@ struct WindowMatches {
 // Mean of the matches, each coordinate rounded halves to even; empty when there is none.
 [[nodiscard]] std::optional<PixelPoint> Centroid(const WindowMatches& matches);
 
+// What one frame's measure around a find gives: the centre of the marker's pixels
+// (unrounded and rounded halves to even) and how many pixels it covers.
+struct MarkerMeasure {
+  double x = 0.0;
+  double y = 0.0;
+  PixelPoint position;
+  int size = 0;
+};
+
+// Measures the marker around `find`. The 41 x 41 window centred on the find is scanned
+// row by row as WindowScan does (every match painted, events pumped after every pixel).
+// The marker's pixels are the matches of the window and, around them, the pixels of the
+// marker's colour under its light and shade (SilhouetteColour) connected to them: on a
+// flat marker these are the matches alone, on a lit ball its whole silhouette. While
+// the part connected to the find touches the window's border the window grows, by
+// kWindowGrowth pixels on each side up to the search radius, and the marker is then that
+// connected part alone (a look-alike elsewhere in the larger window is not counted). Every
+// pixel is read once, so no mark is ever read back. Empty when nothing is left (the
+// screen or the reference changed after the find); `stopped` is set when the pump asked
+// to stop.
+inline constexpr int kWindowGrowth = 20;
+[[nodiscard]] std::optional<MarkerMeasure> MeasureMarker(Screen& screen, ScreenContext dc,
+                                                         ScreenPoint find,
+                                                         const ReferenceColour& reference,
+                                                         const EventPump& pump, bool& stopped);
+
+class MotionHistory;
+
 enum class FrameEnd {
   Found,     // a position was appended to the trajectory and became the search centre
   NotFound,  // nothing changed but the screen's marks
@@ -99,5 +133,17 @@ enum class FrameEnd {
                                     const ReferenceColour& reference, const EventPump& pump,
                                     std::int16_t frame, Trajectory& trajectory,
                                     std::size_t capacity = kMaxPoints);
+
+// The same within an analysis that remembers the motion so far. Once it predicts where
+// the marker is, the ring search starts from the prediction instead of the last position,
+// so that an object of the marker's colour beside the path is not met first; a find too
+// far from the prediction is taken for another object and the frame has no find (the
+// marker is hidden), one whose size or place is out of line is kept and marked doubtful.
+// A press that moves `centre` during the frame makes the search follow it and forgets
+// the motion.
+[[nodiscard]] FrameEnd AnalyseFrame(Screen& screen, PixelPoint& centre,
+                                    const ReferenceColour& reference, const EventPump& pump,
+                                    std::int16_t frame, Trajectory& trajectory,
+                                    std::size_t capacity, MotionHistory& motion);
 
 }  // namespace mobirel::tracking
