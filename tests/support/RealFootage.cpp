@@ -1,0 +1,136 @@
+#include "support/RealFootage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "support/FixtureVideos.h"
+
+namespace mobirel::testing {
+namespace {
+
+// The script stops its encoder after two minutes; the largest clip takes seconds.
+constexpr int kScriptTimeLimitMs = 300000;
+
+std::optional<BallState> StateNamed(const QString& name) {
+  if (name == QLatin1String("visible"))
+    return BallState::Visible;
+  if (name == QLatin1String("partial"))
+    return BallState::Partial;
+  if (name == QLatin1String("hidden"))
+    return BallState::Hidden;
+  if (name == QLatin1String("outside"))
+    return BallState::Outside;
+  return std::nullopt;
+}
+
+// Fills clip from the truth file's text; false at the first line it cannot read.
+bool ReadTruth(const QString& text, RealClip& clip) {
+  int expected = -1;
+  for (const QString& line : text.split(QLatin1Char('\n'))) {
+    const QStringList words = line.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.isEmpty() || words[0].startsWith(QLatin1Char('#')))
+      continue;
+    const QString& key = words[0];
+    const auto number = [&](int k) { return k < words.size() ? words[k].toDouble() : NAN; };
+    if (key == QLatin1String("picture")) {
+      if (words.size() != 7)
+        return false;
+      const std::optional<BallState> state = StateNamed(words[6]);
+      if (!state || words[1].toInt() != int(clip.pictures.size()))
+        return false;
+      clip.pictures.push_back({number(2), {number(3), number(4)}, number(5), *state});
+    } else if (key == QLatin1String("size")) {
+      clip.size = QSize(words.value(1).toInt(), words.value(2).toInt());
+    } else if (key == QLatin1String("rate")) {
+      clip.rate = number(1);
+    } else if (key == QLatin1String("capture_rate")) {
+      clip.captureRate = number(1);
+    } else if (key == QLatin1String("g")) {
+      clip.g = number(1);
+    } else if (key == QLatin1String("pixels_per_metre")) {
+      clip.pixelsPerMetre = number(1);
+    } else if (key == QLatin1String("colour_at")) {
+      clip.colourAt = QPoint(words.value(1).toInt(), words.value(2).toInt());
+    } else if (key == QLatin1String("pictures")) {
+      expected = words.value(1).toInt();
+    }
+  }
+  return expected > 0 && int(clip.pictures.size()) == expected && clip.size.isValid() &&
+         clip.rate > 0 && clip.captureRate > 0 && clip.g > 0 && clip.pixelsPerMetre > 0;
+}
+
+}  // namespace
+
+const std::vector<QString>& RealFootageKinds() {
+  static const std::vector<QString> kinds{
+      "lit_r8_mp4",          "lit_r12_mp4",    "lit_r16_mp4",           "lit_r30_mp4",
+      "lit_r50_mp4",         "lit_r60_mp4",    "blur_r16_mp4",          "lit_r14_hevc_mov",
+      "photo_cones_r16_mp4", "street_r12_mp4", "hidden_pillar_r16_mp4", "slowmo240_flicker_r14_mp4",
+      "white_exit_r16_mp4"};
+  return kinds;
+}
+
+std::optional<RealClip> MakeRealFootage(const QString& folder, const QString& kind) {
+  const QString script =
+      QDir(QStringLiteral(MOBIREL_TEST_SUPPORT_DIR)).filePath(QStringLiteral("make-real-footage"));
+  const ToolRun run = RunTool(script, {kind, folder}, kScriptTimeLimitMs);
+  if (!run.finished || run.exitCode != 0) {
+    std::fprintf(stderr, "make-real-footage %s failed: %s\n", qPrintable(kind),
+                 run.complaint.constData());
+    return std::nullopt;
+  }
+  RealClip clip;
+  clip.kind = kind;
+  clip.path = QString::fromLocal8Bit(run.output).trimmed();
+  QFile truth(QDir(folder).filePath(kind + QStringLiteral(".truth")));
+  if (!QFile::exists(clip.path) || !truth.open(QIODevice::ReadOnly) ||
+      !ReadTruth(QString::fromUtf8(truth.readAll()), clip)) {
+    std::fprintf(stderr, "make-real-footage %s wrote no readable clip and truth\n",
+                 qPrintable(kind));
+    return std::nullopt;
+  }
+  return clip;
+}
+
+int PictureAt(const RealClip& clip, double time) {
+  const double half = 0.5 / clip.captureRate;
+  for (std::size_t k = 0; k < clip.pictures.size(); ++k)
+    if (std::abs(clip.pictures[k].time - time) < half)
+      return int(k);
+  return -1;
+}
+
+PathError ErrorAfterOffset(const std::vector<QPointF>& found, const std::vector<QPointF>& truth) {
+  PathError error;
+  const std::size_t n = std::min(found.size(), truth.size());
+  if (n == 0)
+    return error;
+  QPointF sum;
+  for (std::size_t k = 0; k < n; ++k)
+    sum += found[k] - truth[k];
+  error.offset = sum / double(n);
+  double squares = 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    const QPointF d = found[k] - truth[k] - error.offset;
+    const double distance = std::hypot(d.x(), d.y());
+    squares += distance * distance;
+    error.max = std::max(error.max, distance);
+  }
+  error.rms = std::sqrt(squares / double(n));
+  return error;
+}
+
+bool RealFootageTestsEnabled() {
+#ifdef MOBIREL_REAL_FOOTAGE_TESTS_ON
+  return true;
+#else
+  const char* value = std::getenv("MOBIREL_REAL_FOOTAGE_TESTS");
+  return value != nullptr && QByteArray(value) == "1";
+#endif
+}
+
+}  // namespace mobirel::testing

@@ -1,0 +1,72 @@
+#pragma once
+
+// Footage of a thrown ball made the way a phone films it (tests/support/make-real-footage:
+// a lit ball with a highlight, noise, H.264 or HEVC, real photographs and street footage
+// behind, look-alikes beside the path, a pillar hiding it, a flickering slow motion, a
+// ball leaving the picture), with the ball's true centre on every picture; and how far a
+// tracked path lies from that truth.
+
+#include <QPoint>
+#include <QPointF>
+#include <QSize>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace mobirel::testing {
+
+enum class BallState {
+  Visible,  // wholly inside the picture, nothing in front of it
+  Partial,  // partly covered or partly outside the picture
+  Hidden,   // wholly behind something
+  Outside,  // wholly outside the picture
+};
+
+// The ball on one picture: time in seconds of real time from the first picture, its
+// true centre in pixels with pixel (i, j) covering [i, i+1) x [j, j+1) (the tracker, which
+// puts pixel i at i, reports centre - 0.5), and its radius.
+struct TrueBall {
+  double time = 0;
+  QPointF centre;
+  double radius = 0;
+  BallState state = BallState::Visible;
+};
+
+struct RealClip {
+  QString kind;
+  QString path;
+  QSize size;
+  double rate = 0;         // pictures per second the clip plays at
+  double captureRate = 0;  // pictures per second it was filmed at
+  double g = 0;
+  double pixelsPerMetre = 0;
+  QPoint colourAt;  // a whole pixel on the first picture's ball, where its centre is
+  std::vector<TrueBall> pictures;
+};
+
+// Every kind make-real-footage writes.
+[[nodiscard]] const std::vector<QString>& RealFootageKinds();
+
+// Writes the clip of that kind and its truth into folder; nullopt, with the script's
+// complaint printed on stderr, when it cannot be made.
+[[nodiscard]] std::optional<RealClip> MakeRealFootage(const QString& folder, const QString& kind);
+
+// The picture whose time is within half an interval of `time`, or -1.
+[[nodiscard]] int PictureAt(const RealClip& clip, double time);
+
+// How far found positions lie from the true ones once their mean difference (a constant
+// offset: where on the ball a tracker puts its point) is taken away.
+struct PathError {
+  QPointF offset;  // mean of found - true
+  double rms = 0;  // root mean square of the remaining distances
+  double max = 0;  // the largest remaining distance
+};
+[[nodiscard]] PathError ErrorAfterOffset(const std::vector<QPointF>& found,
+                                         const std::vector<QPointF>& truth);
+
+// Whether the tests that hold the tracker to every kind of real footage run: when the build
+// option MOBIREL_REAL_FOOTAGE_TESTS is on, or MOBIREL_REAL_FOOTAGE_TESTS=1 is in the
+// environment.
+[[nodiscard]] bool RealFootageTestsEnabled();
+
+}  // namespace mobirel::testing
