@@ -125,8 +125,8 @@ void AnalyseWiring::Run() {
     const ReferenceColour& reference =
         referenceSource_ != nullptr ? *referenceSource_ : form_.pickingWiring().referenceColour();
     // The start point is the live search centre: a press during the analysis moves it.
-    outcome =
-        tracking::RunAnalysis(form_.screen(), form_.capture().start, reference, first, last, hooks);
+    outcome = tracking::RunAnalysis(form_.pictureScreen(), form_.capture().start, reference, first,
+                                    last, hooks);
     foundNothing = tracking::FoundNothing(outcome.trajectory, first, last);
     form_.trajectory() = std::move(outcome.trajectory);
   }

@@ -20,6 +20,7 @@
 #include "app/TrajectoryPicture.h"
 #include "video/VideoImport.h"
 #include "widgets/FrameView.h"
+#include "widgets/PictureScreen.h"
 #include "widgets/QtDialogs.h"
 #include "widgets/Twips.h"
 #include "widgets/WindowScreen.h"
@@ -47,6 +48,7 @@ class MainWindow::Impl {
   QString videoName;
   std::unique_ptr<QtDialogs> qtDialogs;
   std::unique_ptr<WindowScreen> screen;
+  std::unique_ptr<PictureScreen> pictureScreen;
 };
 
 MainWindow::MainWindow(MainWindowOptions options)
@@ -94,6 +96,7 @@ MainWindow::MainWindow(MainWindowOptions options)
   ui.imagesFolder = options_.imagesFolder.isEmpty() ? DefaultImagesFolder()
                                                     : WithTrailingSlash(options_.imagesFolder);
   ui.screen = std::make_unique<WindowScreen>(*this, *ui.view);
+  ui.pictureScreen = std::make_unique<PictureScreen>(*ui.view);
   UpdateScrollBarEnabled();
 
   import_ = std::make_unique<ImportWiring>(*this);
@@ -159,6 +162,10 @@ QAction* MainWindow::AnalyseAction() const {
 
 Screen& MainWindow::screen() {
   return *impl_->screen;
+}
+
+Screen& MainWindow::pictureScreen() {
+  return *impl_->pictureScreen;
 }
 
 bool MainWindow::ShowCurrentFrame() {

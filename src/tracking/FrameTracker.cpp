@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "core/Int16.h"
@@ -219,6 +221,32 @@ Region MatchesAndTheirShade(const Patch& patch, const Window& window, PixelKind 
   return region;
 }
 
+// True when the pixels of the marker's shade outnumber its matches: a lit ball, whose
+// matches are a band on one side. A flat marker's shade is at most the blended ring at
+// its edge, and its matches alone measure it as they always did.
+bool Shaded(const Patch& patch, const Region& region) {
+  const auto matches =
+      std::count_if(region.Points().begin(), region.Points().end(),
+                    [&patch](const ScreenPoint& p) { return patch.Kind(p.x, p.y) == kMatch; });
+  return static_cast<std::size_t>(2 * matches) <= region.Points().size();
+}
+
+// Fills each row of the region from its first pixel to its last: the highlight of a ball
+// and the noise within it leave holes that would pull its centre aside.
+void FillRows(Region& region) {
+  std::map<std::int32_t, std::pair<std::int32_t, std::int32_t>> rows;
+  for (const ScreenPoint& p : region.Points()) {
+    auto [row, added] = rows.try_emplace(p.y, p.x, p.x);
+    if (!added) {
+      row->second.first = std::min(row->second.first, p.x);
+      row->second.second = std::max(row->second.second, p.x);
+    }
+  }
+  for (const auto& [y, span] : rows)
+    for (std::int32_t x = span.first + 1; x < span.second; ++x)
+      (void)region.Add(x, y);
+}
+
 std::optional<MarkerMeasure> MeasureOf(const Region& region) {
   // A point beyond the 16-bit coordinate range lies on no screen and is left out.
   std::int64_t sumX = 0;
@@ -294,10 +322,22 @@ std::optional<MarkerMeasure> MeasureMarker(Screen& screen, ScreenContext dc, Scr
     }
     window = grown;
   }
-  if (window.half == kCentroidHalfWidth)
-    return MeasureOf(MatchesAndTheirShade(patch, window, kShade));
+  const bool grown = window.half > kCentroidHalfWidth;
   Region marker(find);
-  Connect(patch, window, find, kShade, marker);
+  if (grown)
+    Connect(patch, window, find, kShade, marker);
+  else
+    marker = MatchesAndTheirShade(patch, window, kShade);
+  if (!Shaded(patch, marker)) {
+    // A flat marker: its matches alone, as they always were.
+    Region matches(find);
+    if (grown)
+      Connect(patch, window, find, kMatch, matches);
+    else
+      matches = MatchesAndTheirShade(patch, window, kMatch);
+    return MeasureOf(matches);
+  }
+  FillRows(marker);
   return MeasureOf(marker);
 }
 
@@ -373,7 +413,10 @@ FrameEnd AnalyseFrame(Screen& screen, PixelPoint& centre, const ReferenceColour&
   if (trajectory.size() >= capacity)
     return FrameEnd::Full;
   trajectory.push_back({found->position, frame, verdict == Verdict::Doubtful});
-  motion.Add(frame, found->x, found->y, found->size);
+  if (verdict == Verdict::Doubtful)
+    motion.AddDoubtful(frame, found->x, found->y, found->size);
+  else
+    motion.Add(frame, found->x, found->y, found->size);
   centre = found->position;
   return FrameEnd::Found;
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace mobirel::tracking {
 
@@ -11,13 +12,13 @@ namespace {
 
 // Least-squares polynomial of degree `degree` (0 to 2) through (t, v); its value and
 // slope at `at`.
-struct Fit {
-  double value = 0.0;
-  double slope = 0.0;
-};
+using Polynomial = std::array<double, 3>;
 
-Fit FitPolynomial(const std::vector<double>& t, const std::vector<double>& v, int degree,
-                  double at) {
+double ValueAt(const Polynomial& c, double t) {
+  return c[0] + c[1] * t + c[2] * t * t;
+}
+
+Polynomial FitPolynomial(const std::vector<double>& t, const std::vector<double>& v, int degree) {
   const int n = degree + 1;
   std::array<std::array<double, 4>, 3> m{};
   for (std::size_t k = 0; k < t.size(); ++k) {
@@ -36,7 +37,7 @@ Fit FitPolynomial(const std::vector<double>& t, const std::vector<double>& v, in
         pivot = row;
     std::swap(m[col], m[pivot]);
     if (std::abs(m[col][col]) < 1e-12)
-      return {v.back(), 0.0};
+      return {v.back(), 0.0, 0.0};
     for (int row = 0; row < n; ++row) {
       if (row == col)
         continue;
@@ -45,18 +46,27 @@ Fit FitPolynomial(const std::vector<double>& t, const std::vector<double>& v, in
         m[row][k] -= factor * m[col][k];
     }
   }
-  std::array<double, 3> c{};
+  Polynomial c{};
   for (int i = 0; i < n; ++i)
     c[i] = m[i][3] / m[i][i];
-  return {c[0] + c[1] * at + c[2] * at * at, c[1] + 2.0 * c[2] * at};
+  return c;
 }
 
 }  // namespace
 
 void MotionHistory::Add(int frame, double x, double y, double size) {
+  doubtful_.clear();
   finds_.push_back({frame, x, y, size});
   if (finds_.size() > kKept)
     finds_.erase(finds_.begin());
+}
+
+void MotionHistory::AddDoubtful(int frame, double x, double y, double size) {
+  doubtful_.push_back({frame, x, y, size});
+  if (doubtful_.size() >= kDoubtfulInARow) {
+    finds_ = std::move(doubtful_);
+    doubtful_.clear();
+  }
 }
 
 std::optional<Prediction> MotionHistory::Predict(int frame) const {
@@ -78,16 +88,16 @@ std::optional<Prediction> MotionHistory::Predict(int frame) const {
   }
   // A parabola once enough finds pin it down (a thrown marker accelerates), a line before.
   const int degree = finds_.size() >= 4 ? 2 : 1;
-  const Fit fx = FitPolynomial(t, xs, degree, gap);
-  const Fit fy = FitPolynomial(t, ys, degree, gap);
-  const Fit vx = FitPolynomial(t, xs, degree, 0.0);
-  const Fit vy = FitPolynomial(t, ys, degree, 0.0);
+  const Polynomial px = FitPolynomial(t, xs, degree);
+  const Polynomial py = FitPolynomial(t, ys, degree);
   std::nth_element(sizes.begin(), sizes.begin() + static_cast<long>(sizes.size() / 2), sizes.end());
   Prediction prediction;
-  prediction.x = fx.value;
-  prediction.y = fy.value;
+  prediction.xPath = px;
+  prediction.yPath = py;
+  prediction.x = ValueAt(px, gap);
+  prediction.y = ValueAt(py, gap);
   prediction.size = sizes[sizes.size() / 2];
-  prediction.speed = std::hypot(vx.slope, vy.slope);
+  prediction.speed = std::hypot(px[1], py[1]);
   prediction.gap = gap;
   return prediction;
 }
@@ -105,10 +115,15 @@ Gates GatesFor(const Prediction& prediction) {
 Verdict Judge(const Prediction& prediction, double x, double y, double size) {
   const Gates gates = GatesFor(prediction);
   const double distance = std::hypot(x - prediction.x, y - prediction.y);
-  if (distance > gates.foreign)
-    return Verdict::Foreign;
-  if (distance > gates.doubtful)
-    return Verdict::Doubtful;
+  if (distance > gates.doubtful) {
+    // How close the find comes to the path from a quarter of the gap to three times it.
+    double fromPath = distance;
+    for (double t = 0.25 * prediction.gap; t <= 3.0 * prediction.gap; t += 0.05)
+      fromPath = std::min(
+          fromPath, std::hypot(x - ValueAt(prediction.xPath, t), y - ValueAt(prediction.yPath, t)));
+    if (fromPath > gates.doubtful)
+      return distance > gates.foreign ? Verdict::Foreign : Verdict::Doubtful;
+  }
   // The area of a blurred or partly hidden marker changes; twice or half is no longer its.
   if (prediction.size > 0.0 && (size > 1.8 * prediction.size || size < 0.55 * prediction.size))
     return Verdict::Doubtful;

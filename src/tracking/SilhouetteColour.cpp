@@ -27,7 +27,7 @@ SilhouetteColour::SilhouetteColour(const ReferenceColour& reference)
   const bool coloured = greyness * 100 >= 3 * refSum_ * 25;
   // The shaded side of a lit ball falls to about a third of its lit side; its highlight
   // climbs towards white, whose hue is lost anyway.
-  const double low = coloured ? 0.35 : 0.8;
+  const double low = coloured ? 0.25 : 0.8;
   const double high = coloured ? 1.8 : 1.25;
   lowSum_ = std::max(24, static_cast<std::int32_t>(std::ceil(low * refSum_)));
   highSum_ = static_cast<std::int32_t>(std::floor(high * refSum_));

@@ -42,7 +42,7 @@ class SilhouetteColour {
 
  private:
   static std::int64_t Abs(std::int64_t v) { return v < 0 ? -v : v; }
-  static constexpr int kToleranceNumerator = 12;
+  static constexpr int kToleranceNumerator = 18;
   static constexpr int kToleranceDenominator = 100;
 
   std::int32_t red_ = 0;
