@@ -65,8 +65,8 @@ bool ReadTruth(const QString& text, RealClip& clip) {
 
 }  // namespace
 
-const std::vector<QString>& RealFootageKinds() {
-  static const std::vector<QString> kinds{
+const std::vector<std::string>& RealFootageKinds() {
+  static const std::vector<std::string> kinds{
       "lit_r8_mp4",          "lit_r12_mp4",    "lit_r16_mp4",           "lit_r30_mp4",
       "lit_r50_mp4",         "lit_r60_mp4",    "blur_r16_mp4",          "lit_r14_hevc_mov",
       "photo_cones_r16_mp4", "street_r12_mp4", "hidden_pillar_r16_mp4", "slowmo240_flicker_r14_mp4",

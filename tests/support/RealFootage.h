@@ -11,6 +11,7 @@
 #include <QSize>
 #include <QString>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace mobirel::testing {
@@ -45,7 +46,7 @@ struct RealClip {
 };
 
 // Every kind make-real-footage writes.
-[[nodiscard]] const std::vector<QString>& RealFootageKinds();
+[[nodiscard]] const std::vector<std::string>& RealFootageKinds();
 
 // Writes the clip of that kind and its truth into folder; nullopt, with the script's
 // complaint printed on stderr, when it cannot be made.

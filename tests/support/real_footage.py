@@ -41,7 +41,7 @@ import numpy as np
 OPENCV_DATA = "/usr/share/doc/opencv-doc/examples/data"
 
 ORANGE = (255.0, 100.0, 50.0)
-WHITE = (240.0, 240.0, 235.0)
+WHITE = (285.0, 285.0, 280.0)
 CONE = (250.0, 95.0, 40.0)
 COAT = (225.0, 75.0, 40.0)
 
@@ -103,11 +103,12 @@ _add(Kind("photo_cones_r16_mp4", (1280, 720), 40, 16, background="photo",
           lookalikes=(("cone", 0.35, 45), ("cone", 0.62, -50), ("coat", 0.8, 55))))
 # Street footage behind (people walking), cones and red coats beside the path.
 _add(Kind("street_r12_mp4", (768, 576), 40, 12, background="street",
-          lookalikes=(("cone", 0.3, 40), ("coat", 0.5, -45), ("cone", 0.7, 50),
+          lookalikes=(("cone", 0.3, 20), ("coat", 0.5, -30), ("cone", 0.7, 50),
                       ("coat", 0.85, -40))))
-# Behind a pillar for a few pictures, a cone just past it beside the path.
+# Behind a pillar for a few pictures; a cone before it within the search's reach of the
+# last sight of the ball, another past it.
 _add(Kind("hidden_pillar_r16_mp4", (1280, 720), 40, 16, background="photo",
-          pillar=0.5, lookalikes=(("cone", 0.62, 45),)))
+          pillar=0.5, lookalikes=(("cone", 0.38, 40), ("cone", 0.66, 45))))
 # Filmed at 240/s under 100 Hz light (+-6 %), stored at 30/s as phones store slow motion.
 _add(Kind("slowmo240_flicker_r14_mp4", (1280, 720), 48, 14, capture_rate=240,
           flicker=0.06, rise=0.4))
