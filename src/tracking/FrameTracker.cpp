@@ -43,49 +43,6 @@ SearchOutcome RingSearch(Screen& screen, ScreenContext dc, const PixelPoint& cen
   return {SearchEnd::NotFound, {}};
 }
 
-bool WindowScan(Screen& screen, ScreenContext dc, ScreenPoint find,
-                const ReferenceColour& reference, WindowMatches& matches, const EventPump& pump) {
-  const std::int32_t left = find.x - kCentroidHalfWidth;
-  const std::int32_t right = find.x + kCentroidHalfWidth;
-  const std::int32_t top = find.y - kCentroidHalfWidth;
-  const std::int32_t bottom = find.y + kCentroidHalfWidth;
-  for (std::int32_t y = top; y <= bottom; ++y) {
-    for (std::int32_t x = left; x <= right; ++x) {
-      if (Examine(screen, dc, x, y, reference)) {
-        screen.PaintPixel(dc, x, y, kMarkColour);
-        // A point beyond the 16-bit coordinate range lies on no screen; it cannot be
-        // stored as a position and is left out of the centroid.
-        const std::optional<std::int16_t> px = ToInt16(x);
-        const std::optional<std::int16_t> py = ToInt16(y);
-        if (px && py && matches.count < kWindowPoints)
-          matches.points[static_cast<std::size_t>(matches.count++)] = PixelPoint{*px, *py};
-      }
-      if (!pump())
-        return false;
-    }
-  }
-  return true;
-}
-
-std::optional<PixelPoint> Centroid(const WindowMatches& matches) {
-  const int kept = std::clamp(matches.count, 0, kWindowPoints);
-  if (kept == 0)
-    return std::nullopt;
-  std::int64_t sumX = 0;
-  std::int64_t sumY = 0;
-  for (int i = 0; i < kept; ++i) {
-    sumX += matches.points[static_cast<std::size_t>(i)].x;
-    sumY += matches.points[static_cast<std::size_t>(i)].y;
-  }
-  const double count = kept;
-  // A mean of 16-bit values always fits 16 bits again.
-  const std::optional<std::int16_t> x = ToInt16(static_cast<double>(sumX) / count);
-  const std::optional<std::int16_t> y = ToInt16(static_cast<double>(sumY) / count);
-  if (!x || !y)
-    return std::nullopt;
-  return PixelPoint{*x, *y};
-}
-
 namespace {
 
 // What a pixel around the find is to the measure.

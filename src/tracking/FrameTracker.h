@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -61,13 +60,6 @@ struct SearchOutcome {
   return MatchesAt(screen.ReadPixel(dc, x, y), reference);
 }
 
-// The matching pixels of one centroid window, in the order they were found; a frame's
-// scratch space, never kept past it.
-struct WindowMatches {
-  std::array<PixelPoint, kWindowPoints> points{};
-  int count = 0;
-};
-
 // Looks for the first pixel of the reference colour in square rings around the search
 // centre, radius 0 to kMaxSearchRadius, four passes per radius: a column down,
 // a row right, a column up, a row left, each starting from where the previous pass left
@@ -77,18 +69,6 @@ struct WindowMatches {
 // centre). Events are pumped after every radius without a find.
 [[nodiscard]] SearchOutcome RingSearch(Screen& screen, ScreenContext dc, const PixelPoint& centre,
                                        const ReferenceColour& reference, const EventPump& pump);
-
-// Collects the pixels of the reference colour in the 41 x 41 window centred on `find`,
-// row by row: paints each in kMarkColour and appends it to `matches` (from its current
-// count). A matching point whose coordinates do not fit 16 bits is painted but not kept.
-// Events are pumped after every window pixel. False when the pump asked to stop; the
-// points collected so far are then left in place.
-[[nodiscard]] bool WindowScan(Screen& screen, ScreenContext dc, ScreenPoint find,
-                              const ReferenceColour& reference, WindowMatches& matches,
-                              const EventPump& pump);
-
-// Mean of the matches, each coordinate rounded halves to even; empty when there is none.
-[[nodiscard]] std::optional<PixelPoint> Centroid(const WindowMatches& matches);
 
 // What one frame's measure around a find gives: the centre of the marker's pixels
 // (unrounded and rounded halves to even) and how many pixels it covers.
@@ -100,16 +80,21 @@ struct MarkerMeasure {
 };
 
 // Measures the marker around `find`. The 41 x 41 window centred on the find is scanned
-// row by row as WindowScan does (every match painted, events pumped after every pixel).
-// The marker's pixels are the matches of the window and, around them, the pixels of the
-// marker's colour under its light and shade (SilhouetteColour) connected to them: on a
-// flat marker these are the matches alone, on a lit ball its whole silhouette. While
+// row by row, every match painted in kMarkColour, events pumped after every pixel. The
+// marker's pixels are the matches of the window and, around them, the pixels of the
+// marker's colour under its light and shade (SilhouetteColour) connected to them. While
 // the part connected to the find touches the window's border the window grows, by
-// kWindowGrowth pixels on each side up to the search radius, and the marker is then that
-// connected part alone (a look-alike elsewhere in the larger window is not counted). Every
-// pixel is read once, so no mark is ever read back. Empty when nothing is left (the
-// screen or the reference changed after the find); `stopped` is set when the pump asked
-// to stop.
+// kWindowGrowth pixels on each side up to the search radius (events pumped after every
+// row it adds), and the marker is then that connected part alone: a look-alike elsewhere
+// in the larger window is not counted. When the shade outnumbers the matches (a lit ball,
+// whose matches are a band on one side) the marker is its whole silhouette, each row
+// filled from its first pixel to its last (the highlight leaves a hole); otherwise (a flat
+// marker) it is its matches alone, so that a marker that fits the window gives the mean
+// of the window's matches. Should the silhouette spread to the largest window (a wall of
+// the ball's hue), the matches alone are taken. A point whose coordinates do not fit 16
+// bits is painted but left out. Every pixel is read once, so no mark is ever read back.
+// Empty when nothing is left (the screen or the reference changed after the find);
+// `stopped` is set when the pump asked to stop.
 inline constexpr int kWindowGrowth = 20;
 [[nodiscard]] std::optional<MarkerMeasure> MeasureMarker(Screen& screen, ScreenContext dc,
                                                          ScreenPoint find,
@@ -126,9 +111,9 @@ enum class FrameEnd {
 };
 
 // Tracks the point in the frame that the screen shows now, whose number is `frame`:
-// takes a context, searches around `centre`, scans, appends the centroid with its frame
-// number to `trajectory` (unless it holds `capacity` positions already) and moves
-// `centre` there. The context is given back on every path.
+// takes a context, searches around `centre`, measures the marker (MeasureMarker), appends
+// its rounded centre with its frame number to `trajectory` (unless it holds `capacity`
+// positions already) and moves `centre` there. The context is given back on every path.
 [[nodiscard]] FrameEnd AnalyseFrame(Screen& screen, PixelPoint& centre,
                                     const ReferenceColour& reference, const EventPump& pump,
                                     std::int16_t frame, Trajectory& trajectory,

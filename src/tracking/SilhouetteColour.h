@@ -10,10 +10,11 @@ namespace mobirel::tracking {
 // The colours a marker of the reference colour takes under its own light and shade: a
 // lit ball is brighter on one side than on the other, but its hue stays. A pixel belongs
 // to the silhouette when its chromaticity (each channel's share of the channel sum) lies
-// within kSilhouetteChromaTolerance (summed over the three channels) of the reference's,
-// and its channel sum within a broad range of the reference's. A reference with little
-// colour (grey, white) tells no hue from its surroundings: only brightness close to it
-// counts then. Unreadable pixels never belong.
+// within 0.18 of the reference's (the differences summed over the three channels: phone
+// video keeps its colour at a quarter of the resolution, so a ball's chromaticity is
+// noisy), and its channel sum from 0.25 to 1.8 times the reference's. A reference with
+// little colour (grey, white) tells no hue from its surroundings: only a channel sum from
+// 0.8 to 1.25 times its own counts then. Unreadable pixels never belong.
 //
 // The rule is fixed once per frame from the reference the search started with; it only
 // widens the set of matches around a find, it never decides where the marker is.
