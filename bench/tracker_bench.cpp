@@ -1,11 +1,13 @@
 // Frames analysed per second by "Analyse" in the real main window, on 640 x 480 frames:
 // once with a disc found in every frame, once with no match at all (every frame searched
-// out to the last radius). Run under an X server (see bench/tracker-speed).
+// out to the last radius), once with a lit ball of radius 30 measured whole. Run under an X server
+// (see bench/tracker-speed).
 #include <QApplication>
 #include <QColor>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
+#include <QRadialGradient>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,14 +45,26 @@ QPoint DiscCentre(int n) {
           240 + static_cast<int>(std::lround(110 * std::sin(angle)))};
 }
 
-void WriteFrames(const MainWindow& form, int frames) {
+// The disc of radius 8, or a ball of radius `lit` lit from the upper left (a radial
+// gradient from a highlight to a dark side), whose whole silhouette is measured.
+void WriteFrames(const MainWindow& form, int frames, int lit = 0) {
   for (int n = 0; n < frames; ++n) {
     QImage picture(kWidth, kHeight, QImage::Format_RGB888);
     picture.fill(qRgb(90 + n % 7, 120, 140));
     QPainter painter(&picture);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(kDisc));
-    painter.drawEllipse(DiscCentre(n), 8, 8);
+    if (lit > 0) {
+      const QPointF centre = DiscCentre(n);
+      QRadialGradient light(centre, lit, centre - QPointF(lit / 2.5, lit / 2.5));
+      light.setColorAt(0.0, QColor(255, 200, 180));
+      light.setColorAt(0.15, QColor(kDisc));
+      light.setColorAt(1.0, QColor(80, 20, 24));
+      painter.setBrush(light);
+      painter.drawEllipse(centre, lit, lit);
+    } else {
+      painter.setBrush(QColor(kDisc));
+      painter.drawEllipse(DiscCentre(n), 8, 8);
+    }
     painter.end();
     if (!picture.save(form.FrameImagePath(n), "BMP")) {
       std::fprintf(stderr, "cannot write frame %d\n", n);
@@ -100,7 +114,8 @@ void Breakdown(MainWindow& form, int frames) {
   const QPoint start = form.frameView()->mapToGlobal(DiscCentre(0));
   const PixelPoint centre{static_cast<std::int16_t>(start.x()),
                           static_cast<std::int16_t>(start.y())};
-  Screen& screen = form.screen();
+  // What the analysis reads: the frame picture.
+  Screen& screen = form.pictureScreen();
   clock.restart();
   for (int n = 0; n < 50; ++n) {
     const ScreenContext dc = screen.OpenContext();
@@ -155,5 +170,8 @@ int main(int argc, char** argv) {
   // A colour none of the frames holds (black, all zero, matches black pixels).
   Measure(form, "no match:", ReferenceOf(qRgb(1, 255, 1)), frames);
   Breakdown(form, frames);
+  // The same path with a lit ball of radius 30: the window grows to hold it whole.
+  WriteFrames(form, frames, 30);
+  Measure(form, "lit ball:", ReferenceOf(kDisc), frames);
   return 0;
 }

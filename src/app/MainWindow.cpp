@@ -17,6 +17,7 @@
 #include "app/ImportWiring.h"
 #include "app/PickingWiring.h"
 #include "widgets/FrameView.h"
+#include "widgets/PictureScreen.h"
 #include "widgets/QtDialogs.h"
 #include "widgets/Twips.h"
 #include "widgets/WindowScreen.h"
@@ -42,6 +43,7 @@ class MainWindow::Impl {
   QAction* analyse = nullptr;
   std::unique_ptr<QtDialogs> qtDialogs;
   std::unique_ptr<WindowScreen> screen;
+  std::unique_ptr<PictureScreen> pictureScreen;
 };
 
 MainWindow::MainWindow(MainWindowOptions options)
@@ -91,6 +93,7 @@ MainWindow::MainWindow(MainWindowOptions options)
                                                 ? DefaultImagesFolder()
                                                 : WithTrailingSlash(options_.imagesFolder));
   ui.screen = std::make_unique<WindowScreen>(*this, *ui.view);
+  ui.pictureScreen = std::make_unique<PictureScreen>(*ui.view);
   UpdateScrollBarEnabled();
 
   const WindowCommands commands{ui.chooseVideo, ui.scale, ui.pickPoint, ui.analyse};
@@ -98,7 +101,8 @@ MainWindow::MainWindow(MainWindowOptions options)
                                              *ui.screen, dialogs());
   export_ = std::make_unique<ExportWiring>(dialogs(), options_.launcher, ResultsFolder());
   analyse_ = std::make_unique<AnalyseWiring>(video_, capture_, trajectory_, *this, commands,
-                                             *display_, *ui.screen, dialogs(), *picking_, *export_);
+                                             *display_, *ui.pictureScreen, dialogs(), *picking_,
+                                             *export_);
   import_ = std::make_unique<ImportWiring>(video_, *this, commands, *display_, dialogs(),
                                            options_.aviLibrary, options_.fileDialog);
 }
@@ -160,6 +164,10 @@ QAction* MainWindow::AnalyseAction() const {
 
 Screen& MainWindow::screen() {
   return *impl_->screen;
+}
+
+Screen& MainWindow::pictureScreen() {
+  return *impl_->pictureScreen;
 }
 
 bool MainWindow::ShowCurrentFrame() {

@@ -96,6 +96,9 @@ class MainWindow : public QMainWindow {
 
   // Reads and marks what this window shows, in screen coordinates.
   Screen& screen();
+  // Reads the frame picture alone, in screen coordinates, and marks it: what the tracker
+  // follows the point on.
+  Screen& pictureScreen();
 
   // Loads the FrameImage of the scroll bar's value; false when it is missing or
   // unreadable, the window then showing its background.

@@ -9,11 +9,11 @@ QImage WithTrajectory(const QImage& picture, const std::vector<tracking::Picture
   if (picture.isNull())
     return {};
   QImage drawn = picture.convertToFormat(QImage::Format_RGB32);
-  const QRgb rgb = qRgb(static_cast<int>(colour & 0xFFu), static_cast<int>((colour >> 8) & 0xFFu),
-                        static_cast<int>((colour >> 16) & 0xFFu));
-  for (const tracking::PicturePoint& at :
-       tracking::TrajectoryPixels(positions, drawn.width(), drawn.height()))
-    reinterpret_cast<QRgb*>(drawn.scanLine(at.y))[at.x] = rgb;
+  for (const tracking::DrawnPixel& p :
+       tracking::TrajectoryDrawing(positions, drawn.width(), drawn.height(), colour))
+    reinterpret_cast<QRgb*>(drawn.scanLine(p.at.y))[p.at.x] =
+        qRgb(static_cast<int>(p.colour & 0xFFu), static_cast<int>((p.colour >> 8) & 0xFFu),
+             static_cast<int>((p.colour >> 16) & 0xFFu));
   return drawn;
 }
 

@@ -10,7 +10,8 @@
 namespace mobirel {
 
 // A copy of `picture` with the trajectory through `positions` (picture coordinates)
-// drawn over it in `colour` (tracking::TrajectoryPixels); null for a null picture.
+// drawn over it in `colour`, doubtful positions' crosses in another
+// (tracking::TrajectoryDrawing); null for a null picture.
 [[nodiscard]] QImage WithTrajectory(const QImage& picture,
                                     const std::vector<tracking::PicturePoint>& positions,
                                     PixelValue colour);

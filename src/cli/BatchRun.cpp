@@ -279,6 +279,9 @@ int Run::Analyse() {
   if (const auto* failure = std::get_if<QString>(&taken))
     return Fail(*failure);
   const ReferenceColour& reference = std::get<ReferenceColour>(taken);
+  if (frames.any)
+    if (const auto refused = PointsOffThePicture(invocation_, {screen.Width(), screen.Height()}))
+      return UsageFailure(refused->message);
 
   tracking::AnalysisOutcome outcome = Track(screen, shower, reference, frames);
   if (shower.Failed())
@@ -388,7 +391,7 @@ std::optional<QString> Run::WriteSummary(const Measurement& measurement) {
     return std::nullopt;
   const exporting::MotionModel model =
       exporting::FitMotion(exporting::ComputeKinematics(measurement, Inputs()));
-  env_.out << SummaryJson(model) << "\n";
+  env_.out << SummaryJson(model, exporting::DoubtfulPoints(measurement.trajectory)) << "\n";
   env_.out.flush();
   if (!env_.out)
     return QStringLiteral("impossible d'écrire le résumé sur la sortie standard.");

@@ -363,7 +363,7 @@ std::string UsageText() {
          "Options :\n"
          "  --colour R,G,B      couleur du point suivi (trois octets de 0 à 255)\n"
          "  --colour-at X,Y     couleur du pixel (X, Y) de la première image analysée\n"
-         "  --start X,Y         position de départ du point\n"
+         "  --start X,Y         position de départ du point, sur l'image\n"
          "  --first-frame N     première image analysée (par défaut la première du flux)\n"
          "  --scale X1,Y1,X2,Y2,DISTANCE\n"
          "                      deux points de l'échelle et leur distance en mètres\n"
@@ -384,6 +384,7 @@ std::string UsageText() {
          "                      modèle ajusté du classeur (à la place du CSV, ou en plus\n"
          "                      du fichier de --output) : vx, vxError, a, b, c, g2a,\n"
          "                      g2aError, n, span (unités SI, null si trop peu de points)\n"
+         "                      et doubtful (nombre de points douteux)\n"
          "  --verbose           montre aussi, sur l'erreur standard, les messages de FFmpeg\n"
          "                      sur la vidéo (en anglais)\n"
          "  --help              affiche cette aide\n"
@@ -395,6 +396,34 @@ std::string UsageText() {
 
 std::string VersionText() {
   return std::string("mobirel-analyse (Mobirel) ") + MOBIREL_VERSION + "\n";
+}
+
+namespace {
+
+bool OnPicture(PixelPoint point, FrameSize picture) {
+  return point.x >= 0 && point.y >= 0 && point.x < picture.width && point.y < picture.height;
+}
+
+std::string PictureSizeText(FrameSize picture) {
+  return std::to_string(picture.width) + " × " + std::to_string(picture.height);
+}
+
+std::string PointText(PixelPoint point) {
+  return "(" + std::to_string(point.x) + ", " + std::to_string(point.y) + ")";
+}
+
+}  // namespace
+
+std::optional<UsageError> PointsOffThePicture(const Invocation& invocation, FrameSize picture) {
+  if (invocation.colourAt && !OnPicture(*invocation.colourAt, picture))
+    return UsageError{"Le point de --colour-at " + PointText(*invocation.colourAt) +
+                      " est hors de l'image, qui mesure " + PictureSizeText(picture) +
+                      " pixels : choisissez un point de l'image."};
+  if (!OnPicture(invocation.start, picture))
+    return UsageError{"Le point de départ --start " + PointText(invocation.start) +
+                      " est hors de l'image, qui mesure " + PictureSizeText(picture) +
+                      " pixels : choisissez un point de l'image."};
+  return std::nullopt;
 }
 
 }  // namespace mobirel::cli

@@ -68,6 +68,12 @@ struct UsageError {
 [[nodiscard]] std::variant<Invocation, UsageError> ParseArguments(
     std::span<const std::string> arguments);
 
+// Why the points of the invocation cannot be used on pictures of `picture`'s size: the
+// colour of --colour-at and the start of --start must lie on the picture (pixel 0 to
+// width - 1, 0 to height - 1), as the tracker reads nothing off it. Empty when they do.
+[[nodiscard]] std::optional<UsageError> PointsOffThePicture(const Invocation& invocation,
+                                                            FrameSize picture);
+
 [[nodiscard]] std::string UsageText();
 [[nodiscard]] std::string VersionText();
 

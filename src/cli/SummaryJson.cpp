@@ -14,7 +14,7 @@ std::string Field(const char* key, std::optional<double> value) {
 
 }  // namespace
 
-std::string SummaryJson(const exporting::MotionModel& model) {
+std::string SummaryJson(const exporting::MotionModel& model, int doubtful) {
   std::optional<double> vx;
   std::optional<double> vxError;
   if (const auto& line = model.horizontal) {
@@ -36,7 +36,7 @@ std::string SummaryJson(const exporting::MotionModel& model) {
   return "{" + Field("vx", vx) + "," + Field("vxError", vxError) + "," + Field("a", a) + "," +
          Field("b", b) + "," + Field("c", c) + "," + Field("g2a", g2a) + "," +
          Field("g2aError", g2aError) + ",\"n\":" + std::to_string(model.points) + "," +
-         Field("span", model.span) + "}";
+         Field("span", model.span) + ",\"doubtful\":" + std::to_string(doubtful) + "}";
 }
 
 }  // namespace mobirel::cli

@@ -11,9 +11,10 @@ namespace mobirel::cli {
 //   "vx", "vxError"          slope of x(t) = a·t + b and its standard error (m/s);
 //   "a", "b", "c"            y(t) = a·t² + b·t + c (m/s², m/s, m);
 //   "g2a", "g2aError"        the vertical acceleration 2a and its standard error (m/s²);
-//   "n", "span"              the points fitted and the time from the first to the last (s).
+//   "n", "span"              the points fitted and the time from the first to the last (s);
+//   "doubtful"               how many positions the tracker marked doubtful.
 // A fit that cannot be given (too few points) has null values. Numbers are written in
 // the shortest form that reads back as the same double, with a dot, whatever the locale.
-[[nodiscard]] std::string SummaryJson(const exporting::MotionModel& model);
+[[nodiscard]] std::string SummaryJson(const exporting::MotionModel& model, int doubtful = 0);
 
 }  // namespace mobirel::cli

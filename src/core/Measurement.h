@@ -16,9 +16,12 @@ namespace mobirel {
 inline constexpr int kMaxPoints = 20000;
 
 // One position found by the tracker, in screen pixels, with the frame it was found in.
+// A doubtful position is one whose size or place was out of line with the motion before
+// it: kept, but shown and written as such.
 struct TrackedPoint {
   PixelPoint position;
   std::int16_t frame = 0;
+  bool doubtful = false;
   friend bool operator==(const TrackedPoint&, const TrackedPoint&) = default;
 };
 

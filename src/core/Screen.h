@@ -9,7 +9,9 @@ namespace mobirel {
 // A colour as the screen layer hands it out: 0x00BBGGRR, red in the low byte.
 using PixelValue = std::uint32_t;
 
-// What reading a point that lies on no screen gives; its three channels read 255.
+// What reading a point that lies on no screen (or off the picture, for the tracker's
+// screens) gives. The colour picker shows it as white (its three channels read 255); the
+// tracker never takes it for a match, its top byte telling it from a white pixel.
 inline constexpr PixelValue kUnreadablePixel = 0xFFFFFFFFu;
 
 // Handle of a screen context taken for one frame of tracking or one picker tick.

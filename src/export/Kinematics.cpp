@@ -140,6 +140,7 @@ std::vector<KinematicsRow> PositionRows(const Measurement& measurement, double f
     row.y = point.y;
     row.xMetres = point.x / pixelsPerMetre;
     row.yMetres = point.y / pixelsPerMetre;
+    row.doubtful = trajectory[i].doubtful;
   }
   return rows;
 }
@@ -248,6 +249,17 @@ bool UsesPositionTimes(const Trajectory& trajectory, const FrameTiming& timing) 
       [count](const TrackedPoint& point) { return point.frame >= 0 && point.frame < count; });
 }
 
+QString DoubtfulPointsNoteText(int count) {
+  return QStringLiteral("%1 points douteux").arg(count);
+}
+
+int DoubtfulPoints(const Trajectory& trajectory) {
+  const std::size_t n = std::min(trajectory.size(), static_cast<std::size_t>(kMaxPoints));
+  return static_cast<int>(std::count_if(trajectory.begin(),
+                                        trajectory.begin() + static_cast<std::ptrdiff_t>(n),
+                                        [](const TrackedPoint& point) { return point.doubtful; }));
+}
+
 QString FrameNotes(const Measurement& measurement) {
   const FrameTiming& timing = measurement.timing;
   QString notes;
@@ -259,6 +271,8 @@ QString FrameNotes(const Measurement& measurement) {
     AddNote(notes, CaptureRateNoteText(*timing.captureRate));
   if (measurement.reducedTo)
     AddNote(notes, ReducedFramesNoteText(*measurement.reducedTo));
+  if (const int doubtful = DoubtfulPoints(measurement.trajectory); doubtful > 0)
+    AddNote(notes, DoubtfulPointsNoteText(doubtful));
   return notes;
 }
 

@@ -29,6 +29,10 @@ inline const std::array<QString, 9> kHeaderTexts = {QStringLiteral("Temps(s)"),
                                                     QStringLiteral("Ax(m/s²)"),
                                                     QStringLiteral("Ay (m/s²)")};
 
+// Column J of the sheet, only when some row is doubtful: its header and each such row's text.
+inline const QString kRemarkHeaderText = QStringLiteral("Remarque");
+inline const QString kDoubtfulText = QStringLiteral("douteux");
+
 // What the export reads besides the measurement: the distance box of the scale dialog
 // as it stands, the last distance confirmed with "Ok", and the locale the box is written in.
 struct ExportInputs {
@@ -51,11 +55,14 @@ struct KinematicsRow {
   std::optional<SheetNumber> vy;
   std::optional<SheetNumber> ax;
   std::optional<SheetNumber> ay;
+  // The tracker kept this position but found it out of line with the motion before it.
+  bool doubtful = false;
 };
 
 // Everything the results show, computed once and written by every output.
 struct Kinematics {
-  // What F1 says of the times and frames (FrameNotes); empty when nothing needs saying.
+  // What F1 says of the times, frames and positions (FrameNotes); empty when nothing needs
+  // saying.
   QString note;
   double frameRate = 1.0;
   double pixelsPerMetre = 1.0;
@@ -86,6 +93,12 @@ struct Kinematics {
 // "Images réduites à L × H pixels pour l'affichage."
 [[nodiscard]] QString ReducedFramesNoteText(FrameSize reducedTo);
 
+// "N points douteux": how many positions the tracker marked doubtful.
+[[nodiscard]] QString DoubtfulPointsNoteText(int count);
+
+// The positions of the trajectory (within the kMaxPoints written) marked doubtful.
+[[nodiscard]] int DoubtfulPoints(const Trajectory& trajectory);
+
 // The factor every time is multiplied by for a slow-motion clip: frameRate / captureRate
 // when a capture rate is given and both rates are finite and positive; empty otherwise,
 // and the file's own times stand.
@@ -97,7 +110,8 @@ struct Kinematics {
 
 // F1's text: the notes that apply, in this order, joined by a space: the forced-rate note
 // (kFrameRateNoteText), the variable-rate note when the times are the video's own, the
-// capture rate when it scales the times, and the reduced frame size; empty for none.
+// capture rate when it scales the times, the reduced frame size, and the count of doubtful
+// positions; empty for none.
 [[nodiscard]] QString FrameNotes(const Measurement& measurement);
 
 // The results of a measurement. When the video keeps each picture's time

@@ -57,6 +57,15 @@ std::vector<SheetCell> SheetCells(const Kinematics& kinematics) {
     AddFormula(cells, 'H', 'F', r, row.ax);
     AddFormula(cells, 'I', 'G', r, row.ay);
   }
+  // The remark column is there only when it says something: a sheet without doubtful
+  // positions stays as it always was.
+  const auto doubtful = [](const KinematicsRow& row) { return row.doubtful; };
+  if (std::any_of(kinematics.rows.begin(), kinematics.rows.end(), doubtful)) {
+    cells.push_back({Address('J', 2), kRemarkHeaderText});
+    for (const KinematicsRow& row : kinematics.rows)
+      if (row.doubtful)
+        cells.push_back({Address('J', row.sheetRow), kDoubtfulText});
+  }
   return cells;
 }
 

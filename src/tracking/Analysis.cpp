@@ -1,5 +1,7 @@
 #include "tracking/Analysis.h"
 
+#include "tracking/MotionHistory.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <utility>
@@ -22,6 +24,8 @@ AnalysisOutcome RunAnalysis(Screen& screen, PixelPoint& centre, const ReferenceC
   const auto end = [&trajectory](AnalysisEnd how, int frame) {
     return AnalysisOutcome{how, frame, std::move(trajectory)};
   };
+  // The motion of this analysis only: a new analysis starts from the start point alone.
+  MotionHistory motion;
   // A 32-bit counter, so that a range ending at 32767 ends.
   for (int n = first; n <= last; ++n) {
     if (hooks.frameStarted)
@@ -33,7 +37,7 @@ AnalysisOutcome RunAnalysis(Screen& screen, PixelPoint& centre, const ReferenceC
       continue;
     }
     switch (AnalyseFrame(screen, centre, reference, hooks.pump, static_cast<std::int16_t>(n),
-                         trajectory, std::min<std::size_t>(hooks.capacity, kMaxPoints))) {
+                         trajectory, std::min<std::size_t>(hooks.capacity, kMaxPoints), motion)) {
       case FrameEnd::Found:
       case FrameEnd::NotFound:
         break;

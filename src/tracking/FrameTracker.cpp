@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <map>
+#include <utility>
+#include <vector>
 
 #include "core/Int16.h"
+#include "tracking/MotionHistory.h"
+#include "tracking/SilhouetteColour.h"
 
 namespace mobirel::tracking {
 
@@ -38,47 +43,259 @@ SearchOutcome RingSearch(Screen& screen, ScreenContext dc, const PixelPoint& cen
   return {SearchEnd::NotFound, {}};
 }
 
-bool WindowScan(Screen& screen, ScreenContext dc, ScreenPoint find,
-                const ReferenceColour& reference, WindowMatches& matches, const EventPump& pump) {
-  const std::int32_t left = find.x - kCentroidHalfWidth;
-  const std::int32_t right = find.x + kCentroidHalfWidth;
-  const std::int32_t top = find.y - kCentroidHalfWidth;
-  const std::int32_t bottom = find.y + kCentroidHalfWidth;
-  for (std::int32_t y = top; y <= bottom; ++y) {
-    for (std::int32_t x = left; x <= right; ++x) {
-      if (Examine(screen, dc, x, y, reference)) {
-        screen.PaintPixel(dc, x, y, kMarkColour);
-        // A point beyond the 16-bit coordinate range lies on no screen; it cannot be
-        // stored as a position and is left out of the centroid.
-        const std::optional<std::int16_t> px = ToInt16(x);
-        const std::optional<std::int16_t> py = ToInt16(y);
-        if (px && py && matches.count < kWindowPoints)
-          matches.points[static_cast<std::size_t>(matches.count++)] = PixelPoint{*px, *py};
+namespace {
+
+// What a pixel around the find is to the measure.
+enum PixelKind : std::uint8_t {
+  kUnread = 0,  // not read (beyond the window), or on no picture
+  kOther = 1,   // read, of another colour
+  kShade = 2,   // of the marker's colour under its light and shade only
+  kMatch = 3,   // of the reference colour
+};
+
+constexpr int kPatchHalf = kMaxSearchRadius;
+constexpr int kPatchSide = 2 * kPatchHalf + 1;
+
+// The pixels read around one find, by kind, each read once; a frame's scratch space.
+class Patch {
+ public:
+  Patch(Screen& screen, ScreenContext dc, ScreenPoint find, const ReferenceColour& reference)
+      : screen_(screen),
+        dc_(dc),
+        find_(find),
+        reference_(reference),
+        shade_(reference),
+        kinds_(static_cast<std::size_t>(kPatchSide) * kPatchSide, kUnread) {}
+
+  // Reads (x, y), which lies within kPatchHalf of the find, and paints it when it matches.
+  void Read(std::int32_t x, std::int32_t y) {
+    const PixelValue value = screen_.ReadPixel(dc_, x, y);
+    PixelKind kind = kOther;
+    if (value == kUnreadablePixel)
+      kind = kUnread;
+    else if (MatchesAt(value, reference_))
+      kind = kMatch;
+    else if (shade_.Usable() && shade_.Contains(value))
+      kind = kShade;
+    if (kind == kMatch)
+      screen_.PaintPixel(dc_, x, y, kMarkColour);
+    kinds_[Index(x, y)] = kind;
+  }
+
+  [[nodiscard]] PixelKind Kind(std::int32_t x, std::int32_t y) const { return kinds_[Index(x, y)]; }
+  [[nodiscard]] ScreenPoint Find() const { return find_; }
+
+ private:
+  [[nodiscard]] std::size_t Index(std::int32_t x, std::int32_t y) const {
+    return static_cast<std::size_t>(y - find_.y + kPatchHalf) * kPatchSide +
+           static_cast<std::size_t>(x - find_.x + kPatchHalf);
+  }
+
+  Screen& screen_;
+  ScreenContext dc_;
+  ScreenPoint find_;
+  const ReferenceColour& reference_;
+  SilhouetteColour shade_;
+  std::vector<PixelKind> kinds_;
+};
+
+// A square window around the find: half-width `half`.
+struct Window {
+  ScreenPoint find;
+  int half = kCentroidHalfWidth;
+  [[nodiscard]] bool Inside(std::int32_t x, std::int32_t y) const {
+    return x >= find.x - half && x <= find.x + half && y >= find.y - half && y <= find.y + half;
+  }
+  [[nodiscard]] bool OnBorder(std::int32_t x, std::int32_t y) const {
+    return x == find.x - half || x == find.x + half || y == find.y - half || y == find.y + half;
+  }
+};
+
+// A set of the patch's pixels, as a mark per pixel and a list.
+class Region {
+ public:
+  explicit Region(ScreenPoint find)
+      : find_(find), in_(static_cast<std::size_t>(kPatchSide) * kPatchSide, 0) {}
+
+  bool Add(std::int32_t x, std::int32_t y) {
+    std::uint8_t& mark = in_[Index(x, y)];
+    if (mark != 0)
+      return false;
+    mark = 1;
+    points_.push_back({x, y});
+    return true;
+  }
+  [[nodiscard]] const std::vector<ScreenPoint>& Points() const { return points_; }
+
+ private:
+  [[nodiscard]] std::size_t Index(std::int32_t x, std::int32_t y) const {
+    return static_cast<std::size_t>(y - find_.y + kPatchHalf) * kPatchSide +
+           static_cast<std::size_t>(x - find_.x + kPatchHalf);
+  }
+  ScreenPoint find_;
+  std::vector<std::uint8_t> in_;
+  std::vector<ScreenPoint> points_;
+};
+
+// Adds to `region` every pixel of kind `least` or more connected (8 neighbours) to
+// `seed` within the window, the seed included when it is of such a kind.
+void Connect(const Patch& patch, const Window& window, ScreenPoint seed, PixelKind least,
+             Region& region) {
+  if (patch.Kind(seed.x, seed.y) < least || !region.Add(seed.x, seed.y))
+    return;
+  std::vector<ScreenPoint> pending{seed};
+  while (!pending.empty()) {
+    const ScreenPoint at = pending.back();
+    pending.pop_back();
+    for (int dy = -1; dy <= 1; ++dy) {
+      for (int dx = -1; dx <= 1; ++dx) {
+        const std::int32_t x = at.x + dx;
+        const std::int32_t y = at.y + dy;
+        if (window.Inside(x, y) && patch.Kind(x, y) >= least && region.Add(x, y))
+          pending.push_back({x, y});
       }
-      if (!pump())
-        return false;
     }
   }
-  return true;
 }
 
-std::optional<PixelPoint> Centroid(const WindowMatches& matches) {
-  const int kept = std::clamp(matches.count, 0, kWindowPoints);
-  if (kept == 0)
-    return std::nullopt;
+bool TouchesBorder(const Region& region, const Window& window) {
+  return std::any_of(region.Points().begin(), region.Points().end(),
+                     [&window](const ScreenPoint& p) { return window.OnBorder(p.x, p.y); });
+}
+
+bool Within(const Region& region, const Window& window) {
+  return std::all_of(region.Points().begin(), region.Points().end(),
+                     [&window](const ScreenPoint& p) { return window.Inside(p.x, p.y); });
+}
+
+// The matches of the window and what of the marker's colour connects to them.
+Region MatchesAndTheirShade(const Patch& patch, const Window& window, PixelKind least) {
+  Region region(window.find);
+  for (std::int32_t y = window.find.y - window.half; y <= window.find.y + window.half; ++y)
+    for (std::int32_t x = window.find.x - window.half; x <= window.find.x + window.half; ++x)
+      if (patch.Kind(x, y) == kMatch)
+        Connect(patch, window, {x, y}, least, region);
+  return region;
+}
+
+// True when the pixels of the marker's shade outnumber its matches: a lit ball, whose
+// matches are a band on one side. A flat marker's shade is at most the blended ring at
+// its edge, and its matches alone measure it as they always did.
+bool Shaded(const Patch& patch, const Region& region) {
+  const auto matches =
+      std::count_if(region.Points().begin(), region.Points().end(),
+                    [&patch](const ScreenPoint& p) { return patch.Kind(p.x, p.y) == kMatch; });
+  return static_cast<std::size_t>(2 * matches) <= region.Points().size();
+}
+
+// Fills each row of the region from its first pixel to its last: the highlight of a ball
+// and the noise within it leave holes that would pull its centre aside.
+void FillRows(Region& region) {
+  std::map<std::int32_t, std::pair<std::int32_t, std::int32_t>> rows;
+  for (const ScreenPoint& p : region.Points()) {
+    auto [row, added] = rows.try_emplace(p.y, p.x, p.x);
+    if (!added) {
+      row->second.first = std::min(row->second.first, p.x);
+      row->second.second = std::max(row->second.second, p.x);
+    }
+  }
+  for (const auto& [y, span] : rows)
+    for (std::int32_t x = span.first + 1; x < span.second; ++x)
+      (void)region.Add(x, y);
+}
+
+std::optional<MarkerMeasure> MeasureOf(const Region& region) {
+  // A point beyond the 16-bit coordinate range lies on no screen and is left out.
   std::int64_t sumX = 0;
   std::int64_t sumY = 0;
-  for (int i = 0; i < kept; ++i) {
-    sumX += matches.points[static_cast<std::size_t>(i)].x;
-    sumY += matches.points[static_cast<std::size_t>(i)].y;
+  int count = 0;
+  for (const ScreenPoint& p : region.Points()) {
+    if (!ToInt16(p.x) || !ToInt16(p.y))
+      continue;
+    sumX += p.x;
+    sumY += p.y;
+    ++count;
   }
-  const double count = kept;
-  // A mean of 16-bit values always fits 16 bits again.
-  const std::optional<std::int16_t> x = ToInt16(static_cast<double>(sumX) / count);
-  const std::optional<std::int16_t> y = ToInt16(static_cast<double>(sumY) / count);
+  if (count == 0)
+    return std::nullopt;
+  MarkerMeasure measure;
+  measure.x = static_cast<double>(sumX) / count;
+  measure.y = static_cast<double>(sumY) / count;
+  measure.size = count;
+  const std::optional<std::int16_t> x = ToInt16(measure.x);
+  const std::optional<std::int16_t> y = ToInt16(measure.y);
   if (!x || !y)
     return std::nullopt;
-  return PixelPoint{*x, *y};
+  measure.position = {*x, *y};
+  return measure;
+}
+
+}  // namespace
+
+std::optional<MarkerMeasure> MeasureMarker(Screen& screen, ScreenContext dc, ScreenPoint find,
+                                           const ReferenceColour& reference, const EventPump& pump,
+                                           bool& stopped) {
+  stopped = false;
+  Patch patch(screen, dc, find, reference);
+  Window window{find, kCentroidHalfWidth};
+  for (std::int32_t y = find.y - window.half; y <= find.y + window.half; ++y) {
+    for (std::int32_t x = find.x - window.half; x <= find.x + window.half; ++x) {
+      patch.Read(x, y);
+      if (!pump()) {
+        stopped = true;
+        return std::nullopt;
+      }
+    }
+  }
+  const Window first = window;
+  // Grows while the marker around the find reaches the window's border.
+  while (true) {
+    Region marker(find);
+    Connect(patch, window, find, kShade, marker);
+    if (!TouchesBorder(marker, window))
+      break;
+    if (window.half >= kMaxSearchRadius) {
+      // Spread to the limit: beyond a ball's shade, a wall or a floor of its hue. The
+      // exact matches alone then say where the marker is.
+      Region strict(find);
+      Connect(patch, window, find, kMatch, strict);
+      if (Within(strict, first))
+        return MeasureOf(MatchesAndTheirShade(patch, first, kMatch));
+      return MeasureOf(strict);
+    }
+    const Window grown{find, std::min(window.half + kWindowGrowth, kMaxSearchRadius)};
+    for (std::int32_t y = find.y - grown.half; y <= find.y + grown.half; ++y) {
+      bool read = false;
+      for (std::int32_t x = find.x - grown.half; x <= find.x + grown.half; ++x) {
+        if (window.Inside(x, y))
+          continue;
+        patch.Read(x, y);
+        read = true;
+      }
+      if (read && !pump()) {
+        stopped = true;
+        return std::nullopt;
+      }
+    }
+    window = grown;
+  }
+  const bool grown = window.half > kCentroidHalfWidth;
+  Region marker(find);
+  if (grown)
+    Connect(patch, window, find, kShade, marker);
+  else
+    marker = MatchesAndTheirShade(patch, window, kShade);
+  if (!Shaded(patch, marker)) {
+    // A flat marker: its matches alone, as they always were.
+    Region matches(find);
+    if (grown)
+      Connect(patch, window, find, kMatch, matches);
+    else
+      matches = MatchesAndTheirShade(patch, window, kMatch);
+    return MeasureOf(matches);
+  }
+  FillRows(marker);
+  return MeasureOf(marker);
 }
 
 namespace {
@@ -102,24 +319,62 @@ class FrameContext {
 FrameEnd AnalyseFrame(Screen& screen, PixelPoint& centre, const ReferenceColour& reference,
                       const EventPump& pump, std::int16_t frame, Trajectory& trajectory,
                       std::size_t capacity) {
+  // Without a memory of the motion, every frame is searched from the last position.
+  MotionHistory none;
+  return AnalyseFrame(screen, centre, reference, pump, frame, trajectory, capacity, none);
+}
+
+FrameEnd AnalyseFrame(Screen& screen, PixelPoint& centre, const ReferenceColour& reference,
+                      const EventPump& pump, std::int16_t frame, Trajectory& trajectory,
+                      std::size_t capacity, MotionHistory& motion) {
   const FrameContext context(screen);
-  const SearchOutcome search = RingSearch(screen, context.dc(), centre, reference, pump);
+  const std::optional<Prediction> prediction = motion.Predict(frame);
+  PixelPoint searchCentre = centre;
+  if (prediction) {
+    const std::optional<std::int16_t> x = ToInt16(prediction->x);
+    const std::optional<std::int16_t> y = ToInt16(prediction->y);
+    if (x && y)
+      searchCentre = {*x, *y};
+  }
+  // A press during the frame moves `centre`: the search follows it, and the motion so far
+  // no longer tells where the marker is.
+  const PixelPoint pressedBefore = centre;
+  bool pressed = false;
+  const EventPump watch = [&] {
+    const bool goOn = pump();
+    if (centre != pressedBefore && !pressed) {
+      pressed = true;
+      motion.Clear();
+    }
+    if (pressed)
+      searchCentre = centre;
+    return goOn;
+  };
+  const SearchOutcome search = RingSearch(screen, context.dc(), searchCentre, reference, watch);
   if (search.end == SearchEnd::Stopped)
     return FrameEnd::Stopped;
   if (search.end == SearchEnd::NotFound)
     return FrameEnd::NotFound;
-  // Scratch of this frame only: the next frame starts with no matches.
-  WindowMatches matches;
-  if (!WindowScan(screen, context.dc(), search.find, reference, matches, pump))
+  bool stopped = false;
+  const std::optional<MarkerMeasure> found =
+      MeasureMarker(screen, context.dc(), search.find, reference, watch, stopped);
+  if (stopped)
     return FrameEnd::Stopped;
   // Empty only when the screen or the reference changed after the search's find.
-  const std::optional<PixelPoint> found = Centroid(matches);
   if (!found)
+    return FrameEnd::NotFound;
+  const Verdict verdict =
+      prediction && !pressed ? Judge(*prediction, found->x, found->y, found->size) : Verdict::Sound;
+  if (verdict == Verdict::Foreign)
     return FrameEnd::NotFound;
   if (trajectory.size() >= capacity)
     return FrameEnd::Full;
-  trajectory.push_back({*found, frame});
-  centre = *found;
+  trajectory.push_back({found->position, frame, verdict == Verdict::Doubtful});
+  if (verdict == Verdict::Doubtful)
+    motion.AddDoubtful(frame, found->x, found->y, found->size);
+  else
+    motion.Add(frame, found->x, found->y, found->size);
+  centre = found->position;
   return FrameEnd::Found;
 }
 

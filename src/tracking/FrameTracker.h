@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -49,18 +48,17 @@ struct SearchOutcome {
   ScreenPoint find;
 };
 
+// True when a pixel value read from the screen has the reference colour of this moment.
+// A point that lies on no picture never matches, whatever the reference.
+[[nodiscard]] inline bool MatchesAt(PixelValue value, const ReferenceColour& reference) {
+  return value != kUnreadablePixel && MatchesReference(SplitChannels(value), reference);
+}
+
 // True when the pixel at (x, y) has the reference colour of this moment.
 [[nodiscard]] inline bool Examine(Screen& screen, ScreenContext dc, std::int32_t x, std::int32_t y,
                                   const ReferenceColour& reference) {
-  return MatchesReference(SplitChannels(screen.ReadPixel(dc, x, y)), reference);
+  return MatchesAt(screen.ReadPixel(dc, x, y), reference);
 }
-
-// The matching pixels of one centroid window, in the order they were found; a frame's
-// scratch space, never kept past it.
-struct WindowMatches {
-  std::array<PixelPoint, kWindowPoints> points{};
-  int count = 0;
-};
 
 // Looks for the first pixel of the reference colour in square rings around the search
 // centre, radius 0 to kMaxSearchRadius, four passes per radius: a column down,
@@ -72,17 +70,38 @@ struct WindowMatches {
 [[nodiscard]] SearchOutcome RingSearch(Screen& screen, ScreenContext dc, const PixelPoint& centre,
                                        const ReferenceColour& reference, const EventPump& pump);
 
-// Collects the pixels of the reference colour in the 41 x 41 window centred on `find`,
-// row by row: paints each in kMarkColour and appends it to `matches` (from its current
-// count). A matching point whose coordinates do not fit 16 bits is painted but not kept.
-// Events are pumped after every window pixel. False when the pump asked to stop; the
-// points collected so far are then left in place.
-[[nodiscard]] bool WindowScan(Screen& screen, ScreenContext dc, ScreenPoint find,
-                              const ReferenceColour& reference, WindowMatches& matches,
-                              const EventPump& pump);
+// What one frame's measure around a find gives: the centre of the marker's pixels
+// (unrounded and rounded halves to even) and how many pixels it covers.
+struct MarkerMeasure {
+  double x = 0.0;
+  double y = 0.0;
+  PixelPoint position;
+  int size = 0;
+};
 
-// Mean of the matches, each coordinate rounded halves to even; empty when there is none.
-[[nodiscard]] std::optional<PixelPoint> Centroid(const WindowMatches& matches);
+// Measures the marker around `find`. The 41 x 41 window centred on the find is scanned
+// row by row, every match painted in kMarkColour, events pumped after every pixel. The
+// marker's pixels are the matches of the window and, around them, the pixels of the
+// marker's colour under its light and shade (SilhouetteColour) connected to them. While
+// the part connected to the find touches the window's border the window grows, by
+// kWindowGrowth pixels on each side up to the search radius (events pumped after every
+// row it adds), and the marker is then that connected part alone: a look-alike elsewhere
+// in the larger window is not counted. When the shade outnumbers the matches (a lit ball,
+// whose matches are a band on one side) the marker is its whole silhouette, each row
+// filled from its first pixel to its last (the highlight leaves a hole); otherwise (a flat
+// marker) it is its matches alone, so that a marker that fits the window gives the mean
+// of the window's matches. Should the silhouette spread to the largest window (a wall of
+// the ball's hue), the matches alone are taken. A point whose coordinates do not fit 16
+// bits is painted but left out. Every pixel is read once, so no mark is ever read back.
+// Empty when nothing is left (the screen or the reference changed after the find);
+// `stopped` is set when the pump asked to stop.
+inline constexpr int kWindowGrowth = 20;
+[[nodiscard]] std::optional<MarkerMeasure> MeasureMarker(Screen& screen, ScreenContext dc,
+                                                         ScreenPoint find,
+                                                         const ReferenceColour& reference,
+                                                         const EventPump& pump, bool& stopped);
+
+class MotionHistory;
 
 enum class FrameEnd {
   Found,     // a position was appended to the trajectory and became the search centre
@@ -92,12 +111,24 @@ enum class FrameEnd {
 };
 
 // Tracks the point in the frame that the screen shows now, whose number is `frame`:
-// takes a context, searches around `centre`, scans, appends the centroid with its frame
-// number to `trajectory` (unless it holds `capacity` positions already) and moves
-// `centre` there. The context is given back on every path.
+// takes a context, searches around `centre`, measures the marker (MeasureMarker), appends
+// its rounded centre with its frame number to `trajectory` (unless it holds `capacity`
+// positions already) and moves `centre` there. The context is given back on every path.
 [[nodiscard]] FrameEnd AnalyseFrame(Screen& screen, PixelPoint& centre,
                                     const ReferenceColour& reference, const EventPump& pump,
                                     std::int16_t frame, Trajectory& trajectory,
                                     std::size_t capacity = kMaxPoints);
+
+// The same within an analysis that remembers the motion so far. Once it predicts where
+// the marker is, the ring search starts from the prediction instead of the last position,
+// so that an object of the marker's colour beside the path is not met first; a find too
+// far from the prediction is taken for another object and the frame has no find (the
+// marker is hidden), one whose size or place is out of line is kept and marked doubtful.
+// A press that moves `centre` during the frame makes the search follow it and forgets
+// the motion.
+[[nodiscard]] FrameEnd AnalyseFrame(Screen& screen, PixelPoint& centre,
+                                    const ReferenceColour& reference, const EventPump& pump,
+                                    std::int16_t frame, Trajectory& trajectory,
+                                    std::size_t capacity, MotionHistory& motion);
 
 }  // namespace mobirel::tracking

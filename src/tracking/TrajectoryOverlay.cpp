@@ -29,10 +29,11 @@ void Segment(PicturePoint a, PicturePoint b, Put put) {
   const int sx = a.x < b.x ? 1 : -1;
   const int sy = a.y < b.y ? 1 : -1;
   int error = dx + dy;
-  PicturePoint at = a;
+  // Pixels of the drawing, not positions: they carry no mark.
+  PicturePoint at{a.x, a.y};
   while (true) {
     put(at);
-    if (at == b)
+    if (at.x == b.x && at.y == b.y)
       return;
     const int twice = 2 * error;
     if (twice >= dy) {
@@ -69,7 +70,7 @@ std::vector<PicturePoint> PicturePositions(const Trajectory& trajectory, int ori
   std::vector<PicturePoint> positions;
   positions.reserve(trajectory.size());
   for (const TrackedPoint& point : trajectory)
-    positions.push_back({point.position.x - originX, point.position.y - originY});
+    positions.push_back({point.position.x - originX, point.position.y - originY, point.doubtful});
   return positions;
 }
 
@@ -97,12 +98,65 @@ std::vector<PicturePoint> TrajectoryPixels(const std::vector<PicturePoint>& posi
   return pixels;
 }
 
+std::vector<PicturePoint> DoubtfulCrossPixels(const std::vector<PicturePoint>& positions, int width,
+                                              int height) {
+  std::vector<PicturePoint> doubtful;
+  for (const PicturePoint& at : positions)
+    if (at.doubtful)
+      doubtful.push_back({at.x, at.y});
+  if (doubtful.empty())
+    return {};
+  // A cross alone: no line between crosses.
+  std::vector<PicturePoint> pixels;
+  for (const PicturePoint& at : doubtful)
+    for (const PicturePoint& p : TrajectoryPixels({at}, width, height))
+      pixels.push_back(p);
+  std::sort(pixels.begin(), pixels.end(), [](const PicturePoint& a, const PicturePoint& b) {
+    return a.y != b.y ? a.y < b.y : a.x < b.x;
+  });
+  pixels.erase(std::unique(pixels.begin(), pixels.end()), pixels.end());
+  return pixels;
+}
+
+PixelValue DoubtfulColour(PixelValue trajectory) {
+  const auto distance = [](PixelValue a, PixelValue b) {
+    return std::max({std::abs(Channel(a, 0) - Channel(b, 0)),
+                     std::abs(Channel(a, 8) - Channel(b, 8)),
+                     std::abs(Channel(a, 16) - Channel(b, 16))});
+  };
+  const PixelValue complement = FromBytes(
+      255 - Channel(trajectory, 0), 255 - Channel(trajectory, 8), 255 - Channel(trajectory, 16));
+  const PixelValue candidates[] = {FromBytes(255, 255, 0), FromBytes(255, 0, 255),
+                                   FromBytes(0, 255, 255), FromBytes(255, 255, 255)};
+  PixelValue best = candidates[0];
+  int bestDistance = -1;
+  for (const PixelValue candidate : candidates) {
+    const int d = std::min(distance(candidate, trajectory), distance(candidate, complement));
+    if (d > bestDistance) {
+      best = candidate;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
+std::vector<DrawnPixel> TrajectoryDrawing(const std::vector<PicturePoint>& positions, int width,
+                                          int height, PixelValue colour) {
+  std::vector<DrawnPixel> drawn;
+  for (const PicturePoint& at : TrajectoryPixels(positions, width, height))
+    drawn.push_back({at, colour});
+  const PixelValue doubtful = DoubtfulColour(colour);
+  for (const PicturePoint& at : DoubtfulCrossPixels(positions, width, height))
+    drawn.push_back({at, doubtful});
+  return drawn;
+}
+
 void DrawTrajectory(std::vector<PixelValue>& pixels, int width, int height,
                     const std::vector<PicturePoint>& positions, PixelValue colour) {
   if (pixels.size() < static_cast<std::size_t>(std::max(width, 0)) * std::max(height, 0))
     return;
-  for (const PicturePoint& at : TrajectoryPixels(positions, width, height))
-    pixels[static_cast<std::size_t>(at.y) * width + at.x] = colour;
+  for (const DrawnPixel& p : TrajectoryDrawing(positions, width, height, colour))
+    pixels[static_cast<std::size_t>(p.at.y) * width + p.at.x] = p.colour;
 }
 
 }  // namespace mobirel::tracking

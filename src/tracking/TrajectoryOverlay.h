@@ -13,6 +13,8 @@ namespace mobirel::tracking {
 struct PicturePoint {
   int x = 0;
   int y = 0;
+  // A position the tracker marked doubtful: its cross is drawn in another colour.
+  bool doubtful = false;
   friend bool operator==(const PicturePoint&, const PicturePoint&) = default;
 };
 
@@ -26,11 +28,17 @@ inline constexpr int kCrossArm = 3;
 // 0.114 B below 128 counts as dark).
 [[nodiscard]] PixelValue OverlayColour(PixelValue marker);
 
+// The colour of the crosses at doubtful positions, drawn with a trajectory of colour
+// `trajectory`: of yellow, magenta, cyan and white, the one that differs most (in its
+// closest channel) from both that colour and its complement, the marker's colour for
+// most markers (OverlayColour), so that it tells from either at a glance.
+[[nodiscard]] PixelValue DoubtfulColour(PixelValue trajectory);
+
 // The marker's colour as bytes: each fraction of the reference times 256, at most 255.
 [[nodiscard]] PixelValue ReferencePixel(const ReferenceColour& reference);
 
 // The found positions, given in screen coordinates, in the coordinates of a picture whose
-// top-left pixel lies at (originX, originY).
+// top-left pixel lies at (originX, originY), doubtful ones marked so.
 [[nodiscard]] std::vector<PicturePoint> PicturePositions(const Trajectory& trajectory, int originX,
                                                          int originY);
 
@@ -40,8 +48,23 @@ inline constexpr int kCrossArm = 3;
 [[nodiscard]] std::vector<PicturePoint> TrajectoryPixels(const std::vector<PicturePoint>& positions,
                                                          int width, int height);
 
-// Paints TrajectoryPixels in `colour` on a picture held row by row as width x height
-// values (the form the batch analysis keeps its frame in).
+// The pixels of the crosses at the doubtful positions alone, each listed once.
+[[nodiscard]] std::vector<PicturePoint> DoubtfulCrossPixels(
+    const std::vector<PicturePoint>& positions, int width, int height);
+
+// A pixel of the drawn trajectory and its colour.
+struct DrawnPixel {
+  PicturePoint at;
+  PixelValue colour = 0;
+};
+
+// What a trajectory drawn in `colour` paints: TrajectoryPixels in that colour, then the
+// crosses of doubtful positions over them in DoubtfulColour(colour).
+[[nodiscard]] std::vector<DrawnPixel> TrajectoryDrawing(const std::vector<PicturePoint>& positions,
+                                                        int width, int height, PixelValue colour);
+
+// Paints TrajectoryDrawing on a picture held row by row as width x height values (the
+// form the batch analysis keeps its frame in).
 void DrawTrajectory(std::vector<PixelValue>& pixels, int width, int height,
                     const std::vector<PicturePoint>& positions, PixelValue colour);
 

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -227,6 +228,38 @@ TEST(AnalyseWiring, WithoutAVideoSearchesNothingAndStillWritesTheWorkbook) {
   EXPECT_EQ(static_cast<int>(f.form->trajectory().size()), 0);
   EXPECT_EQ(f.launcher.OpenedFiles().size(), 1u);
   EXPECT_TRUE(f.dialogs.shown.empty()) << "no frame was searched";
+}
+
+// The analysis reads the frame picture alone: the label's black text over the picture
+// never matches a black reference, and a disc under the scroll bar is followed there.
+TEST(AnalyseWiring, ReadsThePictureAloneWhereTheControlsCoverIt) {
+  {
+    AnalyseFixture f(2, {});
+    f.reference = {};  // black, the colour of the label's text
+    const QRect label = f.form->StartLabel()->geometry();
+    f.PlaceStart(label.center());
+    f.form->Analyse();
+    EXPECT_TRUE(f.form->trajectory().empty());
+  }
+  AnalyseFixture f(3, {});
+  const QRect scroll = f.form->FrameScrollBar()->geometry();
+  for (int n = 0; n < 3; ++n) {
+    QImage picture(320, 240, QImage::Format_RGB888);
+    picture.fill(kGround);
+    QPainter painter(&picture);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(kDisc));
+    painter.drawEllipse(scroll.center() + QPoint(2 * n, 0), 4, 4);
+    painter.end();
+    ASSERT_TRUE(picture.save(f.form->FrameImagePath(n), "BMP"));
+  }
+  f.PlaceStart(scroll.center());
+  f.form->Analyse();
+  ASSERT_EQ(f.form->trajectory().size(), 3u);
+  for (int n = 0; n < 3; ++n)
+    EXPECT_EQ(f.form->trajectory()[static_cast<std::size_t>(n)].position,
+              f.OnScreen(scroll.center() + QPoint(2 * n, 0)))
+        << "frame " << n;
 }
 
 TEST(AnalyseWiring, SaysSoBeforeTheWorkbookWhenNoFrameHadThePoint) {

@@ -191,8 +191,9 @@ TEST_F(BatchProgram, SummarisesTheSampleAsTheWorkbooksModelBlockDoes) {
   QJsonParseError error;
   const QJsonObject summary = QJsonDocument::fromJson(run.out.toUtf8(), &error).object();
   ASSERT_EQ(error.error, QJsonParseError::NoError) << run.out.toStdString();
-  EXPECT_EQ(summary.keys().size(), 9);
+  EXPECT_EQ(summary.keys().size(), 10);
   EXPECT_EQ(summary.value("n").toInt(), 30);
+  EXPECT_EQ(summary.value("doubtful").toInt(-1), 0);
   EXPECT_NEAR(summary.value("span").toDouble(), 0.58, 1e-12);
   EXPECT_NEAR(summary.value("vx").toDouble(), 2.0, 0.01);
   EXPECT_NEAR(summary.value("g2a").toDouble(), 9.81, 0.0981);
@@ -359,6 +360,14 @@ INSTANTIATE_TEST_SUITE_P(
                     {"VIDEO", "--colour", "1,2,3", "--start", "1,1", "--first-frame", "12"},
                     2,
                     "n'est pas dans la vidéo"},
+        RefusalCase{"ColourAtOffThePicture",
+                    {"VIDEO", "--colour-at", "5000,10", "--start", "1,1"},
+                    2,
+                    "Le point de --colour-at (5000, 10) est hors de l'image"},
+        RefusalCase{"StartOffThePicture",
+                    {"VIDEO", "--colour", "1,2,3", "--start", "1,3000"},
+                    2,
+                    "Le point de départ --start (1, 3000) est hors de l'image"},
         RefusalCase{
             "OutputOverTheVideo",
             {"VIDEO_AS_CSV", "--colour", "1,2,3", "--start", "1,1", "--output", "VIDEO_AS_CSV"},

@@ -13,9 +13,9 @@ TEST(SummaryJson, WritesEveryFitInAFixedOrder) {
   model.span = 0.58;
   model.horizontal = exporting::LineFit{2.0, 0.5, 0.00125};
   model.vertical = exporting::ParabolaFit{4.9, -0.005, 0.3, 0.01};
-  EXPECT_EQ(SummaryJson(model),
+  EXPECT_EQ(SummaryJson(model, 2),
             "{\"vx\":2,\"vxError\":0.00125,\"a\":4.9,\"b\":-0.005,\"c\":0.3,\"g2a\":9.8,"
-            "\"g2aError\":0.02,\"n\":30,\"span\":0.58}");
+            "\"g2aError\":0.02,\"n\":30,\"span\":0.58,\"doubtful\":2}");
 }
 
 TEST(SummaryJson, GivesNullForAFitThatCannotBeMade) {
@@ -25,7 +25,7 @@ TEST(SummaryJson, GivesNullForAFitThatCannotBeMade) {
   model.horizontal = exporting::LineFit{-1.5, 0.0, 0.0};
   EXPECT_EQ(SummaryJson(model),
             "{\"vx\":-1.5,\"vxError\":0,\"a\":null,\"b\":null,\"c\":null,\"g2a\":null,"
-            "\"g2aError\":null,\"n\":3,\"span\":0.08}");
+            "\"g2aError\":null,\"n\":3,\"span\":0.08,\"doubtful\":0}");
 }
 
 // The C library's locale, which a desktop may have set, never puts a comma into a number.
@@ -41,7 +41,7 @@ TEST(SummaryJson, WritesDotDecimalsWhateverTheLocale) {
   std::setlocale(LC_NUMERIC, before.c_str());
   EXPECT_EQ(json,
             "{\"vx\":null,\"vxError\":null,\"a\":null,\"b\":null,\"c\":null,\"g2a\":null,"
-            "\"g2aError\":null,\"n\":4,\"span\":0.25}");
+            "\"g2aError\":null,\"n\":4,\"span\":0.25,\"doubtful\":0}");
 }
 
 }  // namespace

@@ -366,6 +366,8 @@ struct NoteCase {
   bool variableRate = false;
   std::optional<double> captureRate = std::nullopt;
   std::optional<FrameSize> reducedTo = std::nullopt;
+  // Entries (from 0) the tracker marked doubtful.
+  std::vector<std::size_t> doubtful = {};
   QString note;
 };
 
@@ -398,14 +400,16 @@ TEST(SheetLayout, SaysInF1WhatShapedTheTimesAndFrames) {
        .captureRate = std::numeric_limits<double>::quiet_NaN(),
        .note = ""},
       {.name = "frames reduced", .reducedTo = FrameSize{1280, 720}, .note = reduced},
+      {.name = "doubtful points", .doubtful = {1, 3}, .note = "2 points douteux"},
       {.name = "all, in order",
        .frameRateForced = true,
        .positionTimes = twelvePictures,
        .variableRate = true,
        .captureRate = 1000,
        .reducedTo = FrameSize{1280, 720},
-       .note =
-           forced + ' ' + variable + " Cadence de prise de vue saisie : 1000 images/s. " + reduced},
+       .doubtful = {0},
+       .note = forced + ' ' + variable + " Cadence de prise de vue saisie : 1000 images/s. " +
+               reduced + " 1 points douteux"},
   };
   for (const NoteCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -415,6 +419,8 @@ TEST(SheetLayout, SaysInF1WhatShapedTheTimesAndFrames) {
     measurement.timing.variableRate = c.variableRate;
     measurement.timing.captureRate = c.captureRate;
     measurement.reducedTo = c.reducedTo;
+    for (const std::size_t entry : c.doubtful)
+      measurement.trajectory[entry].doubtful = true;
     RecordingSpreadsheet sheet;
     ASSERT_EQ(ExportWorkbook(measurement, {}, sheet).status, ExportStatus::Shown);
 
@@ -427,6 +433,21 @@ TEST(SheetLayout, SaysInF1WhatShapedTheTimesAndFrames) {
       EXPECT_EQ(written.indexOf(notes.value(0)), 10) << "after the headers";
     }
   }
+}
+
+TEST(SheetLayout, WritesTheRemarkColumnOnlyWhenSomePositionIsDoubtful) {
+  Measurement measurement = WorkedExample(4);
+  {
+    RecordingSpreadsheet sheet;
+    ASSERT_EQ(ExportWorkbook(measurement, {}, sheet).status, ExportStatus::Shown);
+    EXPECT_TRUE(Written(sheet).filter(QRegularExpression("^J")).isEmpty());
+  }
+  measurement.trajectory[2].doubtful = true;
+  RecordingSpreadsheet sheet;
+  ASSERT_EQ(ExportWorkbook(measurement, {}, sheet).status, ExportStatus::Shown);
+  // Entry 2 (from 0) lies on sheet row 5.
+  EXPECT_EQ(Written(sheet).filter(QRegularExpression("^J")),
+            (QStringList{"J2 text Remarque", "J5 text douteux"}));
 }
 
 TEST(SheetLayout, StopsAtTheFirstFailingOperation) {

@@ -366,5 +366,36 @@ TEST(XlsxFile, CarriesTheTrajectoryPictureAtK35ShrunkToTheSheetsWidthAndCalcOpen
   EXPECT_EQ(rows->front().value(0), kTitleText);
 }
 
+// A doubtful position shows as LibreOffice reads the file: "Remarque" over column J,
+// "douteux" on its row, the count in F1 after the other notes; no column J without one.
+TEST(XlsxFile, LibreOfficeReadsTheRemarksOfDoubtfulPositions) {
+  if (testing::SofficeProgram().isEmpty())
+    GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  Measurement measurement = Throw();
+  measurement.trajectory[4].doubtful = true;
+  measurement.trajectory[20].doubtful = true;
+  const Written written = Export(measurement, dir.filePath(QStringLiteral("doubtful")));
+  const std::optional<std::vector<QStringList>> rows =
+      testing::CalcReadBack(written.result.file, dir.filePath(QStringLiteral("calc-doubtful")));
+  ASSERT_TRUE(rows.has_value());
+  ASSERT_GE(rows->size(), 2 + measurement.trajectory.size());
+  EXPECT_EQ((*rows)[0].value(5), kFrameRateNoteText + QStringLiteral(" 2 points douteux"));
+  EXPECT_EQ((*rows)[1].value(9), QStringLiteral("Remarque"));
+  for (std::size_t i = 0; i < measurement.trajectory.size(); ++i)
+    EXPECT_EQ((*rows)[2 + i].value(9),
+              measurement.trajectory[i].doubtful ? QStringLiteral("douteux") : QString())
+        << "entry " << i;
+
+  const Written plain = Export(Throw(), dir.filePath(QStringLiteral("plain")));
+  const std::optional<std::vector<QStringList>> plainRows =
+      testing::CalcReadBack(plain.result.file, dir.filePath(QStringLiteral("calc-plain")));
+  ASSERT_TRUE(plainRows.has_value());
+  EXPECT_EQ((*plainRows)[0].value(5), kFrameRateNoteText);
+  for (const QStringList& row : *plainRows)
+    EXPECT_TRUE(row.value(9).isEmpty());
+}
+
 }  // namespace
 }  // namespace mobirel::exporting

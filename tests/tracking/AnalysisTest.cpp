@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <vector>
 
@@ -150,6 +151,56 @@ TEST(Analysis, StopsWhenTheTrajectoryIsFull) {
     ASSERT_EQ(outcome.trajectory[i], (TrackedPoint{{60, 60}, static_cast<std::int16_t>(i)})) << i;
   }
   EXPECT_EQ(f.memory.OpenContexts(), 0);
+}
+
+// A 5 x 5 patch moving 4 pixels right a frame along row 80, drawn in frame n at its
+// place on the path shifted by `offset` and with `half` pixels each side of its centre.
+struct Drawn {
+  int dx = 0;
+  int dy = 0;
+  int half = 2;
+  bool shown = true;
+};
+
+TEST(Analysis, KeepsButMarksAFindOutOfLineAndDropsOneFarFromThePath) {
+  TrackerFixture f;
+  const auto on = [](int n) { return PixelPoint{static_cast<std::int16_t>(60 + 4 * n), 80}; };
+  std::map<int, Drawn> frames;
+  for (int n = 0; n < 12; ++n)
+    frames[n] = {};
+  frames[6] = {0, 6};            // 6 pixels off: out of line, kept
+  frames[8] = {0, 40, 2};        // 40 pixels off, with the marker hidden: another object
+  frames[9] = {0, 0, 2, false};  // hidden
+  frames[10] = {0, 0, 5};        // on the path, but 121 pixels instead of 25
+  const AnalysisHooks hooks{[&](int n) {
+                              f.memory.Fill(kBackground);
+                              const Drawn& d = frames[n];
+                              if (d.shown)
+                                for (int y = -d.half; y <= d.half; ++y)
+                                  for (int x = -d.half; x <= d.half; ++x)
+                                    f.PutScreen(on(n).x + d.dx + x, on(n).y + d.dy + y, kTarget);
+                              return true;
+                            },
+                            f.pump,
+                            {}};
+  f.PlaceTrack(on(0).x, on(0).y);
+  const AnalysisOutcome outcome = RunAnalysis(f.screen, f.centre, f.reference, 0, 11, hooks);
+  std::map<int, TrackedPoint> found;
+  for (const TrackedPoint& p : outcome.trajectory)
+    found[p.frame] = p;
+  EXPECT_EQ(found.count(8), 0u) << "taken for another object";
+  EXPECT_EQ(found.count(9), 0u) << "hidden";
+  for (int n : {0, 1, 2, 3, 4, 5, 7, 11}) {
+    ASSERT_EQ(found.count(n), 1u) << n;
+    EXPECT_EQ(found[n].position, on(n)) << n;
+    EXPECT_FALSE(found[n].doubtful) << n;
+  }
+  ASSERT_EQ(found.count(6), 1u);
+  EXPECT_EQ(found[6].position, (PixelPoint{on(6).x, 86}));
+  EXPECT_TRUE(found[6].doubtful);
+  ASSERT_EQ(found.count(10), 1u);
+  EXPECT_EQ(found[10].position, on(10));
+  EXPECT_TRUE(found[10].doubtful);
 }
 
 struct NothingFoundCase {

@@ -32,25 +32,50 @@ TEST(FrameTracker, CentroidRoundsHalvesToEven) {
   }
 }
 
-TEST(FrameTracker, ABlobLargerThanTheWindowCountsOnlyInsideTheWindow) {
+struct BlobCase {
+  const char* name;
+  int left, top, right, bottom;  // the blob, in screen coordinates, inclusive
+  PixelPoint expected;
+  std::size_t marks;
+};
+
+TEST(FrameTracker, ABlobLargerThanTheWindowIsMeasuredWholeUpToTheSearchRadius) {
+  const BlobCase cases[] = {
+      // The window grows from 41 to 161 pixels a side; all of the blob counts.
+      {"WithinTheSearchRadius", 100, 120, 160, 200, {130, 160}, 61u * 81u},
+      // The blob reaches beyond the largest window, 201 pixels a side around the find.
+      {"BeyondTheSearchRadius", 100, 7, 404, 306, {150, 150}, 101u * 201u},
+  };
+  for (const BlobCase& c : cases) {
+    TrackerFixture f;
+    for (int y = c.top; y <= c.bottom; ++y)
+      for (int x = c.left; x <= c.right; ++x)
+        f.PutScreen(x, y, kTarget);
+    f.PlaceTrack(100, 150);
+    ASSERT_EQ(Frame(f), FrameEnd::Found) << c.name;
+    EXPECT_EQ(f.trajectory, (Trajectory{{c.expected, 0}})) << c.name;
+    // After the search's one read, every pixel is read once: no mark is read back.
+    std::vector<ScreenPoint> reads(f.screen.reads.begin() + 1, f.screen.reads.end());
+    std::sort(reads.begin(), reads.end(), [](const ScreenPoint& a, const ScreenPoint& b) {
+      return a.y != b.y ? a.y < b.y : a.x < b.x;
+    });
+    EXPECT_EQ(std::adjacent_find(reads.begin(), reads.end()), reads.end()) << c.name;
+    // Marks go on the matches read: for the second, the blob within the largest window.
+    EXPECT_EQ(f.screen.marks.size(), c.marks) << c.name;
+    EXPECT_EQ(f.memory.OpenContexts(), 0) << c.name;
+  }
+}
+
+TEST(FrameTracker, ABlobThatFitsTheWindowIsReadOnceInTheWindowAlone) {
   TrackerFixture f;
-  // Blob covers screen x >= 100 (to the picture's edge), all rows.
-  for (int y = 0; y < 300; ++y)
-    for (int u = 95; u < 400; ++u)
-      f.memory.Put(u, y, kTarget);
+  for (int y = 140; y <= 160; ++y)
+    for (int x = 95; x <= 125; ++x)
+      f.PutScreen(x, y, kTarget);
   f.PlaceTrack(100, 150);
   ASSERT_EQ(Frame(f), FrameEnd::Found);
-  // Find at the centre; the window spans x 80..120, of which 100..120 is blob.
+  // The window spans x 80..120: the blob reaches its border, so it grows once.
   EXPECT_EQ(f.trajectory, (Trajectory{{{110, 150}, 0}}));
-  EXPECT_EQ(f.screen.marks.size(), 21u * 41u);
-  EXPECT_EQ(f.pumps, kWindowPoints);
-  for (const ScreenPoint& m : f.screen.marks) {
-    EXPECT_TRUE(m.x >= 100 && m.x <= 120 && m.y >= 130 && m.y <= 170);
-    EXPECT_EQ(f.memory.ReadPixel(0, m.x, m.y), kMarkColour);
-  }
-  EXPECT_EQ(f.memory.ReadPixel(0, 121, 150), kTarget);
-  EXPECT_EQ(f.memory.ReadPixel(0, 100, 171), kTarget);
-  EXPECT_EQ(f.memory.OpenContexts(), 0);
+  EXPECT_EQ(f.screen.marks.size(), 31u * 21u);
 }
 
 TEST(FrameTracker, ScansTheWindowRowByRowFromItsTopLeft) {
@@ -118,28 +143,43 @@ TEST(FrameTracker, StoppingDuringTheScanAddsNothing) {
   EXPECT_EQ(f.memory.OpenContexts(), 0);
 }
 
-TEST(FrameTracker, OffScreenMatchesCountInTheCentroid) {
+TEST(FrameTracker, NothingOffThePictureMatchesEvenAWhiteReference) {
   TrackerFixture f;
   f.SetOrigin(0, 0);
-  f.memory.Fill(0x00000001u);  // matches nothing white-ish
+  f.memory.Fill(0x00000001u);
   f.reference = ReferenceOf(0x00F0F0F0u);
+  // A white patch on the picture's left edge; the search starts just off the picture.
+  for (int v = 48; v <= 52; ++v)
+    for (int u = 0; u <= 4; ++u)
+      f.memory.Put(u, v, 0x00F0F0F0u);
   f.PlaceTrack(-1, 50);
-  // The find is the start point; of its window, columns x = -21..-1 lie off the
-  // picture, read white and match.
   ASSERT_EQ(Frame(f), FrameEnd::Found);
-  EXPECT_EQ(f.trajectory, (Trajectory{{{-11, 50}, 0}}));
+  EXPECT_EQ(f.trajectory, (Trajectory{{{2, 50}, 0}}));
+  for (const ScreenPoint& m : f.screen.marks)
+    EXPECT_TRUE(m.x >= 0 && m.x <= 4) << m.x;
+
+  // With nothing white on the picture, nothing is found at all, however white the
+  // points around the picture would read.
+  TrackerFixture none;
+  none.SetOrigin(0, 0);
+  none.reference = ReferenceOf(0x00F0F0F0u);
+  none.PlaceTrack(-1, 50);
+  ASSERT_EQ(Frame(none), FrameEnd::NotFound);
+  EXPECT_TRUE(none.trajectory.empty());
 }
 
 TEST(FrameTracker, MatchesBeyondTheSixteenBitRangeArePaintedButLeftOutOfTheCentroid) {
   TrackerFixture f;
-  f.reference = ReferenceOf(0x00F0F0F0u);
-  f.PlaceTrack(32767, 50);
-  // Every point of the window lies off the picture and matches; its columns x = 32768 to
-  // 32787 lie beyond the 16-bit range.
+  f.SetOrigin(32700, 0);
+  // A 20 x 10 blob from x 32760 to 32779, of which x 32768 and beyond lie past 16 bits.
+  for (int y = 40; y <= 49; ++y)
+    for (int x = 32760; x <= 32779; ++x)
+      f.PutScreen(x, y, kTarget);
+  f.PlaceTrack(32767, 45);
   ASSERT_EQ(Frame(f), FrameEnd::Found);
-  EXPECT_EQ(f.screen.marks.size(), static_cast<std::size_t>(kWindowPoints));
-  EXPECT_EQ(f.trajectory, (Trajectory{{{32757, 50}, 0}}));
-  EXPECT_EQ(f.centre, (PixelPoint{32757, 50}));
+  EXPECT_EQ(f.screen.marks.size(), 200u);
+  EXPECT_EQ(f.trajectory, (Trajectory{{{32764, 44}, 0}}));
+  EXPECT_EQ(f.centre, (PixelPoint{32764, 44}));
 }
 
 TEST(FrameTracker, EachFrameCentresOnItsOwnMatchesOnly) {

@@ -109,15 +109,16 @@ TEST(RingSearch, WithoutAReferenceExaminesEveryRingPointOnceAndPumpsPerRadius) {
   EXPECT_EQ(maxY->y, kPy + 101);
 }
 
-TEST(RingSearch, NearTheScreenCornerExaminesNegativeCoordinatesAsWhite) {
+TEST(RingSearch, NearTheScreenCornerExaminesNegativeCoordinatesThatNeverMatch) {
   TrackerFixture f;
   f.PlaceTrack(0, 0);
-  // Off-screen points read white, which a near-white reference matches: the first
-  // point off the picture (at x < 5 or y < 7) is the find.
+  // Points off the picture (at x < 5 or y < 7) never match, not even a near-white
+  // reference: the find is the first point of the picture of that colour.
   f.reference = ReferenceOf(0x00F0F0F0u);
+  f.PutScreen(5, 7, 0x00F0F0F0u);
   const SearchOutcome outcome = Search(f);
   ASSERT_EQ(outcome.end, SearchEnd::Found);
-  EXPECT_EQ(outcome.find, (ScreenPoint{0, 0}));
+  EXPECT_EQ(outcome.find, (ScreenPoint{5, 7}));
 
   TrackerFixture none;
   none.PlaceTrack(0, 0);

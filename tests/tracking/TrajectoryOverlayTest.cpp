@@ -101,5 +101,46 @@ TEST(DrawTrajectory, PaintsOnlyTheCoveredPixels) {
   EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0x00ABCDEFu), 1 + 4 * kCrossArm);
 }
 
+TEST(DrawTrajectory, DrawsTheCrossOfADoubtfulPositionInItsOwnColour) {
+  std::vector<PixelValue> pixels(20 * 12, 0x00112233u);
+  const Trajectory trajectory = {{{3, 5}, 0}, {{12, 5}, 1, true}};
+  const std::vector<PicturePoint> positions = PicturePositions(trajectory, 0, 0);
+  ASSERT_EQ(positions, (std::vector<PicturePoint>{{3, 5, false}, {12, 5, true}}));
+  const PixelValue line = 0x00FF0000u;  // blue
+  DrawTrajectory(pixels, 20, 12, positions, line);
+  const PixelValue doubtful = DoubtfulColour(line);
+  EXPECT_NE(doubtful, line);
+  EXPECT_EQ(pixels[5 * 20 + 12], doubtful);
+  EXPECT_EQ(pixels[(5 - kCrossArm) * 20 + 12], doubtful);
+  EXPECT_EQ(pixels[5 * 20 + 3], line);
+  EXPECT_EQ(pixels[5 * 20 + 7], line);
+  EXPECT_EQ(std::count(pixels.begin(), pixels.end(), doubtful), 1 + 4 * kCrossArm);
+}
+
+struct DoubtfulColourCase {
+  const char* name;
+  PixelValue marker;
+};
+
+TEST(DoubtfulColour, StandsApartFromTheMarkerAndTheTrajectory) {
+  const DoubtfulColourCase cases[] = {
+      {"Orange", 0x002850E6u}, {"Yellow", 0x0000FFFFu}, {"Magenta", 0x00FF00FFu},
+      {"Cyan", 0x00FFFF00u},   {"White", 0x00FFFFFFu},  {"MidGrey", 0x00808080u},
+  };
+  for (const DoubtfulColourCase& c : cases) {
+    const PixelValue line = OverlayColour(c.marker);
+    const PixelValue doubtful = DoubtfulColour(line);
+    const auto apart = [](PixelValue a, PixelValue b) {
+      int most = 0;
+      for (int shift = 0; shift <= 16; shift += 8)
+        most = std::max(most, std::abs(static_cast<int>((a >> shift) & 0xFFu) -
+                                       static_cast<int>((b >> shift) & 0xFFu)));
+      return most;
+    };
+    EXPECT_GE(apart(doubtful, line), 128) << c.name;
+    EXPECT_GE(apart(doubtful, c.marker), 100) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace mobirel::tracking
