@@ -100,9 +100,9 @@ MainWindow::MainWindow(MainWindowOptions options)
   picking_ = std::make_unique<PickingWiring>(capture_, *this, *display_, ui.view->Line(),
                                              *ui.screen, dialogs());
   export_ = std::make_unique<ExportWiring>(dialogs(), options_.launcher, ResultsFolder());
-  analyse_ = std::make_unique<AnalyseWiring>(video_, capture_, trajectory_, *this, commands,
-                                             *display_, *ui.pictureScreen, dialogs(), *picking_,
-                                             *export_);
+  analyse_ =
+      std::make_unique<AnalyseWiring>(video_, capture_, trajectory_, *this, commands, *display_,
+                                      *ui.pictureScreen, dialogs(), *picking_, *export_);
   import_ = std::make_unique<ImportWiring>(video_, *this, commands, *display_, dialogs(),
                                            options_.aviLibrary, options_.fileDialog);
 }

@@ -7,9 +7,6 @@
 // it is not, within 1 px rms and 3 px at most of its true centre once a constant offset is
 // taken away, nothing outside the shown picture, "Accélération verticale 2a" within 1 % of
 // the g drawn; also with another window standing over the ball's path.
-//
-// These hold the tracker to more than it measures today: they run when the build option
-// MOBIREL_REAL_FOOTAGE_TESTS is on or MOBIREL_REAL_FOOTAGE_TESTS=1 is in the environment.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -66,9 +63,6 @@ std::optional<double> ModelValue(const std::vector<QStringList>& rows, const QSt
 }
 
 TEST_P(RealFootageWindow, FindsTheBallWhereItIsAndGivesG) {
-  if (!testing::RealFootageTestsEnabled())
-    GTEST_SKIP() << "the tracker does not measure this kind yet (MOBIREL_REAL_FOOTAGE_TESTS=1 "
-                    "runs it)";
   const WindowRow& row = GetParam();
   QTemporaryDir videos;
   QTemporaryDir images;

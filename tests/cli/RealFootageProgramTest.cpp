@@ -6,9 +6,6 @@
 // nothing ever found outside the picture, and g (--summary's, and the workbook's
 // "Accélération verticale 2a" as LibreOffice reads it) within 1 % of the one it was thrown
 // with.
-//
-// These hold the tracker to more than it measures today: they run when the build option
-// MOBIREL_REAL_FOOTAGE_TESTS is on or MOBIREL_REAL_FOOTAGE_TESTS=1 is in the environment.
 // bench/real-footage prints the same figures for every kind.
 #include <gtest/gtest.h>
 
@@ -30,11 +27,6 @@ namespace {
 constexpr double kRmsLimit = 1.0;
 constexpr double kMaxLimit = 3.0;
 constexpr double kGShare = 0.01;
-
-#define SKIP_UNLESS_REAL_FOOTAGE_TESTS()                                                      \
-  if (!RealFootageTestsEnabled())                                                             \
-  GTEST_SKIP() << "the tracker does not measure this kind yet (MOBIREL_REAL_FOOTAGE_TESTS=1 " \
-                  "runs it)"
 
 QString Point(QPoint p) {
   return QString::number(p.x()) + "," + QString::number(p.y());
@@ -95,7 +87,6 @@ QPointF TrackerCentre(const TrueBall& ball) {
 class RealFootageProgram : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(RealFootageProgram, FindsTheBallWhereItIsAndGivesG) {
-  SKIP_UNLESS_REAL_FOOTAGE_TESTS();
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   const std::optional<RealClip> clip =
@@ -165,7 +156,6 @@ struct OffPicture {
 class RealFootageOffPicture : public ::testing::TestWithParam<OffPicture> {};
 
 TEST_P(RealFootageOffPicture, IsAUsageError) {
-  SKIP_UNLESS_REAL_FOOTAGE_TESTS();
   const OffPicture& row = GetParam();
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());

@@ -124,13 +124,4 @@ PathError ErrorAfterOffset(const std::vector<QPointF>& found, const std::vector<
   return error;
 }
 
-bool RealFootageTestsEnabled() {
-#ifdef MOBIREL_REAL_FOOTAGE_TESTS_ON
-  return true;
-#else
-  const char* value = std::getenv("MOBIREL_REAL_FOOTAGE_TESTS");
-  return value != nullptr && QByteArray(value) == "1";
-#endif
-}
-
 }  // namespace mobirel::testing

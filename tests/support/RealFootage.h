@@ -65,9 +65,4 @@ struct PathError {
 [[nodiscard]] PathError ErrorAfterOffset(const std::vector<QPointF>& found,
                                          const std::vector<QPointF>& truth);
 
-// Whether the tests that hold the tracker to every kind of real footage run: when the build
-// option MOBIREL_REAL_FOOTAGE_TESTS is on, or MOBIREL_REAL_FOOTAGE_TESTS=1 is in the
-// environment.
-[[nodiscard]] bool RealFootageTestsEnabled();
-
 }  // namespace mobirel::testing
