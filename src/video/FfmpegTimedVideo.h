@@ -60,9 +60,6 @@ struct TimedVideoOptions {
   bool rowsOnRequest = false;
 };
 
-// A picture the timed reader delivers.
-using TimedPicture = SequencePicture;
-
 // Positions are numbered from 0 in presentation order, one per stored picture.
 class FfmpegTimedVideo final : public PictureSequence {
  public:

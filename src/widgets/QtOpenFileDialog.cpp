@@ -1,6 +1,5 @@
 #include "widgets/QtOpenFileDialog.h"
 
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -12,14 +11,13 @@
 #include <QStringList>
 #include <QVBoxLayout>
 #include <cmath>
-#include <cstring>
 #include <variant>
 
 #include "core/NumberText.h"
 #include "picking/LenientNumber.h"
-#include "video/BmpFrameWriter.h"
-#include "video/FfmpegTimedVideo.h"
-#include "video/VideoOpening.h"
+#include "video/PackedBitmap.h"
+#include "video/PictureSequence.h"
+#include "video/VideoOpener.h"
 
 namespace mobirel::video {
 
@@ -70,7 +68,8 @@ class VideoPreview final : public QWidget {
     captureRate_->setEnabled(false);
     if (!QFileInfo(path).isFile())
       return;
-    const std::optional<VideoSummary> summary = ReadVideoSummary(library_, path);
+    const std::optional<VideoSummary> summary =
+        ReadVideoSummary(library_, path, PixelSize{kPreviewWidth, kPreviewHeight});
     if (!summary) {
       text_->setText(QStringLiteral("Pas d'aperçu pour ce fichier."));
       return;
@@ -92,49 +91,33 @@ class VideoPreview final : public QWidget {
   double fileRate_ = 0.0;
 };
 
-// The summary of a video in another container than AVI, through the timed reader.
-std::optional<VideoSummary> ReadTimedSummary(const QString& path) {
-  std::unique_ptr<FfmpegTimedVideo> video;
-  if (FfmpegTimedVideo::Open({QFile::encodeName(path).toStdString(), {}}, {}, video) != 0)
-    return std::nullopt;
-  const VideoFacts& facts = video->Facts();
+// The preview's lines from the video's own description.
+VideoSummary SummaryOf(const VideoDescription& description) {
   VideoSummary summary;
-  summary.width = facts.upright.width;
-  summary.height = facts.upright.height;
-  summary.frameCount = static_cast<std::int32_t>(facts.pictureCount.value_or(0));
-  summary.frameRate =
-      facts.frameRate.denominator > 0
-          ? static_cast<double>(facts.frameRate.numerator) / facts.frameRate.denominator
-          : 0.0;
-  summary.container = facts.container.rfind("matroska", 0) == 0 ? QStringLiteral("Matroska/WebM")
-                      : facts.container == "avi"                ? QStringLiteral("AVI")
-                                                                : QStringLiteral("MP4/MOV");
-  summary.codec = QString::fromStdString(facts.codec);
-  TimedPicture first;
-  if (video->Next(first) == NextPicture::Delivered)
-    summary.firstFrame = PackedFrameToImage(first.bitmap);
+  summary.width = description.upright.width;
+  summary.height = description.upright.height;
+  summary.frameCount = static_cast<std::int32_t>(description.frameCount.value_or(0));
+  summary.frameRate = description.frameRate;
+  summary.container = QString::fromLatin1(ContainerCaption(description.container));
+  summary.codec = QString::fromStdString(description.codec);
   return summary;
 }
 
 }  // namespace
 
 QImage PackedFrameToImage(std::span<const std::uint8_t> packed) {
-  if (packed.size() < kInfoHeaderSize)
+  const std::optional<BitmapInfoHeader> header = ReadBitmapHeader(packed);
+  if (!header || header->biWidth > kMaxFrameSide || header->biHeight > kMaxFrameSide ||
+      !IsPackedFrameOf(packed, header->biWidth, header->biHeight))
     return {};
-  BitmapInfoHeader header;
-  std::memcpy(&header, packed.data(), sizeof header);
-  if (header.biBitCount != 24 || header.biCompression != 0 || header.biWidth < 1 ||
-      header.biHeight < 1 || header.biWidth > kMaxFrameSide || header.biHeight > kMaxFrameSide)
-    return {};
-  const auto stride = static_cast<std::size_t>(PackedRowBytes(header.biWidth));
-  const auto height = static_cast<std::size_t>(header.biHeight);
-  if (packed.size() - kInfoHeaderSize < stride * height)
-    return {};
-  QImage image(header.biWidth, header.biHeight, QImage::Format_RGB888);
+  const std::span<const std::uint8_t> rows = PackedRows(packed);
+  const auto stride = static_cast<std::size_t>(PackedRowBytes(header->biWidth));
+  const auto height = static_cast<std::size_t>(header->biHeight);
+  QImage image(header->biWidth, header->biHeight, QImage::Format_RGB888);
   for (std::size_t y = 0; y < height; ++y) {
-    const std::uint8_t* source = packed.data() + kInfoHeaderSize + (height - 1 - y) * stride;
+    const std::uint8_t* source = rows.data() + (height - 1 - y) * stride;
     std::uint8_t* target = image.scanLine(static_cast<int>(y));
-    for (int x = 0; x < header.biWidth; ++x) {
+    for (int x = 0; x < header->biWidth; ++x) {
       target[3 * x] = source[3 * x + 2];
       target[3 * x + 1] = source[3 * x + 1];
       target[3 * x + 2] = source[3 * x];
@@ -143,22 +126,27 @@ QImage PackedFrameToImage(std::span<const std::uint8_t> packed) {
   return image;
 }
 
-std::optional<VideoSummary> ReadVideoSummary(AviLibrary& library, const QString& path) {
-  VideoOpening opening =
-      OpenVideo(library, QFile::encodeName(path).toStdString(), OpeningDepth::PictureFormat);
-  auto* video = std::get_if<OpenedVideo>(&opening);
-  if (video == nullptr)
-    return ReadTimedSummary(path);
-  VideoSummary summary;
-  summary.container = QStringLiteral("AVI");
-  summary.codec = QString::fromStdString(video->info.codec);
-  summary.width = video->requested->biWidth;
-  summary.height = video->requested->biHeight;
-  summary.frameCount = video->length;
-  summary.frameRate = video->timing.frameRate;
-  // A stream no decoder delivers is still described, without its picture.
-  if (video->length > 0 && OpenFrames(*video))
-    summary.firstFrame = PackedFrameToImage(video->frames->GetFrame(video->start));
+std::optional<VideoSummary> ReadVideoSummary(AviLibrary& library, const QString& path,
+                                             const std::optional<PixelSize>& fitBox) {
+  SequenceOptions options;
+  options.fitBox = fitBox;
+  // An AVI whose first positions have no picture of their own would be read on until one
+  // comes; the preview stops at the first position instead and shows no picture.
+  options.leadingPosition = [](std::int64_t) { return false; };
+  const SequenceOpening opening = OpenPictureSequence(library, path, options);
+  const auto* sequence = std::get_if<std::unique_ptr<PictureSequence>>(&opening);
+  if (sequence == nullptr) {
+    // A stream no decoder delivers is still described, without its picture.
+    const std::optional<VideoDescription>& described =
+        std::get<SequenceFailure>(opening).description;
+    if (!described)
+      return std::nullopt;
+    return SummaryOf(*described);
+  }
+  VideoSummary summary = SummaryOf((*sequence)->Description());
+  SequencePicture first;
+  if ((*sequence)->Next(first) == NextPicture::Delivered)
+    summary.firstFrame = PackedFrameToImage(first.bitmap);
   return summary;
 }
 

@@ -10,14 +10,18 @@
 
 #include "video/AviLibrary.h"
 #include "video/OpenFileDialog.h"
+#include "video/PictureGeometry.h"
 
 class QFileDialog;
 
 namespace mobirel::video {
 
-// What the chooser's preview shows of a video file.
+// What the chooser's preview shows of a video file: the video's own description (see
+// VideoDescription) and its first picture.
 struct VideoSummary {
-  QImage firstFrame;  // null when the first frame cannot be decoded
+  QImage firstFrame;  // null when the first picture cannot be decoded
+  // The upright size, the positions the file announces (0 when it does not say) and the
+  // stored rate (0 when unknown).
   std::int32_t width = 0;
   std::int32_t height = 0;
   std::int32_t frameCount = 0;
@@ -27,14 +31,16 @@ struct VideoSummary {
   QString codec;
 };
 
-// Reads the summary of path's first video stream, AVI or any other container the import
-// reads (sizes upright); empty when the file cannot be opened or holds no usable video
-// stream.
-[[nodiscard]] std::optional<VideoSummary> ReadVideoSummary(AviLibrary& library,
-                                                           const QString& path);
+// Reads the summary of path's first video stream through the import's own opening, so
+// that AVI comes first and every other container the import reads follows. Only the
+// first picture is asked for, upright and fitted into `fitBox` when one is given. A video
+// no decoder delivers is described without its picture; empty when the file cannot be
+// read as a video.
+[[nodiscard]] std::optional<VideoSummary> ReadVideoSummary(
+    AviLibrary& library, const QString& path, const std::optional<PixelSize>& fitBox = {});
 
-// A packed 24-bit bottom-up bitmap as an image; null when the bytes do not hold the whole
-// image its header describes.
+// A packed 24-bit bitmap (video/PackedBitmap.h) as an image; null when the bytes do not
+// hold the whole image its header describes.
 [[nodiscard]] QImage PackedFrameToImage(std::span<const std::uint8_t> packed);
 
 // The Qt name filter of a pair: its description then its patterns in parentheses, each

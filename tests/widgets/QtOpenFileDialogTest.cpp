@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModel>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -13,13 +14,23 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <functional>
+#include <ostream>
 
+#include "core/NumberText.h"
+#include "support/FixtureVideos.h"
+#include "support/PhoneClips.h"
+#include "video/AviPictureSequence.h"
 #include "video/FakeAviLibrary.h"
+#include "video/FfmpegAviLibrary.h"
+#include "video/VideoOpener.h"
 
 namespace mobirel::video {
 namespace {
 
 using testing::FakeAviLibrary;
+namespace fixtures = mobirel::testing;
 
 TEST(QtNameFilterTest, ListsThePatternInBothCases) {
   EXPECT_EQ(QtNameFilter({QStringLiteral("Videos AVI "), QStringLiteral("*.avi")}),
@@ -125,6 +136,189 @@ TEST(ReadVideoSummaryTest, GivesSizeCountRateAndFirstFrame) {
   library.video.openResult = 1;
   EXPECT_FALSE(ReadVideoSummary(library, QStringLiteral("v.avi")));
 }
+
+// A 4K AVI costs the preview one small picture: the decoder is asked for the preview's
+// size, and a file whose positions hold no picture is not read on in search of one.
+TEST(ReadVideoSummaryTest, LooksAtTheFirstAviPositionOnlyAtThePreviewsSize) {
+  const auto framesAsked = [](const FakeAviLibrary& library) {
+    return std::count_if(library.log.begin(), library.log.end(),
+                         [](const std::string& entry) { return entry.rfind("frame ", 0) == 0; });
+  };
+  // Positions decoded ahead of the reader, and the one in hand when it stops.
+  const long bound = static_cast<long>(AviPictureSequence::kDecodedAhead) + 2;
+  FakeAviLibrary library;
+  library.video.length = 3000;
+  library.video.info.rcFrame = {0, 0, 3840, 2160};
+  std::optional<VideoSummary> summary =
+      ReadVideoSummary(library, QStringLiteral("v.avi"), PixelSize{160, 120});
+  ASSERT_TRUE(summary);
+  EXPECT_EQ(QSize(summary->width, summary->height), QSize(3840, 2160));
+  EXPECT_EQ(summary->firstFrame.size(), QSize(160, 90));
+  ASSERT_FALSE(library.requestedFormats.empty());
+  EXPECT_EQ(library.requestedFormats.back().biWidth, 160);
+  EXPECT_EQ(library.requestedFormats.back().biHeight, 90);
+  EXPECT_LE(framesAsked(library), bound);
+
+  library.log.clear();
+  for (std::int32_t n = 0; n < library.video.length; ++n)
+    library.video.undeliverable.insert(n);
+  summary = ReadVideoSummary(library, QStringLiteral("v.avi"), PixelSize{160, 120});
+  ASSERT_TRUE(summary) << "described without its picture";
+  EXPECT_EQ(summary->frameCount, 3000);
+  EXPECT_TRUE(summary->firstFrame.isNull());
+  EXPECT_LE(framesAsked(library), bound);
+
+  library.video.hasDecoder = false;
+  summary = ReadVideoSummary(library, QStringLiteral("v.avi"));
+  ASSERT_TRUE(summary) << "a stream no decoder delivers is described";
+  EXPECT_EQ(summary->frameRate, 25.0);
+  EXPECT_TRUE(summary->firstFrame.isNull());
+}
+
+// The preview reads a file as the import does: its summary is the video's one description
+// and the first picture its sequence delivers, on files from real writers.
+struct PreviewRow {
+  const char* name;
+  // Writes the file into the folder: its path, or empty when it cannot be made.
+  std::function<QString(const QString& folder)> make;
+  // What the summary must say of it; a null container for a file that is no video.
+  const char* container;
+  const char* codec;
+  QSize upright;
+  int rotation;
+  friend void PrintTo(const PreviewRow& row, std::ostream* out) { *out << row.name; }
+};
+
+QString PhoneClipIn(const QString& folder, const char* kind) {
+  const std::optional<fixtures::PhoneClip> clip =
+      fixtures::MakePhoneClip(folder, QString::fromLatin1(kind));
+  return clip ? clip->path : QString();
+}
+
+// The phone's portrait clip in a QuickTime file, its display rotation copied along.
+QString PortraitMov(const QString& folder) {
+  const QString mp4 = PhoneClipIn(folder, "h264_portrait_rot90_mp4");
+  if (mp4.isEmpty())
+    return {};
+  const QString mov = QDir(folder).filePath(QStringLiteral("portrait.mov"));
+  const fixtures::ToolRun copy = fixtures::RunTool(
+      QStringLiteral("ffmpeg"),
+      {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"),
+       QStringLiteral("-i"), mp4, QStringLiteral("-c"), QStringLiteral("copy"), mov});
+  return copy.finished && copy.exitCode == 0 ? mov : QString();
+}
+
+class PreviewSummaryTest : public ::testing::TestWithParam<PreviewRow> {
+ protected:
+  // The first picture the import's sequence delivers, fitted into the box when given.
+  QImage FirstPicture(const QString& path, const std::optional<PixelSize>& box) {
+    SequenceOptions options;
+    options.fitBox = box;
+    SequenceOpening opening = OpenPictureSequence(library_, path, options);
+    auto* sequence = std::get_if<std::unique_ptr<PictureSequence>>(&opening);
+    if (sequence == nullptr)
+      return {};
+    SequencePicture first;
+    if ((*sequence)->Next(first) != NextPicture::Delivered)
+      return {};
+    return PackedFrameToImage(first.bitmap);
+  }
+
+  QTemporaryDir dir_;
+  FfmpegAviLibrary library_;
+};
+
+TEST_P(PreviewSummaryTest, IsTheVideosDescriptionAndFirstPicture) {
+  const PreviewRow& row = GetParam();
+  ASSERT_TRUE(dir_.isValid());
+  const QString path = row.make(dir_.path());
+  ASSERT_FALSE(path.isEmpty()) << "the fixture could not be made";
+  const std::optional<VideoDescription> description = DescribeVideo(library_, path);
+  const std::optional<VideoSummary> summary = ReadVideoSummary(library_, path);
+
+  QtOpenFileDialog chooser(library_);
+  OpenFileRequest request;
+  request.initialDir = dir_.path();
+  const std::unique_ptr<QFileDialog> dialog = chooser.CreateDialog(request);
+  auto* text = dialog->findChild<QLabel*>(QStringLiteral("previewText"));
+  auto* picture = dialog->findChild<QLabel*>(QStringLiteral("previewPicture"));
+  auto* captureRate = dialog->findChild<QLineEdit*>(QStringLiteral("captureRate"));
+  ASSERT_TRUE(text != nullptr && picture != nullptr && captureRate != nullptr);
+  emit dialog->currentChanged(path);
+
+  if (row.container == nullptr) {
+    EXPECT_FALSE(description);
+    EXPECT_FALSE(summary);
+    EXPECT_EQ(text->text(), QStringLiteral("Pas d'aperçu pour ce fichier."));
+    EXPECT_FALSE(captureRate->isEnabled());
+    return;
+  }
+  ASSERT_TRUE(description);
+  ASSERT_TRUE(summary);
+  EXPECT_EQ(description->orientation.rotation, row.rotation);
+  EXPECT_EQ(QSize(summary->width, summary->height), row.upright);
+  EXPECT_EQ(QSize(summary->width, summary->height),
+            QSize(description->upright.width, description->upright.height));
+  EXPECT_EQ(summary->frameCount, description->frameCount.value_or(0));
+  EXPECT_EQ(summary->frameRate, description->frameRate);
+  EXPECT_GT(summary->frameRate, 0.0);
+  EXPECT_EQ(summary->container, QString::fromLatin1(row.container));
+  EXPECT_EQ(summary->container, QString::fromLatin1(ContainerCaption(description->container)));
+  EXPECT_EQ(summary->codec, QString::fromLatin1(row.codec));
+  EXPECT_EQ(summary->codec, QString::fromStdString(description->codec));
+
+  // The first picture, upright at full size, as the sequence gives it and as FFmpeg's own
+  // command line decodes it.
+  const QImage first = FirstPicture(path, std::nullopt);
+  ASSERT_EQ(first.size(), row.upright);
+  EXPECT_EQ(summary->firstFrame, first);
+  const QString reference = dir_.filePath(QStringLiteral("reference"));
+  ASSERT_TRUE(QDir().mkpath(reference));
+  QString complaint;
+  ASSERT_TRUE(
+      fixtures::FfmpegBmpPictures(path, QStringLiteral("trim=end_frame=1"), reference, complaint))
+      << complaint.toStdString();
+  EXPECT_LE(fixtures::MeanAbsDiff(summary->firstFrame, fixtures::FfmpegBmpPicture(reference, 0)),
+            1.0);
+
+  // The chooser shows the same, its picture fitted into the preview by the reader.
+  EXPECT_EQ(text->text(), SummaryText(*summary));
+  EXPECT_EQ(captureRate->text(), DisplayNumber(description->frameRate, 15))
+      << "filled with the file's own rate";
+  const QImage fitted = FirstPicture(path, PixelSize{160, 120});
+  ASSERT_FALSE(fitted.isNull());
+  EXPECT_EQ(QSize(fitted.width(), fitted.height()).boundedTo(QSize(160, 120)), fitted.size());
+  EXPECT_EQ(fixtures::MeanAbsDiff(picture->pixmap().toImage(), fitted), 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PreviewSummaryTest,
+    ::testing::Values(
+        PreviewRow{"MjpegAvi",
+                   [](const QString& folder) {
+                     fixtures::FixtureRecipe recipe;
+                     recipe.codec = QStringLiteral("mjpeg");
+                     recipe.width = 320;
+                     recipe.height = 240;
+                     return fixtures::MakeAvi(folder, QStringLiteral("clip.avi"), recipe)
+                         .value_or(QString());
+                   },
+                   "AVI", "mjpeg", QSize(320, 240), 0},
+        PreviewRow{"UnevenH264Mp4",
+                   [](const QString& folder) { return PhoneClipIn(folder, "h264_vfr_mp4"); },
+                   "MP4/MOV", "h264", QSize(1280, 720), 0},
+        PreviewRow{"PortraitMovTurned90", PortraitMov, "MP4/MOV", "h264", QSize(720, 1280), 90},
+        PreviewRow{"Vp9WebM", [](const QString& folder) { return PhoneClipIn(folder, "vp9_webm"); },
+                   "Matroska/WebM", "vp9", QSize(640, 360), 0},
+        PreviewRow{"TextNamedMp4",
+                   [](const QString& folder) {
+                     QFile file(QDir(folder).filePath(QStringLiteral("notes.mp4")));
+                     if (!file.open(QIODevice::WriteOnly) || file.write("Mesures du 12 mars\n") < 0)
+                       return QString();
+                     return file.fileName();
+                   },
+                   nullptr, nullptr, QSize(), 0}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 class QtOpenFileDialogTest : public ::testing::Test {
  protected:
