@@ -48,8 +48,9 @@ using SequenceOpening = std::variant<std::unique_ptr<PictureSequence>, SequenceF
 [[nodiscard]] SequenceOpening OpenPictureSequence(AviLibrary& library, const QString& path,
                                                   const SequenceOptions& options);
 
-// What the video says of itself, read without opening a decoder or decoding a picture;
-// empty when no reader reads it.
+// What the video says of itself: for AVI the stored header alone; for the other
+// containers what their reader knows once open (its decoder opened, no picture decoded).
+// Empty when no reader reads it.
 [[nodiscard]] std::optional<VideoDescription> DescribeVideo(AviLibrary& library,
                                                             const QString& path);
 
