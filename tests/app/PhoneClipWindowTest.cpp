@@ -47,14 +47,6 @@ bool WaitFor(const std::function<bool()>& condition) {
   return QTest::qWaitFor(condition, 5000);
 }
 
-// The value cell (column O) of the model line whose label (column K) starts with `label`.
-std::optional<double> ModelValue(const std::vector<QStringList>& rows, const QString& label) {
-  for (const QStringList& row : rows)
-    if (row.size() > 14 && row[10].startsWith(label))
-      return testing::CalcNumber(row[14]);
-  return std::nullopt;
-}
-
 TEST_P(PhoneClipWindow, ImportsUprightAndMeasuresTheFallAtTheClipsOwnTimes) {
   const WindowKind& kind = GetParam();
   QTemporaryDir videos;
@@ -156,7 +148,8 @@ TEST_P(PhoneClipWindow, ImportsUprightAndMeasuresTheFallAtTheClipsOwnTimes) {
   for (std::size_t k = 0; k < times->size(); ++k)
     EXPECT_NEAR(testing::CalcNumber((*rows)[k + 2][0]), (*times)[k] - times->front(), 1e-6)
         << "picture " << k;
-  const std::optional<double> g = ModelValue(*rows, QStringLiteral("Accélération verticale"));
+  const std::optional<double> g =
+      testing::ModelValue(*rows, QStringLiteral("Accélération verticale"));
   ASSERT_TRUE(g);
   const double expected = fall.g * fall.pixelsPerMetre * ky / kScalePixels;
   EXPECT_NEAR(*g, expected, 0.015 * expected);

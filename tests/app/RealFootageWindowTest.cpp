@@ -54,14 +54,6 @@ bool WaitFor(const std::function<bool()>& condition) {
   return QTest::qWaitFor(condition, 5000);
 }
 
-// The value cell (column O) of the model line whose label (column K) starts with `label`.
-std::optional<double> ModelValue(const std::vector<QStringList>& rows, const QString& label) {
-  for (const QStringList& row : rows)
-    if (row.size() > 14 && row[10].startsWith(label))
-      return testing::CalcNumber(row[14]);
-  return std::nullopt;
-}
-
 TEST_P(RealFootageWindow, FindsTheBallWhereItIsAndGivesG) {
   const WindowRow& row = GetParam();
   QTemporaryDir videos;
@@ -188,7 +180,8 @@ TEST_P(RealFootageWindow, FindsTheBallWhereItIsAndGivesG) {
   if (!rows && !missing.isEmpty())
     GTEST_SKIP() << missing.toStdString();
   ASSERT_TRUE(rows.has_value()) << "LibreOffice could not read the workbook";
-  const std::optional<double> g = ModelValue(*rows, QStringLiteral("Accélération verticale 2a"));
+  const std::optional<double> g =
+      testing::ModelValue(*rows, QStringLiteral("Accélération verticale 2a"));
   ASSERT_TRUE(g);
   const double expected = clip->g * clip->pixelsPerMetre * ky / kScalePixels;
   EXPECT_NEAR(*g, expected, kGShare * expected);

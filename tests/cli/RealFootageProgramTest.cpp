@@ -70,15 +70,6 @@ std::map<int, QPointF> FindsByPicture(const RealClip& clip, const QString& csv) 
   return finds;
 }
 
-// The value cell (column O) of the workbook's model line whose label (column K) starts with
-// `label`, as Calc shows it.
-std::optional<double> ModelValue(const std::vector<QStringList>& rows, const QString& label) {
-  for (const QStringList& row : rows)
-    if (row.size() > 14 && row[10].startsWith(label))
-      return CalcNumber(row[14]);
-  return std::nullopt;
-}
-
 // The true centre in the tracker's pixels, which put pixel i at i.
 QPointF TrackerCentre(const TrueBall& ball) {
   return ball.centre - QPointF(0.5, 0.5);

@@ -88,6 +88,13 @@ double CalcNumber(const QString& text) {
   return ok ? number : std::numeric_limits<double>::quiet_NaN();
 }
 
+std::optional<double> ModelValue(const std::vector<QStringList>& rows, const QString& label) {
+  for (const QStringList& row : rows)
+    if (row.size() > 14 && row[10].startsWith(label))
+      return CalcNumber(row[14]);
+  return std::nullopt;
+}
+
 QString SofficeProgram() {
   return QStandardPaths::findExecutable(QStringLiteral("soffice"));
 }

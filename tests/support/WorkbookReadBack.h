@@ -43,6 +43,11 @@ struct StoredNumber {
 // follows it, so "0,04" in French), never with grouping; NaN when it is no number.
 [[nodiscard]] double CalcNumber(const QString& text);
 
+// The value (column O) of the fitted-model line whose label (column K) starts with `label`,
+// in rows read back by CalcReadBack; empty when no line has that label.
+[[nodiscard]] std::optional<double> ModelValue(const std::vector<QStringList>& rows,
+                                               const QString& label);
+
 // Where soffice is; empty when LibreOffice is not installed.
 [[nodiscard]] QString SofficeProgram();
 
