@@ -70,9 +70,9 @@ inline Rgb BallAt(const BallScene& scene, double dx, double dy) {
   const double hy = ly;
   const double hz = lz + 1.0;
   const double hn = std::sqrt(hx * hx + hy * hy + hz * hz);
-  const double spec = std::pow(std::max(0.0, (dx * hx + dy * hy + z * hz) / hn), 40.0) * 200.0;
-  return {scene.colour.r * shade + spec, scene.colour.g * shade + spec,
-          scene.colour.b * shade + spec};
+  const double glint = std::pow(std::max(0.0, (dx * hx + dy * hy + z * hz) / hn), 40.0) * 200.0;
+  return {scene.colour.r * shade + glint, scene.colour.g * shade + glint,
+          scene.colour.b * shade + glint};
 }
 
 inline Rgb BackgroundAt(const BallScene& scene, int u, int v) {
