@@ -5,25 +5,14 @@
 // reads back.
 #include <gtest/gtest.h>
 
-#include <QAction>
-#include <QCursor>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QTemporaryDir>
-#include <QTest>
 #include <cmath>
 
 #include "app/MainWindow.h"
-#include "app/PickingWiring.h"
-#include "export/RecordingLauncher.h"
+#include "app/UserMeasurement.h"
 #include "support/PhoneClips.h"
-#include "support/RecordingDialogs.h"
 #include "support/WorkbookReadBack.h"
-#include "video/FakeOpenFileDialog.h"
-#include "widgets/ColourPickerWindow.h"
 #include "widgets/FrameView.h"
-#include "widgets/ScaleDialog.h"
 
 namespace mobirel {
 namespace {
@@ -43,48 +32,25 @@ struct WindowKind {
 
 class PhoneClipWindow : public ::testing::TestWithParam<WindowKind> {};
 
-bool WaitFor(const std::function<bool()>& condition) {
-  return QTest::qWaitFor(condition, 5000);
-}
-
 TEST_P(PhoneClipWindow, ImportsUprightAndMeasuresTheFallAtTheClipsOwnTimes) {
   const WindowKind& kind = GetParam();
   QTemporaryDir videos;
-  QTemporaryDir images;
-  QTemporaryDir results;
-  ASSERT_TRUE(videos.isValid() && images.isValid() && results.isValid());
+  ASSERT_TRUE(videos.isValid());
   const std::optional<testing::PhoneClip> clip = testing::MakePhoneClip(videos.path(), kind.name);
   ASSERT_TRUE(clip);
   QString complaint;
   const auto times = testing::FfprobePictureTimes(clip->path, complaint);
   ASSERT_TRUE(times) << complaint.toStdString();
 
-  video::testing::FakeOpenFileDialog fileDialog;
-  fileDialog.answer = video::OpenFileAnswer{clip->path, 1, 0, std::nullopt};
-  RecordingDialogs dialogs;
-  exporting::RecordingLauncher launcher = exporting::RecordingLauncher::WithSpreadsheet();
-  MainWindowOptions options;
-  options.imagesFolder = images.path() + "/";
-  options.resultsFolder = results.path();
-  options.dialogs = &dialogs;
-  options.fileDialog = &fileDialog;
-  options.launcher = &launcher;
-  options.endProgram = [] {};
-  MainWindow form(options);
-  form.show();
-  FrameView& view = *form.frameView();
-  form.resize(form.size() + QSize(kRoomWidth, kRoomHeight) - view.size());
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  ASSERT_TRUE(WaitFor([&] { return view.size() == QSize(kRoomWidth, kRoomHeight); }));
-
-  form.ChooseVideoAction()->trigger();
-  ASSERT_TRUE(form.video().loaded);
+  testing::UserMeasurement user(QSize(kRoomWidth, kRoomHeight));
+  ASSERT_TRUE(user.Import(video::OpenFileAnswer{clip->path, 1, 0, std::nullopt}));
+  MainWindow& form = user.form();
   ASSERT_EQ(form.video().frameCount, int(times->size()));
-  EXPECT_TRUE(dialogs.shown.empty());
+  EXPECT_TRUE(user.dialogs.shown.empty());
   // Upright, and reduced (aspect kept) only when larger than the room.
   const double factor = std::min(
       {1.0, double(kRoomWidth) / kind.uprightWidth, double(kRoomHeight) / kind.uprightHeight});
-  const QSize shown = view.Picture().size();
+  const QSize shown = user.Shown();
   EXPECT_NEAR(shown.width(), kind.uprightWidth * factor, 1.0);
   EXPECT_NEAR(shown.height(), kind.uprightHeight * factor, 1.0);
   EXPECT_EQ(form.video().reducedTo.has_value(), factor < 1.0);
@@ -94,7 +60,7 @@ TEST_P(PhoneClipWindow, ImportsUprightAndMeasuresTheFallAtTheClipsOwnTimes) {
   // The disc's true centre at time t, in the shown picture's pixels (the script puts pixel
   // i's centre at i + 0.5), then on the screen.
   const testing::PhoneFall& fall = clip->fall;
-  const QPointF origin = view.mapToGlobal(QPoint(0, 0));
+  const QPointF origin = user.Origin();
   const auto truth = [&](double t) {
     return origin + QPointF(fall.x0 * kx - 0.5,
                             (fall.y0 + 0.5 * fall.g * fall.pixelsPerMetre * t * t) * ky - 0.5);
@@ -102,29 +68,9 @@ TEST_P(PhoneClipWindow, ImportsUprightAndMeasuresTheFallAtTheClipsOwnTimes) {
 
   // The colour under the cursor on the disc of the first frame, then the start there.
   const QPoint onDisc = (truth(0.0) - origin).toPoint();
-  QCursor::setPos(view.mapToGlobal(onDisc));
-  form.PickPointAction()->trigger();
-  // Out of the way of the frame, as a user drags it where the point is not.
-  ASSERT_NE(form.pickingWiring().colourPickerWindow(), nullptr);
-  form.pickingWiring().colourPickerWindow()->move(kRoomWidth + 100, 100);
-  const ReferenceColour& reference = form.pickingWiring().referenceColour();
-  ASSERT_TRUE(WaitFor([&] { return reference.green > 0.0; }));
-  QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, onDisc);
-
-  form.ScaleAction()->trigger();
-  picking::ScaleDialog* scale = form.pickingWiring().scaleDialog();
-  ASSERT_NE(scale, nullptr);
-  const QPoint p1(onDisc.x() + 20, onDisc.y() + 20);
-  const QPoint p2(p1.x() + kScalePixels, p1.y());
-  QCursor::setPos(view.mapToGlobal(p1));
-  QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, p1);
-  scale->P2Option()->click();
-  QCursor::setPos(view.mapToGlobal(p2));
-  QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, p2);
-  scale->DistanceBox()->setText(QStringLiteral("1"));
-  scale->OkButton()->click();
-
-  form.AnalyseAction()->trigger();
+  ASSERT_TRUE(user.PickAndStart(onDisc));
+  ASSERT_TRUE(user.Scale(QPoint(onDisc.x() + 20, onDisc.y() + 20), kScalePixels));
+  ASSERT_TRUE(user.Analyse());
   const Trajectory& found = form.trajectory();
   ASSERT_EQ(found.size(), times->size());
   for (std::size_t k = 0; k < found.size(); ++k) {
@@ -133,14 +79,12 @@ TEST_P(PhoneClipWindow, ImportsUprightAndMeasuresTheFallAtTheClipsOwnTimes) {
     EXPECT_LE(std::abs(found[k].position.y - centre.y()), 1.0) << "picture " << k;
     EXPECT_EQ(found[k].frame, int(k));
   }
-  EXPECT_TRUE(dialogs.shown.empty());
-  ASSERT_EQ(launcher.OpenedFiles().size(), 1u);
+  EXPECT_TRUE(user.dialogs.shown.empty());
 
   // As Calc shows the workbook: the pictures' own times (ffprobe prints microseconds), and g from
   // the fitted parabola in metres of 200 px.
   QString missing;
-  const std::optional<std::vector<QStringList>> rows =
-      testing::CalcReadBack(launcher.OpenedFiles()[0], results.filePath("calc"), &missing);
+  const std::optional<std::vector<QStringList>> rows = user.ReadBack(missing);
   if (!rows && !missing.isEmpty())
     GTEST_SKIP() << missing.toStdString();
   ASSERT_TRUE(rows.has_value()) << "LibreOffice could not read the workbook";

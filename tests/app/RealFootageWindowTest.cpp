@@ -9,26 +9,16 @@
 // the g drawn; also with another window standing over the ball's path.
 #include <gtest/gtest.h>
 
-#include <QAction>
-#include <QCursor>
-#include <QLineEdit>
 #include <QPalette>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
 
 #include "app/MainWindow.h"
-#include "app/PickingWiring.h"
-#include "export/RecordingLauncher.h"
+#include "app/UserMeasurement.h"
 #include "support/RealFootage.h"
-#include "support/RecordingDialogs.h"
 #include "support/WorkbookReadBack.h"
-#include "video/FakeOpenFileDialog.h"
-#include "widgets/ColourPickerWindow.h"
 #include "widgets/FrameView.h"
-#include "widgets/ScaleDialog.h"
 
 namespace mobirel {
 namespace {
@@ -50,52 +40,29 @@ struct WindowRow {
 
 class RealFootageWindow : public ::testing::TestWithParam<WindowRow> {};
 
-bool WaitFor(const std::function<bool()>& condition) {
-  return QTest::qWaitFor(condition, 5000);
-}
-
 TEST_P(RealFootageWindow, FindsTheBallWhereItIsAndGivesG) {
   const WindowRow& row = GetParam();
   QTemporaryDir videos;
-  QTemporaryDir images;
-  QTemporaryDir results;
-  ASSERT_TRUE(videos.isValid() && images.isValid() && results.isValid());
+  ASSERT_TRUE(videos.isValid());
   const std::optional<testing::RealClip> clip =
       testing::MakeRealFootage(videos.path(), QString::fromLatin1(row.kind));
   ASSERT_TRUE(clip);
 
-  video::testing::FakeOpenFileDialog fileDialog;
   std::optional<double> captureRate;
   if (clip->captureRate != clip->rate)
     captureRate = clip->captureRate;
-  fileDialog.answer = video::OpenFileAnswer{clip->path, 1, 0, captureRate};
-  RecordingDialogs dialogs;
-  exporting::RecordingLauncher launcher = exporting::RecordingLauncher::WithSpreadsheet();
-  MainWindowOptions options;
-  options.imagesFolder = images.path() + "/";
-  options.resultsFolder = results.path();
-  options.dialogs = &dialogs;
-  options.fileDialog = &fileDialog;
-  options.launcher = &launcher;
-  options.endProgram = [] {};
-  MainWindow form(options);
-  form.show();
-  FrameView& view = *form.frameView();
-  form.resize(form.size() + QSize(kRoomWidth, kRoomHeight) - view.size());
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  ASSERT_TRUE(WaitFor([&] { return view.size() == QSize(kRoomWidth, kRoomHeight); }));
-
-  form.ChooseVideoAction()->trigger();
-  ASSERT_TRUE(form.video().loaded);
+  testing::UserMeasurement user(QSize(kRoomWidth, kRoomHeight));
+  ASSERT_TRUE(user.Import(video::OpenFileAnswer{clip->path, 1, 0, captureRate}));
+  MainWindow& form = user.form();
   ASSERT_EQ(form.video().frameCount, int(clip->pictures.size()));
-  EXPECT_TRUE(dialogs.shown.empty());
-  const QSize shown = view.Picture().size();
+  EXPECT_TRUE(user.dialogs.shown.empty());
+  const QSize shown = user.Shown();
   const double kx = double(shown.width()) / clip->size.width();
   const double ky = double(shown.height()) / clip->size.height();
 
   // The ball's true centre on picture k in the shown picture's pixels (the truth puts pixel
   // i's centre at i + 0.5), then on the screen.
-  const QPoint origin = view.mapToGlobal(QPoint(0, 0));
+  const QPoint origin = user.Origin();
   const auto truth = [&](std::size_t k) {
     const QPointF centre = clip->pictures[k].centre;
     return QPointF(origin) + QPointF(centre.x() * kx - 0.5, centre.y() * ky - 0.5);
@@ -104,27 +71,8 @@ TEST_P(RealFootageWindow, FindsTheBallWhereItIsAndGivesG) {
   // The colour under the cursor on the ball's centre in the first frame, then the start
   // there.
   const QPoint onBall = (truth(0) - QPointF(origin)).toPoint();
-  QCursor::setPos(view.mapToGlobal(onBall));
-  form.PickPointAction()->trigger();
-  // Out of the way of the frame, as a user drags it where the point is not.
-  ASSERT_NE(form.pickingWiring().colourPickerWindow(), nullptr);
-  form.pickingWiring().colourPickerWindow()->move(origin.x() + kRoomWidth + 100, 100);
-  const ReferenceColour& reference = form.pickingWiring().referenceColour();
-  ASSERT_TRUE(WaitFor([&] { return reference.red > 0.0; }));
-  QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, onBall);
-
-  form.ScaleAction()->trigger();
-  picking::ScaleDialog* scale = form.pickingWiring().scaleDialog();
-  ASSERT_NE(scale, nullptr);
-  const QPoint p1(40, shown.height() - 40);
-  const QPoint p2(p1.x() + kScalePixels, p1.y());
-  QCursor::setPos(view.mapToGlobal(p1));
-  QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, p1);
-  scale->P2Option()->click();
-  QCursor::setPos(view.mapToGlobal(p2));
-  QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, p2);
-  scale->DistanceBox()->setText(QStringLiteral("1"));
-  scale->OkButton()->click();
+  ASSERT_TRUE(user.PickAndStart(onBall));
+  ASSERT_TRUE(user.Scale(QPoint(40, shown.height() - 40), kScalePixels));
 
   // A window of another kind over the top of the throw, where the ball passes: the
   // tracker reads the picture's own pixels under it.
@@ -142,7 +90,7 @@ TEST_P(RealFootageWindow, FindsTheBallWhereItIsAndGivesG) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&cover));
   }
 
-  form.AnalyseAction()->trigger();
+  ASSERT_TRUE(user.Analyse());
   const Trajectory& found = form.trajectory();
   std::vector<bool> hasFind(clip->pictures.size(), false);
   std::vector<QPointF> foundCentres, trueCentres;
@@ -171,12 +119,10 @@ TEST_P(RealFootageWindow, FindsTheBallWhereItIsAndGivesG) {
   const testing::PathError error = testing::ErrorAfterOffset(foundCentres, trueCentres);
   EXPECT_LE(error.rms, kRmsLimit) << "offset " << error.offset.x() << "," << error.offset.y();
   EXPECT_LE(error.max, kMaxLimit);
-  ASSERT_EQ(launcher.OpenedFiles().size(), 1u);
 
   // As Calc shows the workbook: g from the fitted parabola in metres of 200 shown pixels.
   QString missing;
-  const std::optional<std::vector<QStringList>> rows =
-      testing::CalcReadBack(launcher.OpenedFiles()[0], results.filePath("calc"), &missing);
+  const std::optional<std::vector<QStringList>> rows = user.ReadBack(missing);
   if (!rows && !missing.isEmpty())
     GTEST_SKIP() << missing.toStdString();
   ASSERT_TRUE(rows.has_value()) << "LibreOffice could not read the workbook";
