@@ -105,6 +105,7 @@ TEST_P(ReadoutProgram, TypedReadoutGivesEachPositionItsTimeAndTheFallG) {
   const std::optional<double> g = ModelValue(*sheet, QStringLiteral("Accélération verticale 2a"));
   ASSERT_TRUE(g);
   EXPECT_NEAR(*g, clip->g, 0.01 * clip->g);
+  RecordProperty("g2a", QString::number(*g, 'f', 4).toStdString());
   if (row.readoutMs > 0) {
     ASSERT_FALSE(sheet->empty());
     ASSERT_GT(sheet->front().size(), 5);
