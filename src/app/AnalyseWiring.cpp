@@ -169,7 +169,7 @@ void AnalyseWiring::Run() {
 void AnalyseWiring::WriteWorkbook() {
   // The frame with the trajectory, once an analysis drew it.
   const QByteArray picture = PngOf(display_.View().Overlay());
-  exporter_.ExportWorkbook({MeasurementOf(video_, capture_, trajectory_),
+  exporter_.ExportWorkbook({MeasurementOf(video_, capture_, trajectory_, display_.ShownOrigin()),
                             {picking_.distanceText(), picking_.confirmedDistance(), QLocale()},
                             picture});
 }

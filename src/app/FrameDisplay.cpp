@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/TrajectoryPicture.h"
+#include "core/Int16.h"
 #include "tracking/TrajectoryOverlay.h"
 #include "video/VideoImport.h"
 #include "widgets/FrameView.h"
@@ -47,6 +48,11 @@ void FrameDisplay::ShowTrajectory(const Trajectory& trajectory, PixelValue marke
   view_.SetOverlay(WithTrajectory(view_.Picture(),
                                   tracking::PicturePositions(trajectory, origin.x(), origin.y()),
                                   tracking::OverlayColour(marker)));
+}
+
+PixelPoint FrameDisplay::ShownOrigin() const {
+  const QPoint origin = view_.mapToGlobal(QPoint(0, 0));
+  return {ToInt16(origin.x()).value_or(0), ToInt16(origin.y()).value_or(0)};
 }
 
 }  // namespace mobirel

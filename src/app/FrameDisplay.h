@@ -34,6 +34,9 @@ class FrameDisplay {
   // The room frames are shown in: the view's size while the window is on the screen;
   // empty when it is not.
   [[nodiscard]] std::optional<FrameSize> Room() const;
+  // The screen point the frame's top-left pixel is shown at, where the tracker's screen
+  // coordinates put it (each side held to the 16-bit range of positions).
+  [[nodiscard]] PixelPoint ShownOrigin() const;
 
   // Lays `trajectory` (in screen coordinates) over the frame shown, in the colour that
   // stands out from `marker` (tracking::OverlayColour). It stays until a frame is shown

@@ -147,6 +147,7 @@ void ImportWiring::RunEndSteps(const video::ImportedVideo& imported) {
   if (imported.timing)
     video.timing = *imported.timing;
   video.reducedTo = imported.reducedTo;
+  video.shown = imported.shown;
   video.frameCount = imported.frameCount;
   // A scroll bar cannot hold a maximum below its minimum: with no frame the range stays
   // 0..0, and the window disables the bar since the frame count is 0.

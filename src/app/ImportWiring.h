@@ -22,7 +22,8 @@ struct ImportedVideo;
 // into the display's folder with a progress dialog over `window` during the frame loop
 // (the window's commands and frame view wait meanwhile, its close box still ends the
 // program), then leaves what the import found in `video` (its name, frame count, rate
-// and reduction, marked as loaded) and on the display (the scroll range, frame 0 shown).
+// with its readout, the reduction and how its frames were made, marked as loaded) and on
+// the display (the scroll range, frame 0 shown).
 class ImportWiring {
  public:
   // `library` and `fileDialog` null: its own FFmpeg layer and Qt file dialog.

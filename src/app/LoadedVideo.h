@@ -17,16 +17,20 @@ struct LoadedVideo {
   FrameTiming timing;
   // The size the frames were reduced to so that they fit the window; empty: their own.
   std::optional<FrameSize> reducedTo;
+  // How the frame images were made from the stored pictures; empty: unknown.
+  std::optional<ShownPicture> shown;
   // The file name the title shows; empty until a file was chosen.
   QString name;
 };
 
 // What the export reads of the window's measurement: the trajectory, the rate, the
-// scale points and the size the frames were reduced to.
+// scale points, the size the frames were reduced to, and the shown frame with its
+// top-left at `shownOrigin`, the screen point the positions' coordinates put it at.
 [[nodiscard]] inline Measurement MeasurementOf(const LoadedVideo& video,
                                                const picking::PointCapture& capture,
-                                               const Trajectory& trajectory) {
-  return {trajectory, video.timing, capture.scale, video.reducedTo};
+                                               const Trajectory& trajectory,
+                                               PixelPoint shownOrigin) {
+  return {trajectory, video.timing, capture.scale, video.reducedTo, video.shown, shownOrigin};
 }
 
 }  // namespace mobirel

@@ -179,7 +179,7 @@ bool MainWindow::ShowFrame(int n) {
 }
 
 Measurement MainWindow::CurrentMeasurement() const {
-  return MeasurementOf(video_, capture_, trajectory_);
+  return MeasurementOf(video_, capture_, trajectory_, display_->ShownOrigin());
 }
 
 std::optional<FrameSize> MainWindow::FrameRoom() const {

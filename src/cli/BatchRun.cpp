@@ -14,6 +14,7 @@
 #include "cli/CommandLine.h"
 #include "cli/OutputChoice.h"
 #include "cli/PictureOutput.h"
+#include "cli/ReadoutJson.h"
 #include "cli/StreamInfoJson.h"
 #include "cli/SummaryJson.h"
 #include "cli/WorkbookOutput.h"
@@ -21,9 +22,11 @@
 #include "core/Measurement.h"
 #include "core/MemoryScreen.h"
 #include "core/PackedScreen.h"
+#include "core/ShownPicture.h"
 #include "export/CsvWriter.h"
 #include "export/Kinematics.h"
 #include "export/MotionFit.h"
+#include "export/ReadoutCalibration.h"
 #include "picking/ColourPicker.h"
 #include "tracking/Analysis.h"
 #include "tracking/AnalysisMessages.h"
@@ -83,6 +86,8 @@ class Run {
                                   const OutputChoice& output);
   [[nodiscard]] std::optional<QString> WritePicture();
   [[nodiscard]] std::optional<QString> WriteSummary(const Measurement& measurement);
+  // The readout that makes the tracked fall's 2a equal g, as one JSON line.
+  int WriteReadoutCalibration(const Measurement& measurement);
   QString path() const { return QString::fromStdString(invocation_.video); }
   // The picture of the trajectory goes into a workbook and a --picture file only; it is
   // not drawn (nor the whole last frame converted) for anything else.
@@ -298,6 +303,10 @@ int Run::Analyse() {
                     video::TimingOf(description, shower.Times(), invocation_.captureRate));
   if (sequence.PictureSize() != description.upright)
     measurement.reducedTo = sequence.PictureSize();
+  // The tracker reads the picture at the screen's origin.
+  measurement.shown = video::ShownPictureOf(description, sequence.PictureSize());
+  if (invocation_.calibrateReadout)
+    return WriteReadoutCalibration(measurement);
   return WriteOutputs(measurement, output);
 }
 
@@ -342,6 +351,8 @@ Measurement Run::MeasurementOf(Trajectory trajectory, const FrameTiming& timing)
   measurement.timing = timing;
   if (invocation_.captureRate)
     measurement.timing.captureRate = invocation_.captureRate;
+  if (invocation_.readout)
+    measurement.timing.readout = invocation_.readout;
   if (invocation_.scale)
     measurement.scale = ScalePoints{invocation_.scale->p1, invocation_.scale->p2};
   return measurement;
@@ -396,6 +407,29 @@ std::optional<QString> Run::WriteSummary(const Measurement& measurement) {
   if (!env_.out)
     return QStringLiteral("impossible d'écrire le résumé sur la sortie standard.");
   return std::nullopt;
+}
+
+int Run::WriteReadoutCalibration(const Measurement& measurement) {
+  Measurement uncorrected = measurement;
+  uncorrected.timing.readout.reset();
+  const exporting::Kinematics kinematics = exporting::ComputeKinematics(uncorrected, Inputs());
+  std::vector<double> times, rows, heights;
+  for (std::size_t i = 0; i < kinematics.rows.size(); ++i) {
+    const exporting::KinematicsRow& row = kinematics.rows[i];
+    const PixelPoint position = measurement.trajectory[i].position;
+    times.push_back(row.time);
+    rows.push_back(StoredRow(*measurement.shown, position.x, position.y));
+    heights.push_back(row.yMetres);
+  }
+  const auto found =
+      exporting::CalibrateReadout(times, rows, measurement.shown->stored.height, heights);
+  if (const auto* error = std::get_if<exporting::ReadoutCalibrationError>(&found))
+    return Fail(exporting::ReadoutCalibrationMessage(*error));
+  const exporting::ReadoutFound& readout = std::get<exporting::ReadoutFound>(found);
+  env_.out << ReadoutJson(readout.readout, readout.readoutError) << "\n";
+  env_.out.flush();
+  return env_.out ? kExitSuccess
+                  : Fail(QStringLiteral("impossible d'écrire sur la sortie standard."));
 }
 
 }  // namespace

@@ -149,9 +149,9 @@ GivenOption SplitOption(const std::string& argument) {
 }
 
 bool TakesValue(const std::string& name) {
-  static const std::set<std::string> kValued = {"--colour",      "--colour-at", "--start",
-                                                "--first-frame", "--scale",     "--output",
-                                                "--picture",     "--fit",       "--capture-rate"};
+  static const std::set<std::string> kValued = {
+      "--colour", "--colour-at", "--start", "--first-frame",  "--scale",
+      "--output", "--picture",   "--fit",   "--capture-rate", "--readout"};
   return kValued.count(name) != 0;
 }
 
@@ -213,7 +213,8 @@ std::optional<UsageError> ArgumentReader::ReadVideo(const std::string& argument)
 }
 
 std::optional<UsageError> ArgumentReader::ReadValue(GivenOption& option, std::size_t& i) const {
-  if (option.name == "--info" || option.name == "--summary" || option.name == "--verbose") {
+  if (option.name == "--info" || option.name == "--summary" || option.name == "--verbose" ||
+      option.name == "--calibrate-readout") {
     if (option.value)
       return Refuse("L'option " + option.name + " ne prend pas de valeur.");
     return std::nullopt;
@@ -240,6 +241,10 @@ std::optional<UsageError> ArgumentReader::Apply(const GivenOption& option) {
   }
   if (name == "--verbose") {
     invocation_.verbose = true;
+    return std::nullopt;
+  }
+  if (name == "--calibrate-readout") {
+    invocation_.calibrateReadout = true;
     return std::nullopt;
   }
   const std::string& value = *option.value;
@@ -272,6 +277,12 @@ std::optional<UsageError> ArgumentReader::Apply(const GivenOption& option) {
       return Refuse("Fréquence de prise de vue invalide " + Quoted(value) +
                     " pour --capture-rate : un nombre d'images par seconde positif avec un "
                     "point décimal attendu, par exemple 240.");
+  } else if (name == "--readout") {
+    invocation_.readout = ParseDecimal(value);
+    if (!invocation_.readout || *invocation_.readout < 0.0)
+      return Refuse("Temps de lecture du capteur invalide " + Quoted(value) +
+                    " pour --readout : un nombre de millisecondes positif ou nul avec un "
+                    "point décimal attendu, par exemple 16.5.");
   } else {
     return ApplyFileName(name, value);
   }
@@ -319,6 +330,16 @@ std::variant<Invocation, UsageError> ArgumentReader::Finish() {
     return Refuse("Il manque la couleur à suivre : --colour R,G,B ou --colour-at X,Y.");
   if (!startGiven_)
     return Refuse("Il manque le point de départ : --start X,Y.");
+  if (invocation_.calibrateReadout) {
+    if (!invocation_.scale)
+      return Refuse(
+          "L'option --calibrate-readout demande l'échelle : --scale X1,Y1,X2,Y2,DISTANCE.");
+    for (const char* other : {"--readout", "--output", "--picture", "--summary"}) {
+      if (seen_.count(other) != 0)
+        return Refuse(std::string("L'option --calibrate-readout ne se combine pas avec ") + other +
+                      ".");
+    }
+  }
   return invocation_;
 }
 
@@ -350,8 +371,10 @@ std::string UsageText() {
          "  mobirel-analyse VIDÉO --colour R,G,B --start X,Y [--first-frame N]\n"
          "                  [--scale X1,Y1,X2,Y2,DISTANCE] [--output FICHIER]\n"
          "                  [--picture IMAGE.png] [--fit LxH] [--capture-rate R]\n"
+         "                  [--readout MS]\n"
          "  mobirel-analyse VIDÉO --colour-at X,Y --start X,Y [...]\n"
          "  mobirel-analyse VIDÉO --colour R,G,B --start X,Y [...] --summary\n"
+         "  mobirel-analyse VIDÉO --colour R,G,B --start X,Y [...] --calibrate-readout\n"
          "  mobirel-analyse VIDÉO --info [--verbose]\n"
          "  mobirel-analyse --help | --version\n"
          "\n"
@@ -379,6 +402,12 @@ std::string UsageText() {
          "                      défaut : à leur taille)\n"
          "  --capture-rate R    images par seconde du tournage d'un ralenti (point\n"
          "                      décimal) : les temps sont ramenés au temps réel\n"
+         "  --readout MS        millisecondes que le capteur du téléphone met à lire ses\n"
+         "                      lignes, de haut en bas (point décimal ; 0 : aucune) :\n"
+         "                      chaque temps est corrigé selon la ligne du point\n"
+         "  --calibrate-readout sur la chute libre d'une vidéo (avec --scale), écrit en\n"
+         "                      JSON sur une ligne le temps de lecture du capteur qui\n"
+         "                      donne 2a = 9,81 m/s² : readout, readoutError (ms)\n"
          "  --info              décrit le flux vidéo en JSON\n"
          "  --summary           écrit en JSON, sur une ligne de la sortie standard, le\n"
          "                      modèle ajusté du classeur (à la place du CSV, ou en plus\n"

@@ -53,6 +53,11 @@ struct Invocation {
   std::optional<FitArgument> fit{};
   // "--capture-rate R": pictures per second the slow-motion clip was filmed at.
   std::optional<double> captureRate{};
+  // "--readout MS": milliseconds the phone's sensor takes to read its rows; 0 for none.
+  std::optional<double> readout{};
+  // "--calibrate-readout": instead of the results, the readout that makes the tracked free
+  // fall's 2a equal g, as one JSON line (needs the scale).
+  bool calibrateReadout = false;
   // "--verbose": FFmpeg's own messages about the video go to standard error too.
   bool verbose = false;
 };

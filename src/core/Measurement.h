@@ -44,6 +44,10 @@ struct FrameTiming {
   // The capture rate the user gave for a slow-motion clip: every time is multiplied by
   // frameRate / captureRate. Empty: the file's own rate stands.
   std::optional<double> captureRate;
+  // The milliseconds the camera's sensor takes to read the stored picture's rows, top to
+  // bottom, as the user gave it: each position is then seen later by its row's share of
+  // it (export/ReadoutTimes.h). Empty: every position has its picture's time.
+  std::optional<double> readout{};
   friend bool operator==(const FrameTiming&, const FrameTiming&) = default;
 };
 
@@ -52,6 +56,18 @@ struct FrameSize {
   int width = 0;
   int height = 0;
   friend bool operator==(const FrameSize&, const FrameSize&) = default;
+};
+
+// How the shown picture was made from the stored one: the stored picture turned clockwise
+// by `rotation` degrees (0, 90, 180 or 270), then, when mirrored, flipped left-right,
+// then scaled to `shown` (the upright size itself when it was not reduced). StoredRow
+// (core/ShownPicture.h) finds a shown position's row on the sensor.
+struct ShownPicture {
+  FrameSize stored;
+  int rotation = 0;
+  bool mirrored = false;
+  FrameSize shown;
+  friend bool operator==(const ShownPicture&, const ShownPicture&) = default;
 };
 
 // The scale points P1 and P2 as pressed, in screen pixels; both at the origin until set.
@@ -69,6 +85,11 @@ struct Measurement {
   // The size the frames were reduced to so that they fit the window; empty when they
   // were imported at their own size.
   std::optional<FrameSize> reducedTo;
+  // The picture the positions were measured on, and where its top-left pixel lies in the
+  // positions' coordinates (the window's are the screen's): what a readout needs to find
+  // each position's row on the sensor. Empty when unknown: no time is corrected.
+  std::optional<ShownPicture> shown{};
+  PixelPoint shownOrigin{};
 };
 
 }  // namespace mobirel

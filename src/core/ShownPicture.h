@@ -10,17 +10,6 @@
 
 namespace mobirel {
 
-// How the shown picture was made from the stored one: the stored picture turned clockwise
-// by `rotation` degrees (0, 90, 180 or 270), then, when mirrored, flipped left-right,
-// then scaled to `shown` (the upright size itself when it was not reduced).
-struct ShownPicture {
-  FrameSize stored;
-  int rotation = 0;
-  bool mirrored = false;
-  FrameSize shown;
-  friend bool operator==(const ShownPicture&, const ShownPicture&) = default;
-};
-
 // The stored picture's row under the shown picture's pixel (x, y), counted from the top
 // with pixel centres at whole numbers, so that without a turn or a fit the row is y. The
 // fit scales pixel centres to pixel centres: upright coordinate u = (x + 0.5) · upright

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "core/NumberText.h"
+#include "core/ShownPicture.h"
+#include "export/ReadoutTimes.h"
 
 namespace mobirel::exporting {
 
@@ -119,6 +121,16 @@ std::vector<double> EntryTimes(const Measurement& measurement, std::size_t n, do
   if (const std::optional<double> factor = SlowMotionFactor(measurement.timing)) {
     for (double& time : times)
       time *= *factor;
+  }
+  // The readout is real time: it is added to the times once they are real.
+  if (const std::optional<double> readout = ReadoutCorrection(measurement)) {
+    std::vector<double> rows(n);
+    for (std::size_t i = 0; i < n; ++i)
+      rows[i] =
+          StoredRow(*measurement.shown,
+                    static_cast<double>(trajectory[i].position.x - measurement.shownOrigin.x),
+                    static_cast<double>(trajectory[i].position.y - measurement.shownOrigin.y));
+    times = ReadoutTimes(times, rows, measurement.shown->stored.height, *readout);
   }
   return times;
 }
@@ -237,6 +249,14 @@ std::optional<double> SlowMotionFactor(const FrameTiming& timing) {
   return timing.frameRate / *timing.captureRate;
 }
 
+std::optional<double> ReadoutCorrection(const Measurement& measurement) {
+  const std::optional<double> readout = measurement.timing.readout;
+  if (!readout || !CorrectsForReadout(*readout) || !measurement.shown ||
+      measurement.shown->stored.height <= 0)
+    return std::nullopt;
+  return readout;
+}
+
 bool UsesPositionTimes(const Trajectory& trajectory, const FrameTiming& timing) {
   // One frame outside the video's times leaves no common origin for the others' times:
   // the whole trajectory then counts frames at the rate, as for a video without times.
@@ -269,6 +289,8 @@ QString FrameNotes(const Measurement& measurement) {
     AddNote(notes, kVariableRateNoteText);
   if (SlowMotionFactor(timing))
     AddNote(notes, CaptureRateNoteText(*timing.captureRate));
+  if (const std::optional<double> readout = ReadoutCorrection(measurement))
+    AddNote(notes, ReadoutNoteText(*readout));
   if (measurement.reducedTo)
     AddNote(notes, ReducedFramesNoteText(*measurement.reducedTo));
   if (const int doubtful = DoubtfulPoints(measurement.trajectory); doubtful > 0)

@@ -104,14 +104,20 @@ struct Kinematics {
 // and the file's own times stand.
 [[nodiscard]] std::optional<double> SlowMotionFactor(const FrameTiming& timing);
 
+// The readout the times are corrected for (ReadoutTimes): the timing's readout when it is
+// finite and not 0 and the measurement says on which picture its positions lie (a stored
+// height above 0); empty otherwise, and the times are the pictures'.
+[[nodiscard]] std::optional<double> ReadoutCorrection(const Measurement& measurement);
+
 // Whether the times of `trajectory` are read from timing.positionTimes: there are some,
 // and every entry's frame is one of their positions.
 [[nodiscard]] bool UsesPositionTimes(const Trajectory& trajectory, const FrameTiming& timing);
 
 // F1's text: the notes that apply, in this order, joined by a space: the forced-rate note
 // (kFrameRateNoteText), the variable-rate note when the times are the video's own, the
-// capture rate when it scales the times, the reduced frame size, and the count of doubtful
-// positions; empty for none.
+// capture rate when it scales the times, the readout when it corrects them
+// (ReadoutNoteText), the reduced frame size, and the count of doubtful positions; empty
+// for none.
 [[nodiscard]] QString FrameNotes(const Measurement& measurement);
 
 // The results of a measurement. When the video keeps each picture's time
@@ -120,7 +126,8 @@ struct Kinematics {
 // frames without a find leave a gap in time; when the recorded frame numbers do not
 // increase strictly, times count rows instead; a frame rate of 0 counts as 1
 // (UsableFrameRate). Either way the times are then multiplied by SlowMotionFactor when
-// there is one.
+// there is one, and then, with a ReadoutCorrection, each is moved by its position's row
+// on the sensor (StoredRow of the position less shownOrigin) as ReadoutTimes says.
 [[nodiscard]] Kinematics ComputeKinematics(const Measurement& measurement,
                                            const ExportInputs& inputs);
 

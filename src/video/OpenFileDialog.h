@@ -44,6 +44,9 @@ struct OpenFileAnswer {
   // "Cadence réelle de prise de vue (images/s)" when the user changed it from the file's
   // own rate (a slow-motion clip); empty otherwise.
   std::optional<double> captureRate;
+  // "Lecture du capteur (ms)": the milliseconds the phone's sensor takes to read its
+  // rows; empty when none was given (an empty box or 0).
+  std::optional<double> readout{};
 };
 
 // The modal open-file dialog behind VideoFileChooser. The real one is QtOpenFileDialog; tests

@@ -50,4 +50,10 @@ std::int64_t ExpectedPositions(const VideoDescription& description) {
   return std::max<std::int64_t>(0, std::min(count, room));
 }
 
+ShownPicture ShownPictureOf(const VideoDescription& description, PixelSize pictureSize) {
+  // A quarter turn swaps the sides back as it swapped them.
+  return {UprightSize(description.upright, description.orientation),
+          description.orientation.rotation, description.orientation.mirrored, pictureSize};
+}
+
 }  // namespace mobirel::video

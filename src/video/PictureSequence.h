@@ -76,6 +76,11 @@ struct VideoDescription {
 // average rate, without those past the 16-bit frame count; 0 when nothing tells.
 [[nodiscard]] std::int64_t ExpectedPositions(const VideoDescription& description);
 
+// How the pictures delivered at `pictureSize` were made from the stored ones: the stored
+// size (the upright one turned back), the display rotation and mirror, and that size.
+[[nodiscard]] ShownPicture ShownPictureOf(const VideoDescription& description,
+                                          PixelSize pictureSize);
+
 // Rows of a delivered picture that are converted only when asked for, for a reader that
 // looks at a few rows of each picture.
 inline constexpr int kPictureRowBand = 16;

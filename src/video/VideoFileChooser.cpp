@@ -76,6 +76,7 @@ bool VideoFileChooser::ChooseWithPreview(QString& filename, QString& FileTitle) 
   const OpenFileRequest request = BuildRequest(filename);
   const std::optional<OpenFileAnswer> answer = dialog_.AskForVideo(request);
   captureRate_.reset();
+  readout_.reset();
   if (!answer || answer->path.isEmpty()) {
     flags_ = 0;
     filterIndex_ = -1;
@@ -88,6 +89,7 @@ bool VideoFileChooser::ChooseWithPreview(QString& filename, QString& FileTitle) 
   FileTitle = QFileInfo(answer->path).fileName();
   flags_ = answer->flags;
   captureRate_ = answer->captureRate;
+  readout_ = answer->readout;
   filterIndex_ = answer->filterIndex;
   const std::size_t chosen = filterIndex_ >= 1 ? static_cast<std::size_t>(filterIndex_ - 1) : 0;
   if (chosen < request.filters.size()) {

@@ -49,6 +49,9 @@ class VideoFileChooser {
   // The capture rate the user gave with the file last confirmed (a slow-motion clip);
   // empty when the file's own rate stands or the choice was cancelled.
   [[nodiscard]] std::optional<double> CaptureRate() const { return captureRate_; }
+  // The sensor's readout in milliseconds given with the file last confirmed; empty for
+  // none or after a cancel.
+  [[nodiscard]] std::optional<double> Readout() const { return readout_; }
 
   // The request the next call would hand to the dialog, for a given initial file name.
   [[nodiscard]] OpenFileRequest BuildRequest(const QString& filename) const;
@@ -61,6 +64,7 @@ class VideoFileChooser {
   QString title_;
   std::uint32_t flags_ = 0;
   std::optional<double> captureRate_;
+  std::optional<double> readout_;
   bool FileMustExist = true;
   bool MultiSelect = false;
   bool HideReadOnly = true;

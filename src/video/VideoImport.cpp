@@ -32,6 +32,7 @@ struct FileResult {
   RunResult run;
   std::optional<FrameTiming> timing;
   std::optional<FrameSize> reducedTo;
+  std::optional<ShownPicture> shown{};
 };
 
 // What one import of a chosen file works with besides the context.
@@ -166,6 +167,8 @@ FileResult ImportFile(const ImportContext& context, const FileRequest& request) 
       result.timing = TimingOf(*failure->description, {}, request.captureRate);
       if (failure->pictureSize && *failure->pictureSize != failure->description->upright)
         result.reducedTo = *failure->pictureSize;
+      if (failure->pictureSize)
+        result.shown = ShownPictureOf(*failure->description, *failure->pictureSize);
     }
     return result;
   }
@@ -178,11 +181,11 @@ FileResult ImportFile(const ImportContext& context, const FileRequest& request) 
   if (auto shortage = DiskSpaceShortage(size, ExpectedPositions(description), context.imagesFolder,
                                         request.freeSpace))
     return {RunResult{0, std::move(shortage)}, TimingOf(description, {}, request.captureRate),
-            reducedTo};
+            reducedTo, ShownPictureOf(description, size)};
   progress.emplace(context.progress, description.start, ExpectedPositions(description));
   WrittenRun written = WritePositions(sequence, context.imagesFolder, *progress);
   return {written.run, TimingOf(description, std::move(written.times), request.captureRate),
-          reducedTo};
+          reducedTo, ShownPictureOf(description, size)};
 }
 
 // The frame loop never counts past the 16-bit range; 0 stands for a count that would.
@@ -230,6 +233,10 @@ ImportedVideo ImportVideo(const ImportContext& context, const FreeSpaceQuery& fr
   imported.frameCount = FrameCount(result.run.frameCounter);
   imported.timing = result.timing;
   imported.reducedTo = result.reducedTo;
+  imported.shown = result.shown;
+  // The readout is the phone's, typed with the file; the times are corrected at the export.
+  if (imported.timing)
+    imported.timing->readout = chooser.Readout();
   if (result.run.message)
     context.dialogs.Message(*result.run.message, MessageIcon::Information);
   return imported;

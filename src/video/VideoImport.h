@@ -48,6 +48,9 @@ struct ImportedVideo {
   QString path;
   // The size the frames were reduced to (fitBox); empty when they kept their own size.
   std::optional<FrameSize> reducedTo;
+  // How the frame images were made from the stored pictures (rotation, reduction); empty
+  // when the file was not read that far.
+  std::optional<ShownPicture> shown{};
 };
 
 // Bytes free on the disk that holds `folder` (which may not exist yet); empty when unknown,
@@ -60,7 +63,7 @@ using FreeSpaceQuery = std::function<std::optional<std::uint64_t>(const QString&
 // "Choix Avi": lets the user choose a video (AVI, MP4/MOV/M4V/3GP, Matroska/WebM, told
 // apart by their content), writes every frame of its first video stream as a bitmap file
 // in the images folder, upright and fitted to fitBox, and reads the frame rate (AVI) or
-// every picture's time (the others), with the capture rate the chooser gave. AVI files
+// every picture's time (the others), with the capture rate and readout the chooser gave. AVI files
 // keep their stored positions; the others number their pictures from 0 in presentation
 // order. When the images would need more room than the folder's disk has, says so before
 // writing any (kDiskSpaceMessage). Failures are

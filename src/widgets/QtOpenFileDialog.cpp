@@ -51,7 +51,18 @@ class VideoPreview final : public QWidget {
     layout->addWidget(
         new QLabel(QStringLiteral("Cadence réelle de prise de vue (images/s)"), this));
     layout->addWidget(captureRate_);
+    // The readout belongs to the phone, not to one file: it stays as typed from one
+    // selected file to the next.
+    readout_ = new QLineEdit(this);
+    readout_->setObjectName(QStringLiteral("readout"));
+    layout->addWidget(new QLabel(QStringLiteral("Lecture du capteur (ms)"), this));
+    layout->addWidget(readout_);
     layout->addStretch(1);
+  }
+
+  // The sensor's readout typed; empty for none.
+  [[nodiscard]] std::optional<double> Readout() const {
+    return TypedReadout(readout_->text(), QLocale());
   }
 
   // The capture rate typed for the file shown, when it differs from the file's own.
@@ -88,6 +99,7 @@ class VideoPreview final : public QWidget {
   QLabel* picture_ = nullptr;
   QLabel* text_ = nullptr;
   QLineEdit* captureRate_ = nullptr;
+  QLineEdit* readout_ = nullptr;
   double fileRate_ = 0.0;
 };
 
@@ -199,6 +211,15 @@ std::optional<double> TypedCaptureRate(const QString& typed, double fileRate,
   return rate;
 }
 
+std::optional<double> TypedReadout(const QString& typed, const QLocale& locale) {
+  std::optional<double> readout = ReadLocaleNumber(typed, locale);
+  if (!readout)
+    readout = picking::ReadLenientNumber(typed);
+  if (!readout || !std::isfinite(*readout) || *readout <= 0.0)
+    return std::nullopt;
+  return readout;
+}
+
 std::unique_ptr<QFileDialog> QtOpenFileDialog::CreateDialog(const OpenFileRequest& request) {
   auto dialog = std::make_unique<QFileDialog>(request.owner, request.title);
   dialog->setOption(QFileDialog::DontUseNativeDialog);
@@ -256,8 +277,10 @@ std::optional<OpenFileAnswer> QtOpenFileDialog::AskForVideo(const OpenFileReques
     return std::nullopt;
   OpenFileAnswer answer;
   answer.path = QFileInfo(chosen.first()).absoluteFilePath();
-  if (const auto* preview = dialog->findChild<VideoPreview*>(QStringLiteral("videoPreview")))
+  if (const auto* preview = dialog->findChild<VideoPreview*>(QStringLiteral("videoPreview"))) {
     answer.captureRate = preview->CaptureRate();
+    answer.readout = preview->Readout();
+  }
   answer.flags = request.flags;
   answer.filterIndex = ChosenFilterIndex(request, dialog->selectedNameFilter());
   return answer;

@@ -61,9 +61,15 @@ struct VideoSummary {
 [[nodiscard]] std::optional<double> TypedCaptureRate(const QString& typed, double fileRate,
                                                      const QLocale& locale);
 
+// The readout the preview's "Lecture du capteur (ms)" box asks for: the typed text read in
+// `locale` (or leniently), when it is a positive number; empty (no readout) for an empty
+// box, 0, a negative number or a text that is no number.
+[[nodiscard]] std::optional<double> TypedReadout(const QString& typed, const QLocale& locale);
+
 // Qt's own (non-native) open-file dialog, with a side pane that previews the selected
 // video: its first frame, its size, frame count, frame rate, container and codec, and a
-// box for the rate it was really filmed at (a slow-motion clip).
+// box for the rate it was really filmed at (a slow-motion clip), and one for the readout
+// of the phone's sensor.
 class QtOpenFileDialog final : public OpenFileDialog {
  public:
   explicit QtOpenFileDialog(AviLibrary& library) : library_(library) {}

@@ -44,6 +44,8 @@ TEST_P(AcceptedArguments, GiveTheInvocation) {
   EXPECT_EQ(got.summary, want.summary);
   EXPECT_EQ(got.fit, want.fit);
   EXPECT_EQ(got.captureRate, want.captureRate);
+  EXPECT_EQ(got.readout, want.readout);
+  EXPECT_EQ(got.calibrateReadout, want.calibrateReadout);
   EXPECT_EQ(got.verbose, want.verbose);
 }
 
@@ -148,6 +150,21 @@ INSTANTIATE_TEST_SUITE_P(
                     "CaptureRate",
                     {"v.mp4", "--colour", "1,2,3", "--start", "0,0", "--capture-rate", "239.76"},
                     AnalysingMp4([](Invocation& i) { i.captureRate = 239.76; })},
+                AcceptedCase{"Readout",
+                             {"v.mp4", "--colour", "1,2,3", "--start", "0,0", "--readout", "16.5"},
+                             AnalysingMp4([](Invocation& i) { i.readout = 16.5; })},
+                AcceptedCase{"ReadoutZeroIsNone",
+                             {"v.mp4", "--colour", "1,2,3", "--start", "0,0", "--readout=0"},
+                             AnalysingMp4([](Invocation& i) { i.readout = 0.0; })},
+                AcceptedCase{
+                    "CalibrateReadout",
+                    {"v.mp4", "--colour", "1,2,3", "--start", "0,0", "--scale", "0,0,100,0,1",
+                     "--calibrate-readout"},
+                    AnalysingMp4(
+                        [](Invocation& i) {
+                          i.scale = ScaleArgument{{0, 0}, {100, 0}, 1.0};
+                          i.calibrateReadout = true;
+                        })},
                 AcceptedCase{"Info",
                              {"v.avi", "--info"},
                              Invocation{
@@ -247,6 +264,26 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"CaptureRateTwice",
                     {"v.mp4", "--capture-rate", "240", "--capture-rate", "120"},
                     "deux fois"},
+        RefusedCase{"ReadoutNegative",
+                    {"v.mp4", "--colour", "1,2,3", "--start", "0,0", "--readout", "-1"},
+                    "Temps de lecture du capteur invalide"},
+        RefusedCase{"ReadoutComma",
+                    {"v.mp4", "--colour", "1,2,3", "--start", "0,0", "--readout", "16,5"},
+                    "Temps de lecture du capteur invalide"},
+        RefusedCase{"CalibrateReadoutWithoutScale",
+                    {"v.mp4", "--colour", "1,2,3", "--start", "0,0", "--calibrate-readout"},
+                    "demande l'échelle"},
+        RefusedCase{"CalibrateReadoutWithReadout",
+                    {"v.mp4", "--colour", "1,2,3", "--start", "0,0", "--scale", "0,0,100,0,1",
+                     "--calibrate-readout", "--readout", "16"},
+                    "ne se combine pas avec --readout"},
+        RefusedCase{"CalibrateReadoutWithSummary",
+                    {"v.mp4", "--colour", "1,2,3", "--start", "0,0", "--scale", "0,0,100,0,1",
+                     "--calibrate-readout", "--summary"},
+                    "ne se combine pas avec --summary"},
+        RefusedCase{"CalibrateReadoutWithValue",
+                    {"v.mp4", "--calibrate-readout=1"},
+                    "ne prend pas de valeur"},
         RefusedCase{"SummaryTwice",
                     {"v.avi", "--colour", "1,2,3", "--start", "0,0", "--summary", "--summary"},
                     "deux fois"}),
@@ -293,9 +330,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(UsageText, NamesEveryOption) {
   const std::string usage = UsageText();
-  for (const char* option :
-       {"--colour R,G,B", "--colour-at X,Y", "--start X,Y", "--first-frame N",
-        "--scale X1,Y1,X2,Y2,DISTANCE", "--output", "--info", "--summary", "--help", "--version"})
+  for (const char* option : {"--colour R,G,B", "--colour-at X,Y", "--start X,Y", "--first-frame N",
+                             "--scale X1,Y1,X2,Y2,DISTANCE", "--output", "--info", "--summary",
+                             "--readout MS", "--calibrate-readout", "--help", "--version"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

@@ -141,5 +141,22 @@ TEST_F(VideoFileChooserTest, CancelLeavesSingleNulTexts) {
   EXPECT_EQ(chooser_.Flags(), 0u);
 }
 
+// The capture rate and readout come with the file they were typed for, and go with a
+// cancel.
+TEST_F(VideoFileChooserTest, RatesTypedComeWithTheFileOnly) {
+  OpenFileAnswer answer{QStringLiteral("/v/chute.mp4"), 1, 0, 240.0};
+  answer.readout = 16.5;
+  dialog_.answer = answer;
+  QString filename;
+  QString title;
+  ASSERT_TRUE(chooser_.ChooseWithPreview(filename, title));
+  EXPECT_EQ(chooser_.CaptureRate(), 240.0);
+  EXPECT_EQ(chooser_.Readout(), 16.5);
+  dialog_.answer.reset();
+  EXPECT_FALSE(chooser_.ChooseWithPreview(filename, title));
+  EXPECT_FALSE(chooser_.CaptureRate());
+  EXPECT_FALSE(chooser_.Readout());
+}
+
 }  // namespace
 }  // namespace mobirel::video

@@ -117,6 +117,30 @@ TEST(TypedCaptureRateTest, AsksForARateOnlyWhenTheUserChangedIt) {
         << c.name;
 }
 
+// The readout box: empty or 0 is none, as a bad text is; read in the user's locale.
+TEST(TypedReadoutTest, AsksForAReadoutOnlyWhenAPositiveOneIsTyped) {
+  struct Case {
+    const char* name;
+    const char* typed;
+    const char* locale;
+    std::optional<double> readout;
+  };
+  const Case cases[] = {
+      {"empty", "", "fr_FR", std::nullopt},
+      {"zero", "0", "fr_FR", std::nullopt},
+      {"whole milliseconds", "16", "fr_FR", 16.0},
+      {"decimal comma", "16,5", "fr_FR", 16.5},
+      {"dot in a comma locale", "16.5", "de_DE", 16.5},
+      {"C locale", "30", "C", 30.0},
+      {"negative", "-16", "fr_FR", std::nullopt},
+      {"not a number", "rapide", "fr_FR", std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(TypedReadout(QString::fromUtf8(c.typed), QLocale(QString::fromLatin1(c.locale))),
+              c.readout)
+        << c.name;
+}
+
 TEST(ReadVideoSummaryTest, GivesSizeCountRateAndFirstFrame) {
   FakeAviLibrary library;
   library.video.start = 1;
@@ -409,6 +433,24 @@ TEST_F(QtOpenFileDialogTest, PreviewFollowsTheSelection) {
   EXPECT_EQ(text->text(), QStringLiteral("Pas d'aperçu pour ce fichier."));
   emit dialog->currentChanged(dir_.path());
   EXPECT_TRUE(text->text().isEmpty()) << "a folder has no preview";
+}
+
+// The sensor's readout is the phone's: typed once, it stays while other files are shown.
+TEST_F(QtOpenFileDialogTest, ReadoutBoxKeepsItsTextFromFileToFile) {
+  Touch(QStringLiteral("v.avi"));
+  const std::unique_ptr<QFileDialog> dialog = chooser_.CreateDialog(Request());
+  auto* readout = dialog->findChild<QLineEdit*>(QStringLiteral("readout"));
+  ASSERT_NE(readout, nullptr);
+  EXPECT_TRUE(readout->text().isEmpty()) << "no readout until one is typed";
+  EXPECT_TRUE(readout->isEnabled());
+  bool labelled = false;
+  for (const QLabel* label : dialog->findChildren<QLabel*>())
+    labelled = labelled || label->text() == QStringLiteral("Lecture du capteur (ms)");
+  EXPECT_TRUE(labelled);
+  readout->setText(QStringLiteral("16,5"));
+  emit dialog->currentChanged(dir_.filePath(QStringLiteral("v.avi")));
+  emit dialog->currentChanged(dir_.path());
+  EXPECT_EQ(readout->text(), QStringLiteral("16,5"));
 }
 
 }  // namespace
