@@ -42,6 +42,10 @@ class VideoPreview final : public QWidget {
     text_ = new QLabel(this);
     text_->setObjectName(QStringLiteral("previewText"));
     text_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Room for the summary's four lines from the start, so that the fields below stay
+    // where they are when a file is chosen and a press meant for one does not land in the
+    // other.
+    text_->setMinimumHeight(4 * text_->fontMetrics().lineSpacing());
     captureRate_ = new QLineEdit(this);
     captureRate_->setObjectName(QStringLiteral("captureRate"));
     captureRate_->setEnabled(false);
