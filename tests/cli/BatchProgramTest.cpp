@@ -510,18 +510,9 @@ TEST_F(BatchProgram, KeepsFfmpegsMessagesForVerbose) {
 
 // A file that is no AVI is "une vidéo" in the messages; an AVI keeps its own words.
 TEST_F(BatchProgram, NamesTheVideoWhenNoDecoderReadsAnotherContainer) {
-  const std::optional<QString> clip = Remuxed(*discVideo_, Path("unknown-codec.mkv"));
-  ASSERT_TRUE(clip);
-  QFile file(*clip);
-  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-  QByteArray bytes = file.readAll();
-  const qsizetype codec = bytes.indexOf("V_MJPEG");
-  ASSERT_GE(codec, 0);
-  bytes.replace(codec, 7, "V_MJPEQ");
-  ASSERT_TRUE(file.seek(0));
-  ASSERT_EQ(file.write(bytes), bytes.size());
-  file.close();
-  const ProgramResult run = RunAnalyseProgram({*clip, "--colour", "230,80,40", "--start", "30,40"});
+  const QString clip = Path("unknown-codec.mkv");
+  ASSERT_TRUE(MakeUndecodableMatroska(*discVideo_, clip));
+  const ProgramResult run = RunAnalyseProgram({clip, "--colour", "230,80,40", "--start", "30,40"});
   ASSERT_TRUE(run.finished);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,

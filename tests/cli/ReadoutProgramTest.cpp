@@ -50,15 +50,6 @@ QStringList UserArguments(const ReadoutClip& clip) {
           "0,0,1000,0," + Number(1000.0 / clip.pixelsPerMetre)};
 }
 
-// The value cell (column O) of the workbook's model line whose label (column K) starts with
-// `label`, as Calc shows it.
-std::optional<double> ModelValue(const std::vector<QStringList>& rows, const QString& label) {
-  for (const QStringList& row : rows)
-    if (row.size() > 14 && row[10].startsWith(label))
-      return CalcNumber(row[14]);
-  return std::nullopt;
-}
-
 TEST_P(ReadoutProgram, TypedReadoutGivesEachPositionItsTimeAndTheFallG) {
   const ReadoutRow& row = GetParam();
   QTemporaryDir folder;

@@ -232,6 +232,22 @@ bool Truncate(const QString& path, qint64 bytes) {
   return QFile::resize(path, bytes);
 }
 
+bool MakeUndecodableMatroska(const QString& video, const QString& mkv) {
+  const ToolRun remux = RunTool(QStringLiteral("ffmpeg"),
+                                {"-nostdin", "-v", "error", "-y", "-i", video, "-c", "copy", mkv});
+  if (!remux.finished || remux.exitCode != 0)
+    return false;
+  QFile file(mkv);
+  if (!file.open(QIODevice::ReadWrite))
+    return false;
+  QByteArray bytes = file.readAll();
+  const qsizetype codec = bytes.indexOf("V_MJPEG");
+  if (codec < 0)
+    return false;
+  bytes.replace(codec, 7, "V_MJPEQ");
+  return file.seek(0) && file.write(bytes) == bytes.size();
+}
+
 bool OverwriteFrameChunk(const QString& path, int k, char fill) {
   QFile file(path);
   if (!file.open(QIODevice::ReadWrite))

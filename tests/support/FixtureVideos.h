@@ -76,6 +76,9 @@ enum class StreamHeaderField { Scale, Rate, Start, Length };
 [[nodiscard]] bool Truncate(const QString& path, qint64 bytes);
 // Overwrites the data of the k-th chunk of the first video stream in 'movi' (zero-length
 // chunks count) with the byte fill, keeping its size; false when there is no such chunk.
+// Copies the MJPEG `video` into the Matroska file `mkv` under a codec name no decoder
+// knows ("V_MJPEQ"): a video every reader opens and none can decode. False when it cannot.
+[[nodiscard]] bool MakeUndecodableMatroska(const QString& video, const QString& mkv);
 [[nodiscard]] bool OverwriteFrameChunk(const QString& path, int k, char fill);
 
 // A packed 24-bit bitmap (40-byte header, rows padded to 4 bytes, bottom-up when biHeight

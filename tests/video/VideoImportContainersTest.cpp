@@ -227,18 +227,7 @@ TEST_F(OtherImportTest, AnotherContainerWithoutADecoderIsNamedAVideo) {
       temp_.path(), QStringLiteral("f.avi"), QSize(64, 48), 4, {"-c:v", "mjpeg"});
   ASSERT_TRUE(avi);
   const QString mkv = temp_.filePath(QStringLiteral("f.mkv"));
-  const mobirel::testing::ToolRun remux = mobirel::testing::RunTool(
-      QStringLiteral("ffmpeg"), {"-nostdin", "-v", "error", "-i", *avi, "-c", "copy", mkv});
-  ASSERT_TRUE(remux.finished && remux.exitCode == 0) << remux.complaint.toStdString();
-  QFile file(mkv);
-  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-  QByteArray bytes = file.readAll();
-  const qsizetype codec = bytes.indexOf("V_MJPEG");
-  ASSERT_GE(codec, 0);
-  bytes.replace(codec, 7, "V_MJPEQ");
-  ASSERT_TRUE(file.seek(0));
-  ASSERT_EQ(file.write(bytes), bytes.size());
-  file.close();
+  ASSERT_TRUE(mobirel::testing::MakeUndecodableMatroska(*avi, mkv));
   const ImportedVideo imported = Import(mkv, std::nullopt);
   ASSERT_EQ(dialogs_.texts.size(), 1u);
   EXPECT_EQ(dialogs_.texts[0],
