@@ -15,13 +15,19 @@ namespace mobirel {
 // The most positions one analysis keeps; the next find ends it.
 inline constexpr int kMaxPoints = 20000;
 
+// The most markers one analysis follows: point 1, set by "Choix point", and up to three
+// added ones.
+inline constexpr int kMaxMarkers = 4;
+
 // One position found by the tracker, in screen pixels, with the frame it was found in.
 // A doubtful position is one whose size or place was out of line with the motion before
-// it: kept, but shown and written as such.
+// it: kept, but shown and written as such. A corrected one was put there by the user's
+// hand (in the window or by the batch tool's corrections file), never doubtful.
 struct TrackedPoint {
   PixelPoint position;
   std::int16_t frame = 0;
   bool doubtful = false;
+  bool corrected = false;
   friend bool operator==(const TrackedPoint&, const TrackedPoint&) = default;
 };
 
@@ -79,6 +85,7 @@ struct ScalePoints {
 
 // Everything the export reads of one measurement.
 struct Measurement {
+  // Point 1's positions.
   Trajectory trajectory;
   FrameTiming timing;
   ScalePoints scale;
@@ -90,6 +97,9 @@ struct Measurement {
   // each position's row on the sensor. Empty when unknown: no time is corrected.
   std::optional<ShownPicture> shown{};
   PixelPoint shownOrigin{};
+  // The positions of the added points 2 .. kMaxMarkers, in order; empty when one marker
+  // was followed, and the results are then exactly those of point 1.
+  std::vector<Trajectory> furtherPoints{};
 };
 
 }  // namespace mobirel

@@ -57,6 +57,10 @@ struct KinematicsRow {
   std::optional<SheetNumber> ay;
   // The tracker kept this position but found it out of line with the motion before it.
   bool doubtful = false;
+  // The user put this position right by hand.
+  bool corrected = false;
+  // The video frame the position was found in.
+  std::int16_t frame = 0;
 };
 
 // Everything the results show, computed once and written by every output.

@@ -28,6 +28,15 @@ inline constexpr int kCrossArm = 3;
 // 0.114 B below 128 counts as dark).
 [[nodiscard]] PixelValue OverlayColour(PixelValue marker);
 
+// The colour marker `point` (0 for point 1) is drawn in: OverlayColour(marker) for point
+// 1, as ever; a fixed colour of its own for each added point, so that two markers of
+// one hue still show apart.
+[[nodiscard]] PixelValue PointOverlayColour(int point, PixelValue marker);
+
+// The colour marker `point`'s measure marks its pixels with: kMarkColour for point 1, a
+// fixed colour of its own for each added point.
+[[nodiscard]] PixelValue PointMarkColour(int point);
+
 // The colour of the crosses at doubtful positions, drawn with a trajectory of colour
 // `trajectory`: of yellow, magenta, cyan and white, the one that differs most (in its
 // closest channel) from both that colour and its complement, the marker's colour for
