@@ -313,6 +313,11 @@ int Run::Analyse() {
     if (const auto refused = CorrectionsOffTheAnalysis(corrections_, correctionsName, picture,
                                                        frames.first, frames.last))
       return UsageFailure(refused->message);
+  } else if (!corrections_.empty()) {
+    // No picture to put a hand position on.
+    return UsageFailure(CorrectionsOffTheAnalysis(corrections_, correctionsName, {}, 0, -1)
+                            .value_or(UsageError{})
+                            .message);
   }
 
   tracking::MarkersOutcome outcome = Track(screen, shower, references, frames);
@@ -320,7 +325,7 @@ int Run::Analyse() {
     return Fail(video::NoDecoderMessage(avi));
   // The count a container announces may be more than there are: a correction past the
   // last picture read was never applied.
-  if (frames.any && outcome.end == tracking::AnalysisEnd::Completed && !shower.Times().empty())
+  if (frames.any && outcome.end != tracking::AnalysisEnd::Full && !shower.Times().empty())
     if (const auto refused = CorrectionsOffTheAnalysis(
             corrections_, correctionsName, {screen.Width(), screen.Height()}, frames.first,
             std::min<std::int32_t>(

@@ -131,6 +131,10 @@ std::optional<UsageError> CorrectionsOffTheAnalysis(const std::vector<Correction
                                                     std::string_view fileName, FrameSize picture,
                                                     std::int32_t first, std::int32_t last) {
   for (const CorrectionLine& correction : corrections) {
+    if (last < first)
+      return AtLine(fileName, correction.line,
+                    "l'image " + std::to_string(correction.image) +
+                        " n'est pas dans la vidéo, qui n'a aucune image à analyser.");
     if (correction.image < first || correction.image > last)
       return AtLine(fileName, correction.line,
                     "l'image " + std::to_string(correction.image) +

@@ -42,7 +42,8 @@ struct CorrectionLine {
 
 // Why the corrections cannot be applied to an analysis of images first..last on pictures
 // of `picture`'s size: each position must lie on the picture and each image within the
-// range. Names the file and the first line at fault; empty when all can be applied.
+// range (none when last < first). Names the file and the first line at fault; empty when
+// all can be applied.
 [[nodiscard]] std::optional<UsageError> CorrectionsOffTheAnalysis(
     const std::vector<CorrectionLine>& corrections, std::string_view fileName, FrameSize picture,
     std::int32_t first, std::int32_t last);

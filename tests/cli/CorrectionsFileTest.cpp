@@ -138,6 +138,17 @@ INSTANTIATE_TEST_SUITE_P(
         RangeCase{"Beyond16Bits", {3, 12, 1, 70000, 5}, "ligne 3 : la position (70000, 5)"}),
     [](const auto& row) { return std::string(row.param.name); });
 
+TEST(CorrectionsFile, FitNoVideoWithoutPictures) {
+  const std::optional<UsageError> refused =
+      CorrectionsOffTheAnalysis({{4, 0, 1, 0, 0}}, "mains.csv", {}, 0, -1);
+  ASSERT_TRUE(refused.has_value());
+  EXPECT_NE(refused->message.find("ligne 4 : l'image 0 n'est pas dans la vidéo, qui n'a aucune "
+                                  "image à analyser"),
+            std::string::npos)
+      << refused->message;
+  EXPECT_FALSE(CorrectionsOffTheAnalysis({}, "mains.csv", {}, 0, -1).has_value());
+}
+
 TEST(CorrectionsFile, GivesEachPointItsCorrectionsInImageOrder) {
   const std::vector<CorrectionLine> lines{
       {2, 30, 2, 1, 2}, {3, 12, 1, 3, 4}, {4, 11, 2, 5, 6}, {5, 40, 1, 7, 8}};
