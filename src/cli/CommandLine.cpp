@@ -468,7 +468,7 @@ std::string UsageText() {
          "  --output FICHIER    classeur FICHIER.xlsx ou tableau FICHIER.csv (par défaut :\n"
          "                      CSV sur la sortie standard) ; le classeur porte aussi\n"
          "                      l'image de la trajectoire\n"
-         "  --picture IMAGE.png la dernière image analysée, la trajectoire du point\n"
+         "  --picture IMAGE.png la dernière image analysée, la trajectoire de chaque point\n"
          "                      dessinée dessus (croix et trait), comme la fenêtre la\n"
          "                      montre après l'analyse\n"
          "  --fit LxH           analyse les images réduites pour tenir dans L x H pixels,\n"
