@@ -69,7 +69,7 @@ namespace {
 // The added points' own colours, bright and saturated so that they read on a wall, a
 // floor or a photograph, and apart from red (point 1's marks) and from cyan (the usual
 // overlay of a red marker): amber, chartreuse and pink.
-constexpr PixelValue kAddedPointColours[] = {0x0000AAFFu, 0x0000FF80u, 0x00C040FFu};
+constexpr PixelValue kAddedPointColours[] = {0x0000AAFFu, 0x0000FF70u, 0x00C040FFu};
 constexpr int kAddedPoints = static_cast<int>(std::size(kAddedPointColours));
 
 PixelValue AddedPointColour(int point) {

@@ -462,7 +462,11 @@ class MarkerKind:
         self.codec = "mjpeg" if container == "avi" else "h264"
         self.width, self.height = 640, 480
         self.pictures = 36
-        self.radius = 13
+        self.radius = 16
+        # H.264's constant rate factor: a phone's high-bitrate setting. At 23, as the
+        # single-ball kinds are stored, the noise and the blocks move a 16 px ball's
+        # rounded centre by more than a pixel on some pictures.
+        self.crf = 14
         self.rate = 30
         self.capture_rate = 30
         self.g = 9.81
@@ -584,4 +588,7 @@ def marker_encoder_arguments(kind):
     if kind.container == "avi":
         return (["-vf", "scale=out_color_matrix=bt601:out_range=pc", "-c:v", "mjpeg",
                  "-q:v", "3", "-pix_fmt", "yuvj420p"])
-    return ["-vf", "scale=out_color_matrix=bt709:out_range=tv"] + encoder_arguments(kind)
+    codec = ["-c:v", "libx264", "-preset", "veryfast", "-crf", str(kind.crf), "-profile:v",
+             "high", "-pix_fmt", "yuv420p", "-colorspace", "bt709", "-color_primaries", "bt709",
+             "-color_trc", "bt709", "-color_range", "tv"]
+    return ["-vf", "scale=out_color_matrix=bt709:out_range=tv"] + codec
