@@ -339,6 +339,31 @@ TEST(MarkersAnalysis, KeptRowsStayFirstAndCorrectionsOutsideTheRangeAreLeftOut) 
   EXPECT_EQ(rows.back(), (TrackedPoint{Jumping(11), 11}));
 }
 
+TEST(MarkersAnalysis, AHandPositionStandsOnAFrameWhosePictureIsMissing) {
+  TrackerFixture f;
+  int pumps = 0;
+  const AnalysisHooks hooks{[&](int n) {
+                              if (n == 3)
+                                return false;
+                              f.memory.Fill(kBackground);
+                              PutPatch(f, OnRow80(n).x, 80, 2, kTarget);
+                              PutPatch(f, 300, OnColumn300(n).y, 2, kSecondColour);
+                              return true;
+                            },
+                            [&] { return ++pumps > 0; },
+                            {}};
+  PixelPoint first = OnRow80(2);
+  PixelPoint second = OnColumn300(2);
+  const ReferenceColour secondColour = ReferenceOf(kSecondColour);
+  std::vector<MarkerToFollow> markers{{&first, &f.reference, {}, {{3, OnRow80(3)}}},
+                                      {&second, &secondColour, {}, {}}};
+  const MarkersOutcome outcome = RunMarkersAnalysis(f.memory, markers, 3, 4, hooks);
+  ASSERT_EQ(outcome.trajectories.size(), 2u);
+  EXPECT_EQ(outcome.trajectories[0], (Trajectory{{OnRow80(3), 3, false, true}, {OnRow80(4), 4}}));
+  EXPECT_EQ(outcome.trajectories[1], (Trajectory{{OnColumn300(4), 4}}));
+  EXPECT_GE(pumps, 1) << "the windows get their events on the missing frame";
+}
+
 TEST(MarkersAnalysis, EndsFullWhenAnyMarkerIsFullAndStopsWhenThePumpSays) {
   TrackerFixture f;
   const AnalysisHooks full{[&](int n) {
