@@ -59,8 +59,8 @@ void WriteCsvHeader(std::ostream& out) {
 }
 
 void WriteCsvRow(std::ostream& out, const KinematicsRow& row) {
-  out << CsvNumber(row.time) << ',' << row.x << ',' << row.y << ',' << CsvNumber(row.xMetres)
-      << ',' << CsvNumber(row.yMetres) << ',' << Computed(row.vx) << ',' << Computed(row.vy) << ','
+  out << CsvNumber(row.time) << ',' << row.x << ',' << row.y << ',' << CsvNumber(row.xMetres) << ','
+      << CsvNumber(row.yMetres) << ',' << Computed(row.vx) << ',' << Computed(row.vy) << ','
       << Computed(row.ax) << ',' << Computed(row.ay) << "\r\n";
 }
 

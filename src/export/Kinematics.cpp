@@ -145,7 +145,8 @@ std::vector<double> PictureTimes(const Measurement& measurement, std::size_t n, 
 
 // The time column of the first n entries: the pictures' times, each moved by its
 // position's row on the sensor when a readout corrects them.
-std::vector<double> EntryTimes(const Measurement& measurement, const std::vector<double>& pictures) {
+std::vector<double> EntryTimes(const Measurement& measurement,
+                               const std::vector<double>& pictures) {
   const Trajectory& trajectory = measurement.trajectory;
   const std::size_t n = pictures.size();
   // The readout is real time: it is added to the times once they are real.
@@ -306,9 +307,9 @@ QString DoubtfulPointsNoteText(int count) {
 
 int DoubtfulPoints(const Trajectory& trajectory) {
   const std::size_t n = std::min(trajectory.size(), static_cast<std::size_t>(kMaxPoints));
-  return static_cast<int>(std::count_if(
-      trajectory.begin(), trajectory.begin() + static_cast<std::ptrdiff_t>(n),
-      [](const TrackedPoint& point) { return point.doubtful && !point.corrected; }));
+  return static_cast<int>(
+      std::count_if(trajectory.begin(), trajectory.begin() + static_cast<std::ptrdiff_t>(n),
+                    [](const TrackedPoint& point) { return point.doubtful && !point.corrected; }));
 }
 
 QString CorrectedPointsNoteText(int count) {
