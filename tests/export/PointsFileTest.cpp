@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "export/MotionFit.h"
+#include "export/PngImage.h"
 #include "export/PointsResults.h"
 #include "export/RecordingLauncher.h"
 #include "export/WorkbookExport.h"
@@ -78,7 +79,9 @@ TEST(PointsFile, LibreOfficeReadsEveryPointsSheetAndTheSheetOfAllPoints) {
   const Measurement measurement = FallAndGlide();
   RecordingLauncher launcher;
   XlsxApplicationFactory factory(dir.path(), launcher);
-  const ExportResult result = ExportWorkbook(measurement, {"1", 1.0, QLocale::c()}, factory);
+  // The trajectory picture goes on every point's sheet.
+  const QByteArray png = EncodePng(40, 30, std::vector<PixelValue>(40 * 30, 0x00ff8000u));
+  const ExportResult result = ExportWorkbook(measurement, {"1", 1.0, QLocale::c()}, factory, png);
   ASSERT_EQ(result.status, ExportStatus::NotOpened);
   EXPECT_EQ(testing::SheetNames(result.file),
             QStringList({kSheetName, "Point 2", "Tous les points"}));

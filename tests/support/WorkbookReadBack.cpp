@@ -124,10 +124,10 @@ bool WriteRecalculatingProfile(const QString& profile) {
 
 namespace {
 
-// Converts the workbook to CSV with LibreOffice: the first sheet (`sheetNumber` 1) into
-// "<name>.csv", or every sheet (-1) into "<name>-<sheet>.csv", in `workFolder`/csv. False
-// when soffice is missing or the profile cannot be made.
-bool ConvertToCsv(const QString& xlsx, const QString& workFolder, int sheetNumber,
+// Converts the workbook to CSV with LibreOffice, in `workFolder`/csv: the first sheet into
+// "<name>.csv", or with `everySheet` each sheet into "<name>-<sheet>.csv". False when
+// soffice is missing or the profile cannot be made.
+bool ConvertToCsv(const QString& xlsx, const QString& workFolder, bool everySheet,
                   const QString& expected, QString* missing) {
   const QString soffice = SofficeProgram();
   if (soffice.isEmpty()) {
@@ -139,13 +139,12 @@ bool ConvertToCsv(const QString& xlsx, const QString& workFolder, int sheetNumbe
   const QString out = workFolder + QStringLiteral("/csv");
   if (!WriteRecalculatingProfile(profile))
     return false;
-  // Comma-separated, UTF-8, numbers in full rather than as the columns show them; the
-  // twelfth field picks the sheet.
-  const QString filter =
-      QStringLiteral(
-          "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,false,false,"
-          "false,%1")
-          .arg(sheetNumber);
+  // Comma-separated, UTF-8, numbers in full rather than as the columns show them; a
+  // twelfth field of -1 asks for every sheet.
+  QString filter =
+      QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,false,false");
+  if (everySheet)
+    filter += QStringLiteral(",false,-1");
   // Under load, a first start in a new profile now and then ends, or fails, without
   // converting anything; the second start finds the profile made.
   for (int attempt = 0; attempt < 2 && !QFile::exists(QDir(out).filePath(expected)); ++attempt)
@@ -168,7 +167,7 @@ std::optional<std::vector<QStringList>> ReadCsvFile(const QString& path) {
 std::optional<std::vector<QStringList>> CalcReadBack(const QString& xlsx, const QString& workFolder,
                                                      QString* missing) {
   const QString name = QFileInfo(xlsx).completeBaseName() + ".csv";
-  if (!ConvertToCsv(xlsx, workFolder, 1, name, missing))
+  if (!ConvertToCsv(xlsx, workFolder, false, name, missing))
     return std::nullopt;
   return ReadCsvFile(QDir(workFolder + QStringLiteral("/csv")).filePath(name));
 }
@@ -190,7 +189,7 @@ std::optional<QMap<QString, std::vector<QStringList>>> CalcReadBackSheets(const 
   if (names.isEmpty())
     return std::nullopt;
   const QString base = QFileInfo(xlsx).completeBaseName();
-  if (!ConvertToCsv(xlsx, workFolder, -1, base + '-' + names.back() + ".csv", missing))
+  if (!ConvertToCsv(xlsx, workFolder, true, base + '-' + names.back() + ".csv", missing))
     return std::nullopt;
   QMap<QString, std::vector<QStringList>> sheets;
   for (const QString& name : names) {
