@@ -133,12 +133,11 @@ struct Kinematics {
 [[nodiscard]] QString FrameNotes(const Measurement& measurement);
 
 // The results of a measurement. When the video keeps each picture's time
-// (UsesPositionTimes), an entry's time is its position's time minus the first entry's
-// (or the time origin's, Measurement::timeOrigin, when it is one of the video's times).
-// Otherwise times count video frames from the first tracked one (or the time origin) at
-// the frame rate, so
-// frames without a find leave a gap in time; when the recorded frame numbers do not
-// increase strictly, times count rows instead; a frame rate of 0 counts as 1
+// (UsesPositionTimes), an entry's time is its position's time minus the first entry's,
+// or the time origin's (Measurement::timeOrigin) when that is one of the video's times.
+// Otherwise times count video frames from the first tracked one, or the time origin, at
+// the frame rate, so frames without a find leave a gap in time; when the recorded frame
+// numbers do not increase strictly, times count rows instead; a frame rate of 0 counts as 1
 // (UsableFrameRate). Either way the times are then multiplied by SlowMotionFactor when
 // there is one, and then, with a ReadoutCorrection, each is moved by its position's row
 // on the sensor (StoredRow of the position less shownOrigin) as ReadoutTimes says.
