@@ -12,6 +12,7 @@
 #include <variant>
 
 #include "cli/CommandLine.h"
+#include "cli/CorrectionsFile.h"
 #include "cli/OutputChoice.h"
 #include "cli/PictureOutput.h"
 #include "cli/ReadoutJson.h"
@@ -26,10 +27,12 @@
 #include "export/CsvWriter.h"
 #include "export/Kinematics.h"
 #include "export/MotionFit.h"
+#include "export/PointsResults.h"
 #include "export/ReadoutCalibration.h"
 #include "picking/ColourPicker.h"
 #include "tracking/Analysis.h"
 #include "tracking/AnalysisMessages.h"
+#include "tracking/MarkersAnalysis.h"
 #include "tracking/TrajectoryOverlay.h"
 #include "video/FfmpegLog.h"
 #include "video/FrameTiming.h"
@@ -71,14 +74,22 @@ class Run {
   // "L'image n n'est pas dans la vidéo..." for a video of positions first to last.
   [[nodiscard]] static std::string RefusedFirstFrame(std::int64_t n, std::int64_t first,
                                                      std::int64_t last);
-  // The reference colour, with the first position shown; a failure message otherwise.
-  [[nodiscard]] std::variant<ReferenceColour, QString> TakeReference(PackedScreen& screen,
-                                                                     bool any);
-  [[nodiscard]] tracking::AnalysisOutcome Track(PackedScreen& screen, video::SequenceShower& shower,
-                                                const ReferenceColour& reference,
-                                                const AnalysedFrames& frames);
-  void WarnIfFull(const tracking::AnalysisOutcome& outcome);
-  [[nodiscard]] Measurement MeasurementOf(Trajectory trajectory, const FrameTiming& timing) const;
+  // Reads the file of --corrections, when there is one, into corrections_; the refusal
+  // otherwise.
+  [[nodiscard]] std::optional<std::string> ReadCorrections();
+  // Each marker's reference colour, with the first position shown; a failure message
+  // otherwise.
+  [[nodiscard]] std::variant<std::vector<ReferenceColour>, QString> TakeReferences(
+      PackedScreen& screen, bool any);
+  [[nodiscard]] tracking::MarkersOutcome Track(PackedScreen& screen, video::SequenceShower& shower,
+                                               const std::vector<ReferenceColour>& references,
+                                               const AnalysedFrames& frames);
+  // Why the analysis cannot be written: a marker found on no frame; empty when each was.
+  [[nodiscard]] std::optional<QString> NothingFound(const tracking::MarkersOutcome& outcome,
+                                                    const AnalysedFrames& frames) const;
+  void WarnIfFull(const tracking::MarkersOutcome& outcome);
+  [[nodiscard]] Measurement MeasurementOf(std::vector<Trajectory> trajectories,
+                                          const FrameTiming& timing) const;
   [[nodiscard]] exporting::ExportInputs Inputs() const;
   int WriteOutputs(const Measurement& measurement, const OutputChoice& output);
   [[nodiscard]] bool WriteResults(const Measurement& measurement,
@@ -99,6 +110,8 @@ class Run {
   BatchEnvironment& env_;
   // The picture of the last analysed frame with the trajectory, for the workbook.
   QByteArray trajectoryPng_;
+  // The lines of the --corrections file.
+  std::vector<CorrectionLine> corrections_;
 };
 
 // The reference colour the colour picker leaves after sampling the pixel at (x, y) of
@@ -196,6 +209,11 @@ std::optional<std::string> Run::RefusedFileNames(const OutputChoice& output) con
   if (output.path && SameFile(QString::fromStdString(*output.path), path()) &&
       QFileInfo::exists(path()))
     return "Le fichier de sortie est la vidéo elle-même : choisissez un autre nom.";
+  if (output.path && invocation_.corrections &&
+      QFileInfo::exists(QString::fromStdString(*invocation_.corrections)) &&
+      SameFile(QString::fromStdString(*output.path),
+               QString::fromStdString(*invocation_.corrections)))
+    return "Le fichier de sortie est le fichier de corrections : choisissez un autre nom.";
   if (!invocation_.picture)
     return std::nullopt;
   if (std::optional<UsageError> refused = CheckPictureName(*invocation_.picture))
@@ -230,15 +248,16 @@ bool Run::WriteResults(const Measurement& measurement, const exporting::ExportIn
                        const OutputChoice& output) {
   if (output.format == OutputFormat::Xlsx)
     return WriteWorkbookFile(measurement, inputs, *output.path, trajectoryPng_);
-  const exporting::Kinematics kinematics = exporting::ComputeKinematics(measurement, inputs);
+  const std::vector<exporting::Kinematics> points =
+      exporting::ComputePointsKinematics(measurement, inputs);
   if (!output.path) {
-    const bool written = exporting::WriteCsv(env_.out, kinematics);
+    const bool written = exporting::WritePointsCsv(env_.out, points);
     env_.out.flush();
     return written && env_.out;
   }
   // Written in full first, then put in place in one step: a failure leaves no half file.
   std::ostringstream text;
-  if (!exporting::WriteCsv(text, kinematics))
+  if (!exporting::WritePointsCsv(text, points))
     return false;
   QSaveFile file(QString::fromStdString(*output.path));
   const std::string bytes = text.str();
@@ -254,6 +273,8 @@ int Run::Analyse() {
     return UsageFailure(error->message);
   const OutputChoice output = std::get<OutputChoice>(chosen);
   if (const std::optional<std::string> refused = RefusedFileNames(output))
+    return UsageFailure(*refused);
+  if (const std::optional<std::string> refused = ReadCorrections())
     return UsageFailure(*refused);
 
   // The tracker reads a few rows around the point of each picture.
@@ -280,26 +301,49 @@ int Run::Analyse() {
     return UsageFailure(RefusedFirstFrame(
         frames.first, description.start,
         description.start + static_cast<std::int64_t>(shower.Times().size()) - 1));
-  const auto taken = TakeReference(screen, frames.any);
+  const auto taken = TakeReferences(screen, frames.any);
   if (const auto* failure = std::get_if<QString>(&taken))
     return Fail(*failure);
-  const ReferenceColour& reference = std::get<ReferenceColour>(taken);
-  if (frames.any)
-    if (const auto refused = PointsOffThePicture(invocation_, {screen.Width(), screen.Height()}))
+  const std::vector<ReferenceColour>& references = std::get<std::vector<ReferenceColour>>(taken);
+  const std::string correctionsName = invocation_.corrections.value_or("");
+  if (frames.any) {
+    const FrameSize picture{screen.Width(), screen.Height()};
+    if (const auto refused = PointsOffThePicture(invocation_, picture))
       return UsageFailure(refused->message);
+    if (const auto refused = CorrectionsOffTheAnalysis(corrections_, correctionsName, picture,
+                                                       frames.first, frames.last))
+      return UsageFailure(refused->message);
+  } else if (!corrections_.empty()) {
+    // No picture to put a hand position on.
+    return UsageFailure(CorrectionsOffTheAnalysis(corrections_, correctionsName, {}, 0, -1)
+                            .value_or(UsageError{})
+                            .message);
+  }
 
-  tracking::AnalysisOutcome outcome = Track(screen, shower, reference, frames);
+  tracking::MarkersOutcome outcome = Track(screen, shower, references, frames);
   if (shower.Failed())
     return Fail(video::NoDecoderMessage(avi));
+  // The count a container announces may be more than there are: a correction past the
+  // last picture read was never applied.
+  if (frames.any && outcome.end != tracking::AnalysisEnd::Full && !shower.Times().empty())
+    if (const auto refused = CorrectionsOffTheAnalysis(
+            corrections_, correctionsName, {screen.Width(), screen.Height()}, frames.first,
+            std::min<std::int32_t>(
+                frames.last,
+                description.start + static_cast<std::int32_t>(shower.Times().size()) - 1)))
+      return UsageFailure(refused->message);
   WarnIfFull(outcome);
   // An empty table would only hide the mistake: nothing is written.
-  if (frames.any && tracking::FoundNothing(outcome.trajectory, frames.first, frames.last))
-    return Fail(tracking::kNothingFoundMessage);
-  if (frames.any && WantsPicture(output))
-    trajectoryPng_ =
-        TrajectoryPng(screen.Snapshot(), outcome.trajectory, tracking::ReferencePixel(reference));
+  if (const std::optional<QString> nothing = NothingFound(outcome, frames))
+    return Fail(*nothing);
+  if (frames.any && WantsPicture(output)) {
+    std::vector<PixelValue> markers;
+    for (const ReferenceColour& reference : references)
+      markers.push_back(tracking::ReferencePixel(reference));
+    trajectoryPng_ = TrajectoryPng(screen.Snapshot(), outcome.trajectories, markers);
+  }
   Measurement measurement =
-      MeasurementOf(std::move(outcome.trajectory),
+      MeasurementOf(std::move(outcome.trajectories),
                     video::TimingOf(description, shower.Times(), invocation_.captureRate));
   if (sequence.PictureSize() != description.upright)
     measurement.reducedTo = sequence.PictureSize();
@@ -310,23 +354,49 @@ int Run::Analyse() {
   return WriteOutputs(measurement, output);
 }
 
-std::variant<ReferenceColour, QString> Run::TakeReference(PackedScreen& screen, bool any) {
-  ReferenceColour reference;
-  if (invocation_.colour)
-    reference = PickBytes(*invocation_.colour);
-  if (invocation_.colourAt) {
-    if (!any)
-      return QStringLiteral("La vidéo ne contient aucune image où prendre la couleur.");
-    reference = PickAt(screen, invocation_.colourAt->x, invocation_.colourAt->y);
-  }
-  return reference;
+std::optional<std::string> Run::ReadCorrections() {
+  if (!invocation_.corrections)
+    return std::nullopt;
+  QFile file(QString::fromStdString(*invocation_.corrections));
+  if (!file.open(QIODevice::ReadOnly))
+    return "Impossible de lire le fichier de corrections « " + *invocation_.corrections + " ».";
+  const QByteArray text = file.readAll();
+  if (file.error() != QFileDevice::NoError)
+    return "Impossible de lire le fichier de corrections « " + *invocation_.corrections + " ».";
+  auto parsed =
+      ParseCorrections(std::string_view(text.constData(), std::size_t(text.size())),
+                       static_cast<int>(Markers(invocation_).size()), *invocation_.corrections);
+  if (auto* refused = std::get_if<UsageError>(&parsed))
+    return std::move(refused->message);
+  corrections_ = std::move(std::get<std::vector<CorrectionLine>>(parsed));
+  return std::nullopt;
 }
 
-tracking::AnalysisOutcome Run::Track(PackedScreen& screen, video::SequenceShower& shower,
-                                     const ReferenceColour& reference,
-                                     const AnalysedFrames& frames) {
-  if (!frames.any)
-    return {};
+std::variant<std::vector<ReferenceColour>, QString> Run::TakeReferences(PackedScreen& screen,
+                                                                        bool any) {
+  std::vector<ReferenceColour> references;
+  for (const MarkerArgument& marker : Markers(invocation_)) {
+    ReferenceColour reference;
+    if (marker.colour)
+      reference = PickBytes(*marker.colour);
+    if (marker.colourAt) {
+      if (!any)
+        return QStringLiteral("La vidéo ne contient aucune image où prendre la couleur.");
+      reference = PickAt(screen, marker.colourAt->x, marker.colourAt->y);
+    }
+    references.push_back(reference);
+  }
+  return references;
+}
+
+tracking::MarkersOutcome Run::Track(PackedScreen& screen, video::SequenceShower& shower,
+                                    const std::vector<ReferenceColour>& references,
+                                    const AnalysedFrames& frames) {
+  if (!frames.any) {
+    tracking::MarkersOutcome none;
+    none.trajectories.resize(references.size());
+    return none;
+  }
   tracking::AnalysisHooks hooks;
   hooks.showFrame = [&shower](int n) { return shower.Show(n); };
   // The count of pictures is known only at the end when the container does not say it:
@@ -334,20 +404,59 @@ tracking::AnalysisOutcome Run::Track(PackedScreen& screen, video::SequenceShower
   hooks.pump = [&shower] { return !shower.Ended(); };
   if (env_.progress)
     hooks.frameStarted = [this, frames](int n) { env_.progress(n, frames.first, frames.last); };
-  PixelPoint centre = invocation_.start;
-  return tracking::RunAnalysis(screen, centre, reference, static_cast<std::int16_t>(frames.first),
-                               static_cast<std::int16_t>(frames.last), hooks);
+  const auto first = static_cast<std::int16_t>(frames.first);
+  const auto last = static_cast<std::int16_t>(frames.last);
+  const std::vector<MarkerArgument> given = Markers(invocation_);
+  std::vector<PixelPoint> centres;
+  for (const MarkerArgument& marker : given)
+    centres.push_back(marker.start);
+  if (given.size() == 1 && corrections_.empty()) {
+    tracking::AnalysisOutcome outcome =
+        tracking::RunAnalysis(screen, centres[0], references[0], first, last, hooks);
+    return {outcome.end, outcome.lastFrame, {std::move(outcome.trajectory)}};
+  }
+  std::vector<std::vector<tracking::FramePosition>> corrections =
+      CorrectionsByMarker(corrections_, static_cast<int>(given.size()));
+  std::vector<tracking::MarkerToFollow> markers(given.size());
+  for (std::size_t k = 0; k < given.size(); ++k) {
+    markers[k].centre = &centres[k];
+    markers[k].reference = &references[k];
+    markers[k].corrections = std::move(corrections[k]);
+  }
+  return tracking::RunMarkersAnalysis(screen, markers, first, last, hooks);
 }
 
-void Run::WarnIfFull(const tracking::AnalysisOutcome& outcome) {
+std::optional<QString> Run::NothingFound(const tracking::MarkersOutcome& outcome,
+                                         const AnalysedFrames& frames) const {
+  if (!frames.any)
+    return std::nullopt;
+  if (outcome.trajectories.size() == 1)
+    return tracking::FoundNothing(outcome.trajectories[0], frames.first, frames.last)
+               ? std::optional<QString>(tracking::kNothingFoundMessage)
+               : std::nullopt;
+  for (std::size_t k = 0; k < outcome.trajectories.size(); ++k)
+    if (tracking::FoundNothing(outcome.trajectories[k], frames.first, frames.last))
+      return QStringLiteral(
+                 "Le point %1 n'a été trouvé sur aucune image. Vérifiez sa couleur et son "
+                 "point de départ.")
+          .arg(k + 1);
+  return std::nullopt;
+}
+
+void Run::WarnIfFull(const tracking::MarkersOutcome& outcome) {
   if (outcome.end == tracking::AnalysisEnd::Full)
     env_.err << "mobirel-analyse : " << tracking::CapacityMessage(outcome.lastFrame).toStdString()
              << "\n";
 }
 
-Measurement Run::MeasurementOf(Trajectory trajectory, const FrameTiming& timing) const {
+Measurement Run::MeasurementOf(std::vector<Trajectory> trajectories,
+                               const FrameTiming& timing) const {
   Measurement measurement;
-  measurement.trajectory = std::move(trajectory);
+  if (!trajectories.empty()) {
+    measurement.trajectory = std::move(trajectories.front());
+    measurement.furtherPoints.assign(std::make_move_iterator(trajectories.begin() + 1),
+                                     std::make_move_iterator(trajectories.end()));
+  }
   measurement.timing = timing;
   if (invocation_.captureRate)
     measurement.timing.captureRate = invocation_.captureRate;
@@ -400,9 +509,23 @@ std::optional<QString> Run::WritePicture() {
 std::optional<QString> Run::WriteSummary(const Measurement& measurement) {
   if (!invocation_.summary)
     return std::nullopt;
-  const exporting::MotionModel model =
-      exporting::FitMotion(exporting::ComputeKinematics(measurement, Inputs()));
-  env_.out << SummaryJson(model, exporting::DoubtfulPoints(measurement.trajectory)) << "\n";
+  const std::vector<exporting::Kinematics> points =
+      exporting::ComputePointsKinematics(measurement, Inputs());
+  const bool several = !measurement.furtherPoints.empty();
+  for (std::size_t k = 0; k < points.size(); ++k) {
+    const Trajectory& trajectory =
+        k == 0 ? measurement.trajectory : measurement.furtherPoints[k - 1];
+    const exporting::MotionModel model = exporting::FitMotion(points[k]);
+    const int doubtful = exporting::DoubtfulPoints(trajectory);
+    // One marker and no corrections: the summary as it ever was.
+    if (!several && !invocation_.corrections)
+      env_.out << SummaryJson(model, doubtful) << "\n";
+    else
+      env_.out << SummaryJson(model, doubtful,
+                              {several ? std::optional<int>(static_cast<int>(k) + 1) : std::nullopt,
+                               exporting::CorrectedPoints(trajectory)})
+               << "\n";
+  }
   env_.out.flush();
   if (!env_.out)
     return QStringLiteral("impossible d'écrire le résumé sur la sortie standard.");

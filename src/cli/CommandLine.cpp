@@ -1,8 +1,10 @@
 #include "cli/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <initializer_list>
+#include <iterator>
 #include <limits>
 #include <set>
 #include <vector>
@@ -150,10 +152,33 @@ GivenOption SplitOption(const std::string& argument) {
 
 bool TakesValue(const std::string& name) {
   static const std::set<std::string> kValued = {
-      "--colour", "--colour-at", "--start", "--first-frame",  "--scale",
-      "--output", "--picture",   "--fit",   "--capture-rate", "--readout"};
+      "--colour",  "--colour-at", "--start",        "--first-frame", "--scale",      "--output",
+      "--picture", "--fit",       "--capture-rate", "--readout",     "--corrections"};
   return kValued.count(name) != 0;
 }
+
+// The options given once per point, in pairs: the k-th colour and the k-th start are
+// point k's.
+bool RepeatsPerPoint(const std::string& name) {
+  return name == "--colour" || name == "--colour-at" || name == "--start";
+}
+
+// "une fois", "deux fois"...: how often an option was given, as a sentence says it.
+std::string Times(std::size_t count) {
+  static const char* const kWords[] = {"zéro", "une", "deux", "trois", "quatre"};
+  return (count < std::size(kWords) ? std::string(kWords[count]) : std::to_string(count)) + " fois";
+}
+
+// The colour options and starts as given, when they do not pair.
+std::string GivenCounts(std::size_t colours, std::size_t starts) {
+  return (colours == 0 ? std::string("la couleur n'est pas donnée")
+                       : "la couleur est donnée " + Times(colours)) +
+         (starts == 0 ? std::string(", le départ n'est pas donné")
+                      : ", le départ est donné " + Times(starts));
+}
+
+// A point's colour as given: --colour's bytes or --colour-at's pixel.
+using ColourArgument = std::variant<ColourBytes, PixelPoint>;
 
 // Reads the arguments one by one into an invocation; refuses at the first mistake.
 class ArgumentReader {
@@ -172,11 +197,14 @@ class ArgumentReader {
   [[nodiscard]] std::optional<UsageError> ApplyFileName(const std::string& name,
                                                         const std::string& value);
   [[nodiscard]] std::variant<Invocation, UsageError> Finish();
+  // Pairs the colours with the starts, point by point.
+  [[nodiscard]] std::optional<UsageError> TakePoints();
 
   std::span<const std::string> arguments_;
   Invocation invocation_;
   bool info_ = false;
-  bool startGiven_ = false;
+  std::vector<ColourArgument> colours_;
+  std::vector<PixelPoint> starts_;
   std::optional<std::string> video_;
   std::set<std::string> seen_;
 };
@@ -197,7 +225,7 @@ std::variant<Invocation, UsageError> ArgumentReader::Read() {
     GivenOption option = SplitOption(argument);
     if (std::optional<UsageError> refused = ReadValue(option, i))
       return *refused;
-    if (!seen_.insert(option.name).second)
+    if (!seen_.insert(option.name).second && !RepeatsPerPoint(option.name))
       return Refuse("L'option " + option.name + " est donnée deux fois.");
     if (std::optional<UsageError> refused = Apply(option))
       return *refused;
@@ -249,10 +277,11 @@ std::optional<UsageError> ArgumentReader::Apply(const GivenOption& option) {
   }
   const std::string& value = *option.value;
   if (name == "--colour") {
-    invocation_.colour = ParseColour(value);
-    if (!invocation_.colour)
+    const std::optional<ColourBytes> colour = ParseColour(value);
+    if (!colour)
       return Refuse("Couleur invalide " + Quoted(value) +
                     " : trois octets de 0 à 255 attendus, par exemple 230,80,40.");
+    colours_.emplace_back(*colour);
   } else if (name == "--colour-at" || name == "--start") {
     return ApplyPoint(name, value);
   } else if (name == "--first-frame") {
@@ -295,21 +324,24 @@ std::optional<UsageError> ArgumentReader::ApplyPoint(const std::string& name,
   if (!point)
     return Refuse("Point invalide " + Quoted(value) + " pour " + name +
                   " : deux entiers X,Y attendus, par exemple 120,45.");
-  if (name == "--start") {
-    invocation_.start = *point;
-    startGiven_ = true;
-  } else {
-    invocation_.colourAt = point;
-  }
+  if (name == "--start")
+    starts_.push_back(*point);
+  else
+    colours_.emplace_back(*point);
   return std::nullopt;
 }
 
-// --output or --picture.
+// --output, --picture or --corrections.
 std::optional<UsageError> ArgumentReader::ApplyFileName(const std::string& name,
                                                         const std::string& value) {
   if (value.empty())
     return Refuse("Il manque le nom du fichier de " + name + ".");
-  (name == "--output" ? invocation_.output : invocation_.picture) = value;
+  if (name == "--output")
+    invocation_.output = value;
+  else if (name == "--picture")
+    invocation_.picture = value;
+  else
+    invocation_.corrections = value;
   return std::nullopt;
 }
 
@@ -324,13 +356,13 @@ std::variant<Invocation, UsageError> ArgumentReader::Finish() {
     return invocation_;
   }
   invocation_.command = Command::Analyse;
-  if (invocation_.colour && invocation_.colourAt)
-    return Refuse("Donnez --colour ou --colour-at, pas les deux.");
-  if (!invocation_.colour && !invocation_.colourAt)
-    return Refuse("Il manque la couleur à suivre : --colour R,G,B ou --colour-at X,Y.");
-  if (!startGiven_)
-    return Refuse("Il manque le point de départ : --start X,Y.");
+  if (std::optional<UsageError> refused = TakePoints())
+    return *refused;
   if (invocation_.calibrateReadout) {
+    if (!invocation_.furtherPoints.empty())
+      return Refuse(
+          "L'option --calibrate-readout mesure un seul point : donnez une seule couleur et un "
+          "seul départ.");
     if (!invocation_.scale)
       return Refuse(
           "L'option --calibrate-readout demande l'échelle : --scale X1,Y1,X2,Y2,DISTANCE.");
@@ -341,6 +373,39 @@ std::variant<Invocation, UsageError> ArgumentReader::Finish() {
     }
   }
   return invocation_;
+}
+
+std::optional<UsageError> ArgumentReader::TakePoints() {
+  const std::size_t colours = colours_.size();
+  const std::size_t starts = starts_.size();
+  if (colours == 0 && starts <= 1)
+    return Refuse("Il manque la couleur à suivre : --colour R,G,B ou --colour-at X,Y.");
+  if (starts == 0 && colours <= 1)
+    return Refuse("Il manque le point de départ : --start X,Y.");
+  if (std::max(colours, starts) > static_cast<std::size_t>(kMaxMarkers))
+    return Refuse("Au plus " + std::to_string(kMaxMarkers) +
+                  " points peuvent être suivis : " + GivenCounts(colours, starts) + ".");
+  if (colours != starts)
+    return Refuse(
+        "Une couleur (--colour ou --colour-at, pas les deux) et un départ (--start) par point, "
+        "dans l'ordre : " +
+        GivenCounts(colours, starts) + ".");
+  for (std::size_t k = 0; k < colours; ++k) {
+    MarkerArgument marker;
+    if (const auto* bytes = std::get_if<ColourBytes>(&colours_[k]))
+      marker.colour = *bytes;
+    else
+      marker.colourAt = std::get<PixelPoint>(colours_[k]);
+    marker.start = starts_[k];
+    if (k == 0) {
+      invocation_.colour = marker.colour;
+      invocation_.colourAt = marker.colourAt;
+      invocation_.start = marker.start;
+    } else {
+      invocation_.furtherPoints.push_back(marker);
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -371,8 +436,10 @@ std::string UsageText() {
          "  mobirel-analyse VIDÉO --colour R,G,B --start X,Y [--first-frame N]\n"
          "                  [--scale X1,Y1,X2,Y2,DISTANCE] [--output FICHIER]\n"
          "                  [--picture IMAGE.png] [--fit LxH] [--capture-rate R]\n"
-         "                  [--readout MS]\n"
+         "                  [--readout MS] [--corrections FICHIER.csv]\n"
          "  mobirel-analyse VIDÉO --colour-at X,Y --start X,Y [...]\n"
+         "  mobirel-analyse VIDÉO --colour R,G,B --start X,Y --colour R,G,B --start X,Y\n"
+         "                  [...]\n"
          "  mobirel-analyse VIDÉO --colour R,G,B --start X,Y [...] --summary\n"
          "  mobirel-analyse VIDÉO --colour R,G,B --start X,Y [...] --calibrate-readout\n"
          "  mobirel-analyse VIDÉO --info [--verbose]\n"
@@ -380,13 +447,20 @@ std::string UsageText() {
          "\n"
          "Suit un point coloré dans une vidéo (MP4, MOV, M4V, 3GP, Matroska, WebM ou AVI),\n"
          "image par image, comme la commande Analyse de Mobirel, et écrit sa trajectoire\n"
-         "(temps, positions, vitesses, accélérations). Les coordonnées sont des pixels de\n"
-         "l'image, redressée, origine en haut à gauche.\n"
+         "(temps, positions, vitesses, accélérations). Jusqu'à 4 points sont suivis\n"
+         "ensemble : une couleur (--colour ou --colour-at) et un départ (--start) par\n"
+         "point, dans l'ordre. Les coordonnées sont des pixels de l'image, redressée,\n"
+         "origine en haut à gauche.\n"
          "\n"
          "Options :\n"
          "  --colour R,G,B      couleur du point suivi (trois octets de 0 à 255)\n"
          "  --colour-at X,Y     couleur du pixel (X, Y) de la première image analysée\n"
          "  --start X,Y         position de départ du point, sur l'image\n"
+         "                      (la k-ième couleur et le k-ième départ sont ceux du\n"
+         "                      point k ; avec plusieurs points, le CSV donne le temps\n"
+         "                      puis les positions de chaque point, « Pk » devant celles\n"
+         "                      des points 2 et suivants, et le classeur une feuille par\n"
+         "                      point et la feuille « Tous les points »)\n"
          "  --first-frame N     première image analysée (par défaut la première du flux)\n"
          "  --scale X1,Y1,X2,Y2,DISTANCE\n"
          "                      deux points de l'échelle et leur distance en mètres\n"
@@ -394,7 +468,7 @@ std::string UsageText() {
          "  --output FICHIER    classeur FICHIER.xlsx ou tableau FICHIER.csv (par défaut :\n"
          "                      CSV sur la sortie standard) ; le classeur porte aussi\n"
          "                      l'image de la trajectoire\n"
-         "  --picture IMAGE.png la dernière image analysée, la trajectoire du point\n"
+         "  --picture IMAGE.png la dernière image analysée, la trajectoire de chaque point\n"
          "                      dessinée dessus (croix et trait), comme la fenêtre la\n"
          "                      montre après l'analyse\n"
          "  --fit LxH           analyse les images réduites pour tenir dans L x H pixels,\n"
@@ -402,6 +476,12 @@ std::string UsageText() {
          "                      défaut : à leur taille)\n"
          "  --capture-rate R    images par seconde du tournage d'un ralenti (point\n"
          "                      décimal) : les temps sont ramenés au temps réel\n"
+         "  --corrections FICHIER.csv\n"
+         "                      positions mises à la main : un CSV d'en-tête\n"
+         "                      image,point,x,y, une ligne par correction (image\n"
+         "                      numérotée comme --first-frame, point à partir de 1, x et\n"
+         "                      y en pixels de l'image analysée) ; le point y est mis,\n"
+         "                      marqué « corrigé », et la recherche repart de là\n"
          "  --readout MS        millisecondes que le capteur du téléphone met à lire ses\n"
          "                      lignes, de haut en bas (point décimal ; 0 : aucune) :\n"
          "                      chaque temps est corrigé selon la ligne du point\n"
@@ -413,7 +493,10 @@ std::string UsageText() {
          "                      modèle ajusté du classeur (à la place du CSV, ou en plus\n"
          "                      du fichier de --output) : vx, vxError, a, b, c, g2a,\n"
          "                      g2aError, n, span (unités SI, null si trop peu de points)\n"
-         "                      et doubtful (nombre de points douteux)\n"
+         "                      et doubtful (nombre de points douteux) ; avec\n"
+         "                      --corrections, corrected (nombre de points corrigés) ;\n"
+         "                      avec plusieurs points, une ligne par point, point donnant\n"
+         "                      son numéro\n"
          "  --verbose           montre aussi, sur l'erreur standard, les messages de FFmpeg\n"
          "                      sur la vidéo (en anglais)\n"
          "  --help              affiche cette aide\n"
@@ -443,15 +526,28 @@ std::string PointText(PixelPoint point) {
 
 }  // namespace
 
+std::vector<MarkerArgument> Markers(const Invocation& invocation) {
+  std::vector<MarkerArgument> markers{{invocation.colour, invocation.colourAt, invocation.start}};
+  markers.insert(markers.end(), invocation.furtherPoints.begin(), invocation.furtherPoints.end());
+  return markers;
+}
+
 std::optional<UsageError> PointsOffThePicture(const Invocation& invocation, FrameSize picture) {
-  if (invocation.colourAt && !OnPicture(*invocation.colourAt, picture))
-    return UsageError{"Le point de --colour-at " + PointText(*invocation.colourAt) +
-                      " est hors de l'image, qui mesure " + PictureSizeText(picture) +
-                      " pixels : choisissez un point de l'image."};
-  if (!OnPicture(invocation.start, picture))
-    return UsageError{"Le point de départ --start " + PointText(invocation.start) +
-                      " est hors de l'image, qui mesure " + PictureSizeText(picture) +
-                      " pixels : choisissez un point de l'image."};
+  const std::vector<MarkerArgument> markers = Markers(invocation);
+  for (std::size_t k = 0; k < markers.size(); ++k) {
+    // With one marker the option names it; with several, the point's number does.
+    const std::string which =
+        markers.size() == 1 ? std::string() : " (point " + std::to_string(k + 1) + ")";
+    const MarkerArgument& marker = markers[k];
+    if (marker.colourAt && !OnPicture(*marker.colourAt, picture))
+      return UsageError{"Le point de --colour-at " + PointText(*marker.colourAt) + which +
+                        " est hors de l'image, qui mesure " + PictureSizeText(picture) +
+                        " pixels : choisissez un point de l'image."};
+    if (!OnPicture(marker.start, picture))
+      return UsageError{"Le point de départ --start " + PointText(marker.start) + which +
+                        " est hors de l'image, qui mesure " + PictureSizeText(picture) +
+                        " pixels : choisissez un point de l'image."};
+  }
   return std::nullopt;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "core/Measurement.h"
 #include "core/Points.h"
@@ -33,8 +34,17 @@ struct ScaleArgument {
   friend bool operator==(const ScaleArgument&, const ScaleArgument&) = default;
 };
 
+// A marker followed besides point 1: its colour (exactly one of colour and colourAt)
+// and its start, as the command line gave them.
+struct MarkerArgument {
+  std::optional<ColourBytes> colour;
+  std::optional<PixelPoint> colourAt;
+  PixelPoint start;
+  friend bool operator==(const MarkerArgument&, const MarkerArgument&) = default;
+};
+
 // What one run of the batch tool is asked to do. For Analyse exactly one of colour and
-// colourAt is set; for Info only the video is (and verbose may be).
+// colourAt is set (point 1's); for Info only the video is (and verbose may be).
 struct Invocation {
   Command command = Command::Help;
   std::string video;
@@ -60,6 +70,11 @@ struct Invocation {
   bool calibrateReadout = false;
   // "--verbose": FFmpeg's own messages about the video go to standard error too.
   bool verbose = false;
+  // Points 2 .. kMaxMarkers, in order: the k-th colour option (--colour or --colour-at)
+  // and the k-th --start are point k's. Empty when one marker is followed.
+  std::vector<MarkerArgument> furtherPoints{};
+  // "--corrections FILE": the hand positions to apply (cli/CorrectionsFile.h).
+  std::optional<std::string> corrections{};
 };
 
 // Why the arguments were refused, in French, without the usage text.
@@ -73,8 +88,11 @@ struct UsageError {
 [[nodiscard]] std::variant<Invocation, UsageError> ParseArguments(
     std::span<const std::string> arguments);
 
-// Why the points of the invocation cannot be used on pictures of `picture`'s size: the
-// colour of --colour-at and the start of --start must lie on the picture (pixel 0 to
+// Every marker the invocation follows, point 1 first.
+[[nodiscard]] std::vector<MarkerArgument> Markers(const Invocation& invocation);
+
+// Why the points of the invocation cannot be used on pictures of `picture`'s size: every
+// point's colour of --colour-at and start of --start must lie on the picture (pixel 0 to
 // width - 1, 0 to height - 1), as the tracker reads nothing off it. Empty when they do.
 [[nodiscard]] std::optional<UsageError> PointsOffThePicture(const Invocation& invocation,
                                                             FrameSize picture);

@@ -9,15 +9,16 @@
 
 namespace mobirel::cli {
 
-QByteArray TrajectoryPng(const MemoryScreen& screen, const Trajectory& trajectory,
-                         PixelValue marker) {
+QByteArray TrajectoryPng(const MemoryScreen& screen, const std::vector<Trajectory>& trajectories,
+                         const std::vector<PixelValue>& markers) {
   if (screen.Width() <= 0 || screen.Height() <= 0)
     return {};
   std::vector<PixelValue> pixels = screen.Pixels();
-  tracking::DrawTrajectory(
-      pixels, screen.Width(), screen.Height(),
-      tracking::PicturePositions(trajectory, screen.OriginX(), screen.OriginY()),
-      tracking::OverlayColour(marker));
+  for (std::size_t k = 0; k < trajectories.size() && k < markers.size(); ++k)
+    tracking::DrawTrajectory(
+        pixels, screen.Width(), screen.Height(),
+        tracking::PicturePositions(trajectories[k], screen.OriginX(), screen.OriginY()),
+        tracking::PointOverlayColour(static_cast<int>(k), markers[k]));
   return exporting::EncodePng(screen.Width(), screen.Height(), pixels);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <string>
+#include <vector>
 
 #include "core/Measurement.h"
 #include "core/MemoryScreen.h"
@@ -10,12 +11,15 @@
 namespace mobirel::cli {
 
 // What the program's window shows once an analysis ends, made from the batch analysis's
-// screen: the picture it holds (the last analysed frame, with its marks) with the
-// trajectory drawn over it in the colour that stands out from `marker`
-// (tracking::OverlayColour), as a PNG file's bytes. Positions are screen coordinates, taken
-// to the picture's through the screen's origin. Empty when the screen holds no picture.
-[[nodiscard]] QByteArray TrajectoryPng(const MemoryScreen& screen, const Trajectory& trajectory,
-                                       PixelValue marker);
+// screen: the picture it holds (the last analysed frame, with its marks) with each
+// marker's trajectory drawn over it, point 1 first, marker k's in the colour
+// tracking::PointOverlayColour gives it over its marker's colour `markers[k]` (for point
+// 1, the one that stands out from it), as a PNG file's bytes. Positions are screen
+// coordinates, taken to the picture's through the screen's origin. Empty when the
+// screen holds no picture. `markers` has one colour per trajectory.
+[[nodiscard]] QByteArray TrajectoryPng(const MemoryScreen& screen,
+                                       const std::vector<Trajectory>& trajectories,
+                                       const std::vector<PixelValue>& markers);
 
 // Writes `png` to `path`, replacing a file of that name in one step: a failure leaves no
 // half file. False when it could not be written.

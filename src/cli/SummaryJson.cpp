@@ -39,4 +39,14 @@ std::string SummaryJson(const exporting::MotionModel& model, int doubtful) {
          Field("span", model.span) + ",\"doubtful\":" + std::to_string(doubtful) + "}";
 }
 
+std::string SummaryJson(const exporting::MotionModel& model, int doubtful,
+                        const SummaryMarks& marks) {
+  std::string json = SummaryJson(model, doubtful);
+  if (marks.corrected)
+    json.insert(json.size() - 1, ",\"corrected\":" + std::to_string(*marks.corrected));
+  if (marks.point)
+    json.insert(1, "\"point\":" + std::to_string(*marks.point) + ",");
+  return json;
+}
+
 }  // namespace mobirel::cli

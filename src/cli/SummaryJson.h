@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "export/MotionFit.h"
@@ -16,5 +17,15 @@ namespace mobirel::cli {
 // A fit that cannot be given (too few points) has null values. Numbers are written in
 // the shortest form that reads back as the same double, with a dot, whatever the locale.
 [[nodiscard]] std::string SummaryJson(const exporting::MotionModel& model, int doubtful = 0);
+
+// What the summary of one point of several, or of a corrected analysis, adds to the keys
+// above: "point" (its number, from 1) before them, "corrected" (how many positions were
+// put there by hand) after them; each only when set.
+struct SummaryMarks {
+  std::optional<int> point;
+  std::optional<int> corrected;
+};
+[[nodiscard]] std::string SummaryJson(const exporting::MotionModel& model, int doubtful,
+                                      const SummaryMarks& marks);
 
 }  // namespace mobirel::cli

@@ -47,6 +47,8 @@ TEST_P(AcceptedArguments, GiveTheInvocation) {
   EXPECT_EQ(got.readout, want.readout);
   EXPECT_EQ(got.calibrateReadout, want.calibrateReadout);
   EXPECT_EQ(got.verbose, want.verbose);
+  EXPECT_EQ(got.furtherPoints, want.furtherPoints);
+  EXPECT_EQ(got.corrections, want.corrections);
 }
 
 constexpr auto kNone = std::nullopt;
@@ -165,6 +167,30 @@ INSTANTIATE_TEST_SUITE_P(
                           i.scale = ScaleArgument{{0, 0}, {100, 0}, 1.0};
                           i.calibrateReadout = true;
                         })},
+                AcceptedCase{
+                    "TwoPointsInPairs",
+                    {"v.mp4", "--colour", "1,2,3", "--start", "0,0", "--colour-at", "5,6",
+                     "--start=7,8"},
+                    AnalysingMp4(
+                        [](Invocation& i) {
+                          i.furtherPoints = {{kNone, PixelPoint{5, 6}, {7, 8}}};
+                        })},
+                // The k-th colour and the k-th start make point k, wherever they stand.
+                AcceptedCase{
+                    "FourPointsStartsFirst",
+                    {"v.mp4", "--start", "0,0", "--start", "1,1", "--start", "2,2", "--start",
+                     "3,3", "--colour", "1,2,3", "--colour-at", "9,9", "--colour", "4,5,6",
+                     "--colour", "7,8,9"},
+                    AnalysingMp4(
+                        [](Invocation& i) {
+                          i.furtherPoints = {{kNone, PixelPoint{9, 9}, {1, 1}},
+                                             {ColourBytes{4, 5, 6}, kNone, {2, 2}},
+                                             {ColourBytes{7, 8, 9}, kNone, {3, 3}}};
+                        })},
+                AcceptedCase{
+                    "Corrections",
+                    {"v.mp4", "--colour", "1,2,3", "--start", "0,0", "--corrections", "mains.csv"},
+                    AnalysingMp4([](Invocation& i) { i.corrections = "mains.csv"; })},
                 AcceptedCase{"Info",
                              {"v.avi", "--info"},
                              Invocation{
@@ -284,6 +310,36 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"CalibrateReadoutWithValue",
                     {"v.mp4", "--calibrate-readout=1"},
                     "ne prend pas de valeur"},
+        RefusedCase{"TwoColoursOneStart",
+                    {"v.avi", "--colour", "1,2,3", "--colour", "4,5,6", "--start", "1,2"},
+                    "la couleur est donnée deux fois, le départ est donné une fois"},
+        RefusedCase{
+            "OneColourThreeStarts",
+            {"v.avi", "--colour", "1,2,3", "--start", "1,2", "--start", "3,4", "--start", "5,6"},
+            "la couleur est donnée une fois, le départ est donné trois fois"},
+        RefusedCase{"TwoStartsNoColour",
+                    {"v.avi", "--start", "1,2", "--start", "3,4"},
+                    "la couleur n'est pas donnée, le départ est donné deux fois"},
+        RefusedCase{"TwoColoursNoStart",
+                    {"v.avi", "--colour", "1,2,3", "--colour-at", "3,4"},
+                    "le départ n'est pas donné"},
+        RefusedCase{"FivePoints",
+                    {"v.avi", "--colour", "1,2,3", "--start", "1,1", "--colour", "1,2,3", "--start",
+                     "2,2",   "--colour", "1,2,3", "--start", "3,3", "--colour", "1,2,3", "--start",
+                     "4,4",   "--colour", "1,2,3", "--start", "5,5"},
+                    "Au plus 4 points peuvent être suivis"},
+        RefusedCase{"SecondColourInvalid",
+                    {"v.avi", "--colour", "1,2,3", "--start", "1,1", "--colour", "1,2,300"},
+                    "Couleur invalide"},
+        RefusedCase{"CalibrateReadoutWithTwoPoints",
+                    {"v.mp4", "--colour", "1,2,3", "--start", "0,0", "--colour", "4,5,6", "--start",
+                     "1,1", "--scale", "0,0,100,0,1", "--calibrate-readout"},
+                    "un seul point"},
+        RefusedCase{"CorrectionsWithoutName", {"v.avi", "--corrections="}, "Il manque le nom"},
+        RefusedCase{"CorrectionsTwice",
+                    {"v.avi", "--corrections", "a.csv", "--corrections", "b.csv"},
+                    "donnée deux fois"},
+        RefusedCase{"CorrectionsWithInfo", {"v.avi", "--info", "--corrections", "a.csv"}, "--info"},
         RefusedCase{"SummaryTwice",
                     {"v.avi", "--colour", "1,2,3", "--start", "0,0", "--summary", "--summary"},
                     "deux fois"}),
@@ -330,9 +386,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(UsageText, NamesEveryOption) {
   const std::string usage = UsageText();
-  for (const char* option : {"--colour R,G,B", "--colour-at X,Y", "--start X,Y", "--first-frame N",
-                             "--scale X1,Y1,X2,Y2,DISTANCE", "--output", "--info", "--summary",
-                             "--readout MS", "--calibrate-readout", "--help", "--version"})
+  for (const char* option :
+       {"--colour R,G,B", "--colour-at X,Y", "--start X,Y", "--first-frame N",
+        "--scale X1,Y1,X2,Y2,DISTANCE", "--output", "--info", "--summary", "--readout MS",
+        "--calibrate-readout", "--corrections", "image,point,x,y", "--help", "--version"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

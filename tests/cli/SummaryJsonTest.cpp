@@ -28,6 +28,22 @@ TEST(SummaryJson, GivesNullForAFitThatCannotBeMade) {
             "\"g2aError\":null,\"n\":3,\"span\":0.08,\"doubtful\":0}");
 }
 
+// One point of several, or a corrected analysis: its number first, the hand positions
+// last, the keys between as ever.
+TEST(SummaryJson, NamesThePointAndCountsItsCorrections) {
+  exporting::MotionModel model;
+  model.points = 2;
+  model.span = 0.04;
+  EXPECT_EQ(SummaryJson(model, 1, {2, 3}),
+            "{\"point\":2,\"vx\":null,\"vxError\":null,\"a\":null,\"b\":null,\"c\":null,"
+            "\"g2a\":null,\"g2aError\":null,\"n\":2,\"span\":0.04,\"doubtful\":1,"
+            "\"corrected\":3}");
+  EXPECT_EQ(SummaryJson(model, 0, {std::nullopt, 0}),
+            "{\"vx\":null,\"vxError\":null,\"a\":null,\"b\":null,\"c\":null,\"g2a\":null,"
+            "\"g2aError\":null,\"n\":2,\"span\":0.04,\"doubtful\":0,\"corrected\":0}");
+  EXPECT_EQ(SummaryJson(model, 0, {}), SummaryJson(model, 0));
+}
+
 // The C library's locale, which a desktop may have set, never puts a comma into a number.
 TEST(SummaryJson, WritesDotDecimalsWhateverTheLocale) {
   const char* kept = std::setlocale(LC_NUMERIC, nullptr);
