@@ -4,16 +4,35 @@
 
 namespace mobirel {
 
-QImage WithTrajectory(const QImage& picture, const std::vector<tracking::PicturePoint>& positions,
-                      PixelValue colour) {
-  if (picture.isNull())
-    return {};
-  QImage drawn = picture.convertToFormat(QImage::Format_RGB32);
+namespace {
+
+void Draw(QImage& drawn, const std::vector<tracking::PicturePoint>& positions, PixelValue colour) {
   for (const tracking::DrawnPixel& p :
        tracking::TrajectoryDrawing(positions, drawn.width(), drawn.height(), colour))
     reinterpret_cast<QRgb*>(drawn.scanLine(p.at.y))[p.at.x] =
         qRgb(static_cast<int>(p.colour & 0xFFu), static_cast<int>((p.colour >> 8) & 0xFFu),
              static_cast<int>((p.colour >> 16) & 0xFFu));
+}
+
+}  // namespace
+
+QImage WithTrajectory(const QImage& picture, const std::vector<tracking::PicturePoint>& positions,
+                      PixelValue colour) {
+  if (picture.isNull())
+    return {};
+  QImage drawn = picture.convertToFormat(QImage::Format_RGB32);
+  Draw(drawn, positions, colour);
+  return drawn;
+}
+
+QImage WithTrajectories(const QImage& picture,
+                        const std::vector<std::vector<tracking::PicturePoint>>& positions,
+                        const std::vector<PixelValue>& colours) {
+  if (picture.isNull())
+    return {};
+  QImage drawn = picture.convertToFormat(QImage::Format_RGB32);
+  for (std::size_t k = 0; k < positions.size() && k < colours.size(); ++k)
+    Draw(drawn, positions[k], colours[k]);
   return drawn;
 }
 

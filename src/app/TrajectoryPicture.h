@@ -16,6 +16,12 @@ namespace mobirel {
                                     const std::vector<tracking::PicturePoint>& positions,
                                     PixelValue colour);
 
+// The same with several trajectories, each in its own colour (one entry of `colours` per
+// entry of `positions`), drawn in order over one copy.
+[[nodiscard]] QImage WithTrajectories(
+    const QImage& picture, const std::vector<std::vector<tracking::PicturePoint>>& positions,
+    const std::vector<PixelValue>& colours);
+
 // `picture` as a PNG file's bytes (exporting::EncodePng); empty for a null picture.
 [[nodiscard]] QByteArray PngOf(const QImage& picture);
 

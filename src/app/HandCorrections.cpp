@@ -1,0 +1,32 @@
+#include "app/HandCorrections.h"
+
+#include <algorithm>
+
+namespace mobirel {
+
+std::vector<int> PressedMarkers(const std::vector<Trajectory>& trajectories,
+                                const std::vector<PixelPoint>& starts, std::int16_t frame,
+                                PixelPoint press) {
+  const std::size_t markers = std::min(trajectories.size(), starts.size());
+  std::vector<PixelPoint> where;
+  where.reserve(markers);
+  for (std::size_t k = 0; k < markers; ++k)
+    where.push_back(tracking::WhereAt(trajectories[k], frame, starts[k]));
+  return tracking::MarkersNear(where, press);
+}
+
+bool CorrectionHistory::UndoLast(std::vector<Trajectory>& trajectories) {
+  if (records_.empty())
+    return false;
+  tracking::Undo(trajectories, records_.back());
+  records_.pop_back();
+  return true;
+}
+
+void CorrectionHistory::ForgetFrom(int point) {
+  std::erase_if(records_, [point](const tracking::CorrectionRecord& record) {
+    return record.point >= point;
+  });
+}
+
+}  // namespace mobirel

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/Measurement.h"
+#include "core/Points.h"
+#include "tracking/HandCorrection.h"
+
+namespace mobirel {
+
+// The markers a press at `press` on frame `frame` may mean, the nearest first
+// (tracking::MarkersNear over where each marker stands, tracking::WhereAt):
+// `trajectories` and `starts` hold one entry per marker, point 1's first.
+[[nodiscard]] std::vector<int> PressedMarkers(const std::vector<Trajectory>& trajectories,
+                                              const std::vector<PixelPoint>& starts,
+                                              std::int16_t frame, PixelPoint press);
+
+// The hand corrections made to the window's trajectories since they were last analysed,
+// undone one by one, the last first.
+class CorrectionHistory {
+ public:
+  void Record(const tracking::CorrectionRecord& record) { records_.push_back(record); }
+  // Puts back what the last correction changed in `trajectories`; false when none is left.
+  bool UndoLast(std::vector<Trajectory>& trajectories);
+  // Forgets the corrections of marker `point` and the ones after it, which are gone.
+  void ForgetFrom(int point);
+  // Forgets every correction: an analysis has made the trajectories again from them.
+  void Forget() { records_.clear(); }
+  [[nodiscard]] std::size_t Size() const { return records_.size(); }
+
+ private:
+  std::vector<tracking::CorrectionRecord> records_;
+};
+
+}  // namespace mobirel
