@@ -44,10 +44,12 @@ class FrameDisplay {
   // again; nothing is drawn without a shown frame.
   void ShowTrajectory(const Trajectory& trajectory, PixelValue marker);
   // The same for several markers: trajectory k in tracking::PointOverlayColour(k,
-  // markers[k]), one entry of `markers` per trajectory. With one marker exactly
-  // ShowTrajectory.
+  // markers[k]), one entry of `markers` per trajectory. With one marker and no `ringed`
+  // frame exactly ShowTrajectory. With a `ringed` frame, each marker's position on it is
+  // circled in its colour, so that the user sees where each one stands there.
   void ShowTrajectories(const std::vector<Trajectory>& trajectories,
-                        const std::vector<PixelValue>& markers);
+                        const std::vector<PixelValue>& markers,
+                        std::optional<int> ringed = std::nullopt);
   // The frame whose picture the view shows now (the last Show that found its image),
   // whatever the scroll bar says; empty while the view shows no frame.
   [[nodiscard]] std::optional<int> ShownFrame() const { return shownFrame_; }

@@ -71,11 +71,21 @@ void PointsWiring::RemoveAddedPoints() {
 void PointsWiring::SetCorrecting(bool on) {
   if (on && Refused())
     on = false;
+  const bool was = correcting_;
   correcting_ = on;
   if (commands_.correctPoint != nullptr && commands_.correctPoint->isChecked() != on)
     commands_.correctPoint->setChecked(on);
-  if (!on)
+  // A cross over the frame says that a press puts a point there.
+  if (on)
+    display_.View().setCursor(Qt::CrossCursor);
+  else
+    display_.View().unsetCursor();
+  if (!on) {
+    // The rings of the shown frame go with the mode; the trajectories stay.
+    if (was && !display_.View().Overlay().isNull())
+      Draw(false);
     return;
+  }
   // The next press is a correction, not a pick.
   capture_.armed = false;
   picks_.Disarm();
@@ -126,13 +136,21 @@ void PointsWiring::UndoCorrection() {
 void PointsWiring::RewriteWorkbook() {
   if (Refused())
     return;
-  ShowTrajectories();
+  // The workbook's picture carries the trajectories alone, as an analysis leaves them.
+  Draw(false);
   analyse_.WriteWorkbook();
+  if (correcting_)
+    ShowTrajectories();
 }
 
 void PointsWiring::ShowTrajectories() {
+  Draw(correcting_);
+}
+
+void PointsWiring::Draw(bool ringShownFrame) {
   trajectories_.resize(static_cast<std::size_t>(picks_.Count()));
-  display_.ShowTrajectories(trajectories_, MarkerPixels(analyse_.Reference(), picks_.Added()));
+  display_.ShowTrajectories(trajectories_, MarkerPixels(analyse_.Reference(), picks_.Added()),
+                            ringShownFrame ? display_.ShownFrame() : std::nullopt);
 }
 
 }  // namespace mobirel

@@ -67,7 +67,8 @@ class PointsWiring {
   // An analysis has run: it made the trajectories again from the corrections, which are
   // therefore no longer undone one by one.
   void AnalysisDone() { history_.Forget(); }
-  // Lays every marker's trajectory over the frame shown, each in its own colour.
+  // Lays every marker's trajectory over the frame shown, each in its own colour; while
+  // correcting, each marker's position on that frame is circled too.
   void ShowTrajectories();
 
   [[nodiscard]] const CorrectionHistory& History() const { return history_; }
@@ -75,6 +76,7 @@ class PointsWiring {
  private:
   [[nodiscard]] bool Refused() const;
   [[nodiscard]] std::vector<PixelPoint> Starts() const;
+  void Draw(bool ringShownFrame);
 
   picking::PointCapture& capture_;
   picking::MarkerPicks& picks_;

@@ -1,5 +1,8 @@
 #include "app/TrajectoryPicture.h"
 
+#include <QPainter>
+#include <QPen>
+
 #include "export/PngImage.h"
 
 namespace mobirel {
@@ -34,6 +37,20 @@ QImage WithTrajectories(const QImage& picture,
   for (std::size_t k = 0; k < positions.size() && k < colours.size(); ++k)
     Draw(drawn, positions[k], colours[k]);
   return drawn;
+}
+
+void RingPositions(QImage& picture, const std::vector<ShownPosition>& positions) {
+  if (picture.isNull() || positions.empty())
+    return;
+  QPainter painter(&picture);
+  painter.setBrush(Qt::NoBrush);
+  for (const ShownPosition& p : positions) {
+    painter.setPen(
+        QPen(QColor(static_cast<int>(p.colour & 0xFFu), static_cast<int>((p.colour >> 8) & 0xFFu),
+                    static_cast<int>((p.colour >> 16) & 0xFFu)),
+             1));
+    painter.drawEllipse(p.at, kRingRadius, kRingRadius);
+  }
 }
 
 QByteArray PngOf(const QImage& picture) {

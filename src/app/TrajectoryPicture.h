@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QPoint>
 #include <vector>
 
 #include "core/Screen.h"
@@ -21,6 +22,16 @@ namespace mobirel {
 [[nodiscard]] QImage WithTrajectories(
     const QImage& picture, const std::vector<std::vector<tracking::PicturePoint>>& positions,
     const std::vector<PixelValue>& colours);
+
+// A marker's position on the shown frame and the colour of its trajectory.
+struct ShownPosition {
+  QPoint at;
+  PixelValue colour = 0;
+};
+
+// Draws a circle of kRingRadius pixels around each position, in its colour.
+inline constexpr int kRingRadius = 8;
+void RingPositions(QImage& picture, const std::vector<ShownPosition>& positions);
 
 // `picture` as a PNG file's bytes (exporting::EncodePng); empty for a null picture.
 [[nodiscard]] QByteArray PngOf(const QImage& picture);

@@ -26,6 +26,7 @@
 #include "app/AnalyseWiring.h"
 #include "app/MainWindow.h"
 #include "app/PickingWiring.h"
+#include "app/TrajectoryPicture.h"
 #include "core/ColourModel.h"
 #include "export/RecordingLauncher.h"
 #include "picking/MarkerPicks.h"
@@ -289,6 +290,10 @@ TEST(PointsWiring, APressPutsTheNearestPointOnTheShownFrameAndCtrlZUndoesOneByOn
   const QRgb redLine = RgbOf(tracking::PointOverlayColour(0, PixelOf(kRedDisc)));
   ASSERT_FALSE(f.form->frameView()->Overlay().isNull());
   EXPECT_EQ(f.form->frameView()->Overlay().pixel(moved + QPoint(0, tracking::kCrossArm)), redLine);
+  // While correcting, each point's position on the shown frame is circled, the cursor a
+  // cross.
+  EXPECT_EQ(f.form->frameView()->Overlay().pixel(moved + QPoint(0, kRingRadius)), redLine);
+  EXPECT_EQ(f.form->frameView()->cursor().shape(), Qt::CrossCursor);
 
   // Frame 4, where the red disc was not found: it gets a row, in frame order.
   f.Scroll(4);
@@ -312,9 +317,16 @@ TEST(PointsWiring, APressPutsTheNearestPointOnTheShownFrameAndCtrlZUndoesOneByOn
   QTest::keyClick(f.form.get(), Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(f.form->trajectories()[0], before);
 
-  // Échap leaves the correction mode: a press then changes nothing.
+  // Échap leaves the correction mode: a press then changes nothing, and the trajectories
+  // stay without their rings.
+  f.Scroll(2);
+  const QPoint onRing = RedAt(2) + QPoint(0, kRingRadius);
+  EXPECT_EQ(f.form->frameView()->Overlay().pixel(onRing), redLine);
   QTest::keyClick(f.form.get(), Qt::Key_Escape);
   EXPECT_FALSE(f.form->CorrectPointAction()->isChecked());
+  EXPECT_NE(f.form->frameView()->cursor().shape(), Qt::CrossCursor);
+  ASSERT_FALSE(f.form->frameView()->Overlay().isNull());
+  EXPECT_EQ(f.form->frameView()->Overlay().pixel(onRing), kGround | 0xFF000000u);
   f.Press(moved);
   EXPECT_EQ(f.form->trajectories()[0], before);
 }
