@@ -297,6 +297,7 @@ bool MainWindow::PassVideoGuard() {
 
 void MainWindow::ChooseVideo() {
   importWiring().ChooseVideo();
+  pointsWiring().FramesReplaced();
   UpdateScrollBarEnabled();
   UpdateTitle();
 }

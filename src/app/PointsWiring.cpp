@@ -126,6 +126,13 @@ void PointsWiring::OnPress(QPointF viewPixels) {
   ShowTrajectories();
 }
 
+void PointsWiring::FramesReplaced() {
+  SetCorrecting(false);
+  history_.Forget();
+  for (Trajectory& trajectory : trajectories_)
+    trajectory.clear();
+}
+
 void PointsWiring::UndoCorrection() {
   if (Refused())
     return;

@@ -67,6 +67,10 @@ class PointsWiring {
   // An analysis has run: it made the trajectories again from the corrections, which are
   // therefore no longer undone one by one.
   void AnalysisDone() { history_.Forget(); }
+  // "Choix Avi" has run: the trajectories and their corrections belong to the frames that
+  // were there before, and the next analysis must not keep any of them. The markers'
+  // colours and starts stay, as point 1's always did.
+  void FramesReplaced();
   // Lays every marker's trajectory over the frame shown, each in its own colour; while
   // correcting, each marker's position on that frame is circled too.
   void ShowTrajectories();

@@ -32,6 +32,7 @@
 #include "picking/MarkerPicks.h"
 #include "support/RecordingDialogs.h"
 #include "tracking/TrajectoryOverlay.h"
+#include "video/FakeOpenFileDialog.h"
 #include "widgets/ColourPickerWindow.h"
 #include "widgets/FrameView.h"
 
@@ -81,6 +82,7 @@ class PointsFixture {
     options_.resultsFolder = results_.path();
     options_.dialogs = &dialogs;
     options_.launcher = &launcher;
+    options_.fileDialog = &fileDialog;
     options_.endProgram = [] {};
     form = std::make_unique<MainWindow>(options_);
     for (int n = 0; n < frames; ++n)
@@ -169,6 +171,8 @@ class PointsFixture {
   MainWindowOptions options_;
   RecordingDialogs dialogs;
   exporting::RecordingLauncher launcher = exporting::RecordingLauncher::WithSpreadsheet();
+  // The user cancels every file choice.
+  video::testing::FakeOpenFileDialog fileDialog;
   ReferenceColour red = ReferenceOf(kRedDisc);
   std::function<FrameDiscs(int)> discs_;
   std::unique_ptr<MainWindow> form;
@@ -454,6 +458,25 @@ TEST(PointsWiring, ThePointsMenuIsHeldBackWhileAnAnalysisRuns) {
   for (const Trajectory& trajectory : f.form->trajectories())
     for (const TrackedPoint& row : trajectory)
       EXPECT_FALSE(row.corrected);
+}
+
+TEST(PointsWiring, AnotherChoixAviDropsTheTrajectoriesAndTheirCorrectionsButKeepsThePoints) {
+  PointsFixture f(4, BothDiscs);
+  ASSERT_TRUE(f.AddPoint(GreenAt(0)));
+  f.form->Analyse();
+  f.form->CorrectPointAction()->trigger();
+  f.Scroll(1);
+  f.Press(RedAt(1) + QPoint(2, 2));
+  ASSERT_TRUE(f.RowAt(0, 1)->corrected);
+
+  f.form->ChooseVideoAction()->trigger();
+  ASSERT_EQ(f.fileDialog.requests.size(), 1u);
+  // Rows of other frames must never be kept by the next analysis.
+  for (const Trajectory& trajectory : f.form->trajectories())
+    EXPECT_TRUE(trajectory.empty());
+  EXPECT_EQ(f.form->pointsWiring().History().Size(), 0u);
+  EXPECT_FALSE(f.form->CorrectPointAction()->isChecked());
+  EXPECT_EQ(f.form->markerPicks().Count(), 2);
 }
 
 }  // namespace
