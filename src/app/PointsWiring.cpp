@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QPoint>
+#include <QScrollBar>
 #include <optional>
 
 #include "app/AnalyseWiring.h"
@@ -89,6 +90,10 @@ void PointsWiring::SetCorrecting(bool on) {
   // The next press is a correction, not a pick.
   capture_.armed = false;
   picks_.Disarm();
+  // An analysis leaves its last frame shown while the title names the scroll bar's: a
+  // correction goes to the frame the title names, so that one is shown.
+  if (display_.ShownFrame() != display_.ScrollBar().value())
+    (void)display_.ShowCurrent();
   ShowTrajectories();
 }
 

@@ -278,9 +278,13 @@ TEST(PointsWiring, APressPutsTheNearestPointOnTheShownFrameAndCtrlZUndoesOneByOn
   ASSERT_FALSE(f.RowAt(0, 4));
   const Trajectory before = f.form->trajectories()[0];
 
+  // The analysis left its last frame shown; the correction mode shows the one the scroll
+  // bar and the title name.
+  ASSERT_EQ(f.form->frameView()->Picture().pixel(RedAt(0)), kGround | 0xFF000000u);
   f.form->CorrectPointAction()->trigger();
   EXPECT_TRUE(f.form->CorrectPointAction()->isChecked());
   EXPECT_TRUE(f.form->pointsWiring().Correcting());
+  EXPECT_EQ(f.form->frameView()->Picture().pixel(RedAt(0)), kRedDisc | 0xFF000000u);
 
   // Frame 2: the press near the red disc moves point 1 there, marked corrected.
   f.Scroll(2);
