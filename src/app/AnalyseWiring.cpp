@@ -14,6 +14,7 @@
 #include "app/ExportWiring.h"
 #include "app/FrameDisplay.h"
 #include "app/FrameNavigation.h"
+#include "app/HandCorrections.h"
 #include "app/LoadedVideo.h"
 #include "app/MarkerColours.h"
 #include "app/PickingWiring.h"
@@ -101,11 +102,6 @@ class RunningWindow {
   bool pointsEnabled_;
 };
 
-bool HasCorrectedRow(const Trajectory& trajectory) {
-  return std::any_of(trajectory.begin(), trajectory.end(),
-                     [](const TrackedPoint& point) { return point.corrected; });
-}
-
 // True when an analysis of frames first..last, a range of at least one frame, found no
 // marker in any frame: every row of its trajectories was kept from before or put there
 // by hand.
@@ -181,7 +177,7 @@ void AnalyseWiring::Run() {
     // The markers are those picked so far: a press still armed to add one adds none now.
     picks_.Disarm();
     trajectories_.resize(static_cast<std::size_t>(picks_.Count()));
-    if (picks_.Count() == 1 && !HasCorrectedRow(trajectories_.front())) {
+    if (picks_.Count() == 1 && !AnyCorrected(trajectories_)) {
       // The start point is the live search centre: a press during the analysis moves it.
       tracking::AnalysisOutcome one =
           tracking::RunAnalysis(screen_, capture_.start, Reference(), first, last, hooks);
@@ -215,13 +211,14 @@ void AnalyseWiring::Run() {
 tracking::MarkersOutcome AnalyseWiring::RunMarkers(std::int16_t first, std::int16_t last,
                                                    const tracking::AnalysisHooks& hooks) {
   std::vector<picking::AddedMarker>& added = picks_.Added();
+  const bool resuming = AnyCorrected(trajectories_);
   std::vector<tracking::MarkerToFollow> markers;
   markers.reserve(trajectories_.size());
   for (std::size_t k = 0; k < trajectories_.size(); ++k) {
     // Each start is its marker's live search centre, as point 1's always was.
     PixelPoint& centre = k == 0 ? capture_.start : added[k - 1].start;
     const ReferenceColour& colour = k == 0 ? Reference() : added[k - 1].colour;
-    tracking::MarkerPlan plan = tracking::PlanAnalysis(trajectories_[k], centre, first);
+    tracking::MarkerPlan plan = PlanMarker(trajectories_[k], centre, first, resuming);
     centre = plan.centre;
     markers.push_back({&centre, &colour, std::move(plan.kept), std::move(plan.corrections)});
   }
@@ -231,14 +228,11 @@ tracking::MarkersOutcome AnalyseWiring::RunMarkers(std::int16_t first, std::int1
 void AnalyseWiring::WriteWorkbook() {
   // The frame with the trajectories, once an analysis or a correction drew them.
   const QByteArray picture = PngOf(display_.View().Overlay());
-  std::vector<Trajectory> further;
-  for (int k = 1; k < picks_.Count(); ++k)
-    further.push_back(static_cast<std::size_t>(k) < trajectories_.size() ? trajectories_[k]
-                                                                         : Trajectory{});
-  exporter_.ExportWorkbook({MeasurementOf(video_, capture_, trajectories_.front(),
-                                          display_.ShownOrigin(), std::move(further)),
-                            {picking_.distanceText(), picking_.confirmedDistance(), QLocale()},
-                            picture});
+  exporter_.ExportWorkbook(
+      {MeasurementOf(video_, capture_, trajectories_.front(), display_.ShownOrigin(),
+                     FurtherPoints(trajectories_, picks_.Count())),
+       {picking_.distanceText(), picking_.confirmedDistance(), QLocale()},
+       picture});
 }
 
 const ReferenceColour& AnalyseWiring::Reference() const {

@@ -34,12 +34,12 @@ class MarkerPicks;
 // shown at the end (FrameDisplay::ShowTrajectories), then hands them and that picture to
 // the workbook. The added markers of `picks` are followed in the same pass, each from its
 // own start with its own colour. Each marker is planned from its trajectory so far
-// (tracking::PlanAnalysis): once the user put one of its rows right by hand, the rows
-// before the scroll bar's frame are kept and the search goes on from the last of them;
-// one marker without a corrected row is analysed exactly as it always was. While it runs,
-// the windows stay live; "Analyse", "Choix Avi" and the "Points" menu are refused, Échap
-// in `window` stops the analysis (the workbook then holds what was found so far) and
-// closing `window` ends it without a workbook.
+// (PlanMarker): once the user put a row right by hand, every marker's rows before the
+// scroll bar's frame are kept and its search goes on from the last of them, the hand rows
+// applied again; one marker without a corrected row is analysed exactly as it always was. While it
+// runs, the windows stay live; "Analyse", "Choix Avi" and the "Points" menu are refused, Échap in
+// `window` stops the analysis (the workbook then holds what was found so far) and closing `window`
+// ends it without a workbook.
 class AnalyseWiring {
  public:
   // `picking` gives the colour followed and the scale dialog's distance; `exporter`

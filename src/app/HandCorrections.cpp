@@ -15,6 +15,29 @@ std::vector<int> PressedMarkers(const std::vector<Trajectory>& trajectories,
   return tracking::MarkersNear(where, press);
 }
 
+tracking::MarkerPlan PlanMarker(const Trajectory& trajectory, PixelPoint start, std::int16_t first,
+                                bool resuming) {
+  const bool corrected = std::any_of(trajectory.begin(), trajectory.end(),
+                                     [](const TrackedPoint& row) { return row.corrected; });
+  if (!resuming || corrected)
+    return tracking::PlanAnalysis(trajectory, start, first);
+  tracking::MarkerPlan plan{start, {}, {}};
+  for (const TrackedPoint& row : trajectory) {
+    if (row.frame >= first)
+      break;
+    plan.kept.push_back(row);
+  }
+  if (!plan.kept.empty())
+    plan.centre = plan.kept.back().position;
+  return plan;
+}
+
+bool AnyCorrected(const std::vector<Trajectory>& trajectories) {
+  return std::any_of(trajectories.begin(), trajectories.end(), [](const Trajectory& t) {
+    return std::any_of(t.begin(), t.end(), [](const TrackedPoint& row) { return row.corrected; });
+  });
+}
+
 bool CorrectionHistory::UndoLast(std::vector<Trajectory>& trajectories) {
   if (records_.empty())
     return false;

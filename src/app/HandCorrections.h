@@ -16,6 +16,20 @@ namespace mobirel {
                                               const std::vector<PixelPoint>& starts,
                                               std::int16_t frame, PixelPoint press);
 
+// How an analysis from frame `first` follows a marker of the window, given its
+// trajectory so far and its start. Once the user put some marker right by hand
+// (`resuming`), the analysis goes on from where the trajectories stand: a marker with a
+// corrected row is planned as tracking::PlanAnalysis plans it, and one without keeps its
+// rows before `first` too and is searched for from the last of them (from `start` when
+// there is none), so that putting one marker right neither drops the others' rows nor
+// sends their search to where the last analysis left it. Otherwise every marker is
+// analysed as a first analysis is (tracking::PlanAnalysis).
+[[nodiscard]] tracking::MarkerPlan PlanMarker(const Trajectory& trajectory, PixelPoint start,
+                                              std::int16_t first, bool resuming);
+
+// True when some row of `trajectories` was put there by hand.
+[[nodiscard]] bool AnyCorrected(const std::vector<Trajectory>& trajectories);
+
 // The hand corrections made to the window's trajectories since they were last analysed,
 // undone one by one, the last first.
 class CorrectionHistory {

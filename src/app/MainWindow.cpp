@@ -232,12 +232,8 @@ bool MainWindow::ShowFrame(int n) {
 }
 
 Measurement MainWindow::CurrentMeasurement() const {
-  std::vector<Trajectory> further;
-  for (int k = 1; k < picks_.Count(); ++k)
-    further.push_back(static_cast<std::size_t>(k) < trajectories_.size() ? trajectories_[k]
-                                                                         : Trajectory{});
   return MeasurementOf(video_, capture_, trajectories_.front(), display_->ShownOrigin(),
-                       std::move(further));
+                       FurtherPoints(trajectories_, picks_.Count()));
 }
 
 std::optional<FrameSize> MainWindow::FrameRoom() const {

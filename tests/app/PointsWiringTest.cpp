@@ -409,8 +409,6 @@ TEST(PointsWiring, AnAnalysisAfterACorrectionKeepsTheRowsBeforeAndFollowsFromIt)
   ASSERT_TRUE(f.RowAt(0, 3));
   for (int n = 4; n < 9; ++n)
     EXPECT_FALSE(f.RowAt(0, n).has_value() && f.RowAt(0, n)->position == f.OnScreen(jumped(n)));
-  const Trajectory green = f.form->trajectories()[1];
-
   // Put right on frame 4, then analysed from frame 5.
   f.form->CorrectPointAction()->trigger();
   f.Scroll(4);
@@ -424,9 +422,11 @@ TEST(PointsWiring, AnAnalysisAfterACorrectionKeepsTheRowsBeforeAndFollowsFromIt)
     EXPECT_EQ(f.RowAt(0, n)->position, f.OnScreen(jumped(n)));
     EXPECT_EQ(f.RowAt(0, n)->corrected, n == 4);
   }
-  // Point 2 had no correction: searched again from its start on frame 5 on, it finds the
-  // same rows there.
-  EXPECT_EQ(f.RowAt(1, 5)->position, f.OnScreen(GreenAt(5)));
+  // Point 2 had no correction: its rows before frame 5 are kept, and it is followed on
+  // from the last of them, although the first analysis left its start on frame 8.
+  EXPECT_EQ(f.form->trajectories()[1].size(), 9u);
+  for (int n = 0; n < 9; ++n)
+    EXPECT_EQ(f.RowAt(1, n)->position, f.OnScreen(GreenAt(n))) << n;
   // The analysis made the trajectories again: nothing is left to undo one by one.
   EXPECT_EQ(f.form->pointsWiring().History().Size(), 0u);
 
