@@ -1,5 +1,7 @@
-// Time to write a workbook of 20,000 tracked positions, against the same rows as CSV.
-// Prints both times (best of a few runs) and their ratio. Goal: the workbook under 1 s.
+// Time to write a workbook of 20,000 tracked positions, against the same rows as CSV;
+// then the same for four markers of 20,000 positions each (four point sheets and the
+// sheet of every point). Prints the times (best of a few runs) and their ratios. Goal:
+// the one-marker workbook under 1 s, the four-marker one under 4 s.
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -9,6 +11,7 @@
 #include <fstream>
 
 #include "export/CsvWriter.h"
+#include "export/PointsResults.h"
 #include "export/WorkbookExport.h"
 #include "export/XlsxSpreadsheet.h"
 
@@ -24,18 +27,27 @@ class NoLauncher final : public ProgramLauncher {
   bool StartDetached(const QString&, const QStringList&) override { return false; }
 };
 
-Measurement Throw() {
-  Measurement measurement;
-  measurement.timing.frameRate = 25.0;
-  measurement.scale = {{0, 0}, {300, 400}};
-  measurement.trajectory.reserve(kMaxPoints);
+// kMaxPoints positions on a Lissajous curve, shifted by `phase`.
+Trajectory Path(double phase) {
+  Trajectory trajectory;
+  trajectory.reserve(kMaxPoints);
   for (int i = 1; i <= kMaxPoints; ++i) {
-    const double t = i / 25.0;
+    const double t = i / 25.0 + phase;
     const PixelPoint position = {
         static_cast<std::int16_t>(std::lround(500 + 400 * std::sin(t))),
         static_cast<std::int16_t>(std::lround(500 + 300 * std::cos(1.3 * t)))};
-    measurement.trajectory.push_back({position, static_cast<std::int16_t>(i)});
+    trajectory.push_back({position, static_cast<std::int16_t>(i)});
   }
+  return trajectory;
+}
+
+Measurement Throw(int markers = 1) {
+  Measurement measurement;
+  measurement.timing.frameRate = 25.0;
+  measurement.scale = {{0, 0}, {300, 400}};
+  measurement.trajectory = Path(0.0);
+  for (int point = 1; point < markers; ++point)
+    measurement.furtherPoints.push_back(Path(0.5 * point));
   return measurement;
 }
 
@@ -74,7 +86,21 @@ int main(int argc, char** argv) {
     std::ofstream out(QFile::encodeName(dir.filePath("rows.csv")).toStdString(), std::ios::binary);
     return WriteCsv(out, ComputeKinematics(measurement, {}));
   });
-  if (workbook < 0 || csv < 0) {
+
+  const Measurement four = Throw(kMaxMarkers);
+  qint64 fourBytes = 0;
+  const double fourWorkbook = BestSeconds(kRuns, [&] {
+    XlsxApplicationFactory factory(dir.path(), launcher);
+    const ExportResult result = ExportWorkbook(four, {}, factory);
+    fourBytes = QFileInfo(result.file).size();
+    return result.status == ExportStatus::NotOpened;
+  });
+  const double fourCsv = BestSeconds(kRuns, [&] {
+    std::ofstream out(QFile::encodeName(dir.filePath("points.csv")).toStdString(),
+                      std::ios::binary);
+    return WritePointsCsv(out, ComputePointsKinematics(four, {}));
+  });
+  if (workbook < 0 || csv < 0 || fourWorkbook < 0 || fourCsv < 0) {
     std::fprintf(stderr, "writing failed\n");
     return 1;
   }
@@ -83,5 +109,10 @@ int main(int argc, char** argv) {
               static_cast<long long>(workbookBytes), workbook < 1.0 ? "" : "  [goal: under 1 s]");
   std::printf("csv:           %.3f s\n", csv);
   std::printf("ratio xlsx/csv: %.1f\n", workbook / csv);
+  std::printf("four markers, %d rows each:\n", kMaxPoints);
+  std::printf("xlsx workbook: %.3f s (%lld bytes)%s\n", fourWorkbook,
+              static_cast<long long>(fourBytes), fourWorkbook < 4.0 ? "" : "  [goal: under 4 s]");
+  std::printf("csv:           %.3f s\n", fourCsv);
+  std::printf("ratio four/one marker workbook: %.1f\n", fourWorkbook / workbook);
   return 0;
 }

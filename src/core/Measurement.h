@@ -100,6 +100,10 @@ struct Measurement {
   // The positions of the added points 2 .. kMaxMarkers, in order; empty when one marker
   // was followed, and the results are then exactly those of point 1.
   std::vector<Trajectory> furtherPoints{};
+  // The frame the times count from, when it is not the trajectory's first: with several
+  // markers, the first frame where any of them was found, so that every point's times
+  // agree. Empty: the first entry's frame.
+  std::optional<std::int16_t> timeOrigin{};
 };
 
 }  // namespace mobirel

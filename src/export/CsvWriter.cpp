@@ -7,10 +7,7 @@
 
 namespace mobirel::exporting {
 
-namespace {
-
-// RFC 4180: a field holding a comma, a quote or a line break is quoted, quotes doubled.
-std::string Field(std::string_view text) {
+std::string CsvField(std::string_view text) {
   if (text.find_first_of(",\"\r\n") == std::string_view::npos)
     return std::string(text);
   std::string quoted = "\"";
@@ -23,13 +20,15 @@ std::string Field(std::string_view text) {
   return quoted;
 }
 
+namespace {
+
 std::string ErrorField(SheetError error) {
   return SheetErrorText(error).toStdString();
 }
 
-// Up to 15 significant digits, as a spreadsheet shows a number: the rounding noise of a
-// difference quotient (1.999999999999999) reads as the 2 it stands for.
-std::string Number(double value) {
+}  // namespace
+
+std::string CsvNumber(double value) {
   if (!std::isfinite(value))
     return ErrorField(SheetError::Number);
   char buffer[32];
@@ -38,12 +37,14 @@ std::string Number(double value) {
   return ec == std::errc{} ? std::string(buffer, end) : ErrorField(SheetError::Number);
 }
 
+namespace {
+
 std::string Computed(const std::optional<SheetNumber>& value) {
   if (!value)
     return {};
   if (const auto* error = std::get_if<SheetError>(&*value))
     return ErrorField(*error);
-  return Number(std::get<double>(*value));
+  return CsvNumber(std::get<double>(*value));
 }
 
 }  // namespace
@@ -52,14 +53,14 @@ void WriteCsvHeader(std::ostream& out) {
   for (std::size_t column = 0; column < kHeaderTexts.size(); ++column) {
     if (column > 0)
       out << ',';
-    out << Field(kHeaderTexts[column].toStdString());
+    out << CsvField(kHeaderTexts[column].toStdString());
   }
   out << "\r\n";
 }
 
 void WriteCsvRow(std::ostream& out, const KinematicsRow& row) {
-  out << Number(row.time) << ',' << row.x << ',' << row.y << ',' << Number(row.xMetres) << ','
-      << Number(row.yMetres) << ',' << Computed(row.vx) << ',' << Computed(row.vy) << ','
+  out << CsvNumber(row.time) << ',' << row.x << ',' << row.y << ',' << CsvNumber(row.xMetres) << ','
+      << CsvNumber(row.yMetres) << ',' << Computed(row.vx) << ',' << Computed(row.vy) << ','
       << Computed(row.ax) << ',' << Computed(row.ay) << "\r\n";
 }
 

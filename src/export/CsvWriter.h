@@ -1,6 +1,8 @@
 #pragma once
 
 #include <ostream>
+#include <string>
+#include <string_view>
 
 #include "export/Kinematics.h"
 
@@ -12,6 +14,12 @@ namespace mobirel::exporting {
 // computed results, empty where the workbook has no formula, and an error's text
 // ("#DIV/0!") where the workbook shows one.
 void WriteCsvHeader(std::ostream& out);
+// RFC 4180: a field holding a comma, a quote or a line break is quoted, quotes doubled.
+[[nodiscard]] std::string CsvField(std::string_view text);
+// Up to 15 significant digits, as a spreadsheet shows a number: the rounding noise of a
+// difference quotient (1.999999999999999) reads as the 2 it stands for; "#NUM!" for a
+// value no cell can hold.
+[[nodiscard]] std::string CsvNumber(double value);
 void WriteCsvRow(std::ostream& out, const KinematicsRow& row);
 // Header and all rows; false when the stream failed.
 [[nodiscard]] bool WriteCsv(std::ostream& out, const Kinematics& kinematics);

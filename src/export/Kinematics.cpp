@@ -5,6 +5,7 @@
 
 #include "core/NumberText.h"
 #include "core/ShownPicture.h"
+#include "export/PointsResults.h"
 #include "export/ReadoutTimes.h"
 
 namespace mobirel::exporting {
@@ -73,13 +74,13 @@ SheetNumber CentralDifference(const SheetNumber& after, const SheetNumber& befor
   return Divide(Subtract(after, before), Subtract(Operand(timeAfter), Operand(timeBefore)));
 }
 
-// The frame offsets of the first n entries from the first one, when they increase
-// strictly; the row offsets otherwise.
-std::vector<int> FrameOffsets(const Trajectory& trajectory, std::size_t n) {
+// The frame offsets of the first n entries from `origin`, when they increase strictly;
+// the row offsets otherwise.
+std::vector<int> FrameOffsets(const Trajectory& trajectory, std::size_t n, int origin) {
   std::vector<int> offsets(n);
   bool increasing = true;
   for (std::size_t i = 0; i < n; ++i) {
-    offsets[i] = trajectory[i].frame - trajectory[0].frame;
+    offsets[i] = trajectory[i].frame - origin;
     if (i > 0 && offsets[i] <= offsets[i - 1])
       increasing = false;
   }
@@ -90,38 +91,64 @@ std::vector<int> FrameOffsets(const Trajectory& trajectory, std::size_t n) {
   return offsets;
 }
 
-// The times of the first n entries counted in frames at `frameRate` from the first entry.
-std::vector<double> FrameCountTimes(const Trajectory& trajectory, std::size_t n, double frameRate) {
-  const std::vector<int> offsets = FrameOffsets(trajectory, n);
+// The times of the first n entries counted in frames at `frameRate` from `origin`.
+std::vector<double> FrameCountTimes(const Trajectory& trajectory, std::size_t n, double frameRate,
+                                    int origin) {
+  const std::vector<int> offsets = FrameOffsets(trajectory, n, origin);
   std::vector<double> times(n);
   for (std::size_t i = 0; i < n; ++i)
     times[i] = offsets[i] / frameRate;
   return times;
 }
 
-// The times of the first n entries as the video gives them, from the first entry's.
+// The times of the first n entries as the video gives them, from the time of `origin`.
 std::vector<double> PresentationTimes(const Trajectory& trajectory, std::size_t n,
-                                      const std::vector<double>& positionTimes) {
+                                      const std::vector<double>& positionTimes, int origin) {
   std::vector<double> times(n);
   if (n == 0)
     return times;
-  const double start = positionTimes[static_cast<std::size_t>(trajectory[0].frame)];
+  const double start = positionTimes[static_cast<std::size_t>(origin)];
   for (std::size_t i = 0; i < n; ++i)
     times[i] = positionTimes[static_cast<std::size_t>(trajectory[i].frame)] - start;
   return times;
 }
 
-// The time column of the first n entries, slow motion included.
-std::vector<double> EntryTimes(const Measurement& measurement, std::size_t n, double frameRate) {
+// The frame the times count from: the measurement's time origin when it lies where the
+// times can count from it (within the video's times when those are used), else the first
+// entry's frame.
+int TimeOriginFrame(const Measurement& measurement, bool positionTimes) {
   const Trajectory& trajectory = measurement.trajectory;
+  const int first = trajectory.empty() ? 0 : trajectory.front().frame;
+  if (!measurement.timeOrigin)
+    return first;
+  const int origin = *measurement.timeOrigin;
+  if (positionTimes &&
+      (origin < 0 || origin >= static_cast<std::int64_t>(measurement.timing.positionTimes.size())))
+    return first;
+  return origin;
+}
+
+// The time column of the first n entries, slow motion included, before any readout.
+std::vector<double> PictureTimes(const Measurement& measurement, std::size_t n, double frameRate) {
+  const Trajectory& trajectory = measurement.trajectory;
+  const bool positionTimes = UsesPositionTimes(trajectory, measurement.timing);
+  const int origin = TimeOriginFrame(measurement, positionTimes);
   std::vector<double> times =
-      UsesPositionTimes(trajectory, measurement.timing)
-          ? PresentationTimes(trajectory, n, measurement.timing.positionTimes)
-          : FrameCountTimes(trajectory, n, frameRate);
+      positionTimes ? PresentationTimes(trajectory, n, measurement.timing.positionTimes, origin)
+                    : FrameCountTimes(trajectory, n, frameRate, origin);
   if (const std::optional<double> factor = SlowMotionFactor(measurement.timing)) {
     for (double& time : times)
       time *= *factor;
   }
+  return times;
+}
+
+// The time column of the first n entries: the pictures' times, each moved by its
+// position's row on the sensor when a readout corrects them.
+std::vector<double> EntryTimes(const Measurement& measurement,
+                               const std::vector<double>& pictures) {
+  const Trajectory& trajectory = measurement.trajectory;
+  const std::size_t n = pictures.size();
   // The readout is real time: it is added to the times once they are real.
   if (const std::optional<double> readout = ReadoutCorrection(measurement)) {
     std::vector<double> rows(n);
@@ -130,9 +157,9 @@ std::vector<double> EntryTimes(const Measurement& measurement, std::size_t n, do
           StoredRow(*measurement.shown,
                     static_cast<double>(trajectory[i].position.x - measurement.shownOrigin.x),
                     static_cast<double>(trajectory[i].position.y - measurement.shownOrigin.y));
-    times = ReadoutTimes(times, rows, measurement.shown->stored.height, *readout);
+    return ReadoutTimes(pictures, rows, measurement.shown->stored.height, *readout);
   }
-  return times;
+  return pictures;
 }
 
 // The time and position columns of every entry, at most kMaxPoints of them: a
@@ -141,18 +168,23 @@ std::vector<KinematicsRow> PositionRows(const Measurement& measurement, double f
                                         double pixelsPerMetre) {
   const Trajectory& trajectory = measurement.trajectory;
   const std::size_t n = std::min(trajectory.size(), static_cast<std::size_t>(kMaxPoints));
-  const std::vector<double> times = EntryTimes(measurement, n, frameRate);
+  const std::vector<double> pictures = PictureTimes(measurement, n, frameRate);
+  const std::vector<double> times = EntryTimes(measurement, pictures);
   std::vector<KinematicsRow> rows(n);
   for (std::size_t i = 0; i < n; ++i) {
     KinematicsRow& row = rows[i];
     const PixelPoint point = trajectory[i].position;
     row.sheetRow = static_cast<int>(i) + 3;
     row.time = times[i];
+    row.pictureTime = pictures[i];
     row.x = point.x;
     row.y = point.y;
     row.xMetres = point.x / pixelsPerMetre;
     row.yMetres = point.y / pixelsPerMetre;
-    row.doubtful = trajectory[i].doubtful;
+    // A position put right by hand is the user's, never the tracker's doubt.
+    row.corrected = trajectory[i].corrected;
+    row.doubtful = trajectory[i].doubtful && !row.corrected;
+    row.frame = trajectory[i].frame;
   }
   return rows;
 }
@@ -275,9 +307,20 @@ QString DoubtfulPointsNoteText(int count) {
 
 int DoubtfulPoints(const Trajectory& trajectory) {
   const std::size_t n = std::min(trajectory.size(), static_cast<std::size_t>(kMaxPoints));
+  return static_cast<int>(
+      std::count_if(trajectory.begin(), trajectory.begin() + static_cast<std::ptrdiff_t>(n),
+                    [](const TrackedPoint& point) { return point.doubtful && !point.corrected; }));
+}
+
+QString CorrectedPointsNoteText(int count) {
+  return QStringLiteral("%1 points corrigés").arg(count);
+}
+
+int CorrectedPoints(const Trajectory& trajectory) {
+  const std::size_t n = std::min(trajectory.size(), static_cast<std::size_t>(kMaxPoints));
   return static_cast<int>(std::count_if(trajectory.begin(),
                                         trajectory.begin() + static_cast<std::ptrdiff_t>(n),
-                                        [](const TrackedPoint& point) { return point.doubtful; }));
+                                        [](const TrackedPoint& point) { return point.corrected; }));
 }
 
 QString FrameNotes(const Measurement& measurement) {
@@ -295,6 +338,8 @@ QString FrameNotes(const Measurement& measurement) {
     AddNote(notes, ReducedFramesNoteText(*measurement.reducedTo));
   if (const int doubtful = DoubtfulPoints(measurement.trajectory); doubtful > 0)
     AddNote(notes, DoubtfulPointsNoteText(doubtful));
+  if (const int corrected = CorrectedPoints(measurement.trajectory); corrected > 0)
+    AddNote(notes, CorrectedPointsNoteText(corrected));
   return notes;
 }
 

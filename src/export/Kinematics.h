@@ -29,7 +29,8 @@ inline const std::array<QString, 9> kHeaderTexts = {QStringLiteral("Temps(s)"),
                                                     QStringLiteral("Ax(m/s²)"),
                                                     QStringLiteral("Ay (m/s²)")};
 
-// Column J of the sheet, only when some row is doubtful: its header and each such row's text.
+// Column J of the sheet, only when some row is doubtful or corrected: its header and a
+// doubtful row's text (a corrected row's is kCorrectedText, export/PointsResults.h).
 inline const QString kRemarkHeaderText = QStringLiteral("Remarque");
 inline const QString kDoubtfulText = QStringLiteral("douteux");
 
@@ -47,6 +48,9 @@ struct ExportInputs {
 struct KinematicsRow {
   int sheetRow = 0;
   double time = 0.0;
+  // The time of the row's picture: `time` before a readout moves it by the position's row
+  // on the sensor; the same for every point seen in that picture.
+  double pictureTime = 0.0;
   std::int16_t x = 0;
   std::int16_t y = 0;
   double xMetres = 0.0;
@@ -100,7 +104,11 @@ struct Kinematics {
 // "N points douteux": how many positions the tracker marked doubtful.
 [[nodiscard]] QString DoubtfulPointsNoteText(int count);
 
-// The positions of the trajectory (within the kMaxPoints written) marked doubtful.
+// "N points corrigés": how many positions the user put right by hand.
+[[nodiscard]] QString CorrectedPointsNoteText(int count);
+
+// The positions of the trajectory (within the kMaxPoints written) marked doubtful and not
+// put right by hand.
 [[nodiscard]] int DoubtfulPoints(const Trajectory& trajectory);
 
 // The factor every time is multiplied by for a slow-motion clip: frameRate / captureRate
@@ -120,15 +128,16 @@ struct Kinematics {
 // F1's text: the notes that apply, in this order, joined by a space: the forced-rate note
 // (kFrameRateNoteText), the variable-rate note when the times are the video's own, the
 // capture rate when it scales the times, the readout when it corrects them
-// (ReadoutNoteText), the reduced frame size, and the count of doubtful positions; empty
-// for none.
+// (ReadoutNoteText), the reduced frame size, the count of doubtful positions and that of
+// the corrected ones; empty for none.
 [[nodiscard]] QString FrameNotes(const Measurement& measurement);
 
 // The results of a measurement. When the video keeps each picture's time
-// (UsesPositionTimes), an entry's time is its position's time minus the first entry's.
-// Otherwise times count video frames from the first tracked one at the frame rate, so
-// frames without a find leave a gap in time; when the recorded frame numbers do not
-// increase strictly, times count rows instead; a frame rate of 0 counts as 1
+// (UsesPositionTimes), an entry's time is its position's time minus the first entry's,
+// or the time origin's (Measurement::timeOrigin) when that is one of the video's times.
+// Otherwise times count video frames from the first tracked one, or the time origin, at
+// the frame rate, so frames without a find leave a gap in time; when the recorded frame
+// numbers do not increase strictly, times count rows instead; a frame rate of 0 counts as 1
 // (UsableFrameRate). Either way the times are then multiplied by SlowMotionFactor when
 // there is one, and then, with a ReadoutCorrection, each is moved by its position's row
 // on the sensor (StoredRow of the position less shownOrigin) as ReadoutTimes says.

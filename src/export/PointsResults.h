@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -20,15 +22,42 @@ inline const QString kAllPointsSheetName = QStringLiteral("Tous les points");
 // The positions of `trajectory` (within the kMaxPoints written) put there by hand.
 [[nodiscard]] int CorrectedPoints(const Trajectory& trajectory);
 
+// How many markers the measurement follows: point 1 and its further points, at most
+// kMaxMarkers.
+[[nodiscard]] int MarkerCount(const Measurement& measurement);
+
+// The first frame where any marker was found (within the kMaxPoints written of each);
+// empty when none was.
+[[nodiscard]] std::optional<std::int16_t> FirstFrameOfAnyMarker(const Measurement& measurement);
+
 // The measurement of marker `point` alone (0 for point 1): its trajectory in place of
 // point 1's, no further points. With several markers the times of every point count from
-// the first frame where any marker was found, so that the points' times agree.
+// the first frame where any marker was found (Measurement::timeOrigin, unless one is set
+// already), so that the points' times agree. With one marker, the measurement itself. A
+// point beyond MarkerCount has an empty trajectory.
 [[nodiscard]] Measurement PointMeasurement(const Measurement& measurement, int point);
 
 // The results of every marker, point 1 first; with one marker exactly
 // {ComputeKinematics(measurement, inputs)}.
 [[nodiscard]] std::vector<Kinematics> ComputePointsKinematics(const Measurement& measurement,
                                                               const ExportInputs& inputs);
+
+// One line of the points side by side: a frame where some point was found, its
+// picture's time (KinematicsRow::pictureTime, without a readout's shift, which differs
+// per point), and each point's row in that frame, null where that point was not found.
+struct PointsLine {
+  std::int16_t frame = 0;
+  double time = 0.0;
+  std::vector<const KinematicsRow*> rows;
+};
+
+// The lines of every frame where any point was found, in frame order; each row of every
+// point stands on exactly one line. The rows point into `points`.
+[[nodiscard]] std::vector<PointsLine> PointsLines(const std::vector<Kinematics>& points);
+
+// The header of point k's (from 1) column `header` of the results: the text itself for
+// point 1 unless `prefixFirst`, "Pk " before it otherwise ("P2 Position x(m)").
+[[nodiscard]] QString PointHeader(int point, const QString& header, bool prefixFirst);
 
 // The CSV of every marker's results: with one marker exactly WriteCsv of it. With
 // several, "Temps(s)" then per point k the four position headers, prefixed "Pk " from

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "export/PointsResults.h"
+
 namespace mobirel::exporting {
 
 namespace {
@@ -57,14 +59,17 @@ std::vector<SheetCell> SheetCells(const Kinematics& kinematics) {
     AddFormula(cells, 'H', 'F', r, row.ax);
     AddFormula(cells, 'I', 'G', r, row.ay);
   }
-  // The remark column is there only when it says something: a sheet without doubtful
-  // positions stays as it always was.
-  const auto doubtful = [](const KinematicsRow& row) { return row.doubtful; };
-  if (std::any_of(kinematics.rows.begin(), kinematics.rows.end(), doubtful)) {
+  // The remark column is there only when it says something: a sheet without doubtful or
+  // corrected positions stays as it always was.
+  const auto remarked = [](const KinematicsRow& row) { return row.doubtful || row.corrected; };
+  if (std::any_of(kinematics.rows.begin(), kinematics.rows.end(), remarked)) {
     cells.push_back({Address('J', 2), kRemarkHeaderText});
-    for (const KinematicsRow& row : kinematics.rows)
-      if (row.doubtful)
+    for (const KinematicsRow& row : kinematics.rows) {
+      if (row.corrected)
+        cells.push_back({Address('J', row.sheetRow), kCorrectedText});
+      else if (row.doubtful)
         cells.push_back({Address('J', row.sheetRow), kDoubtfulText});
+    }
   }
   return cells;
 }

@@ -18,8 +18,8 @@ struct SheetCell {
 
 // Every cell of the results sheet in the order it is written: A1, A2 to I2, the notes on
 // times, frames and positions in F1 when any applies (Kinematics::note), then per data row
-// A to E and the formulas of F to I; then, only when some row is doubtful, "Remarque" in J2
-// and "douteux" in column J of each doubtful row.
+// A to E and the formulas of F to I; then, only when some row is doubtful or corrected,
+// "Remarque" in J2 and "douteux" or "corrigé" in column J of each such row.
 [[nodiscard]] std::vector<SheetCell> SheetCells(const Kinematics& kinematics);
 
 // The chart of x and y in metres against time beside the data; none without data rows.

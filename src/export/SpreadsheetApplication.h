@@ -10,11 +10,16 @@
 namespace mobirel::exporting {
 
 // A scatter chart of one or more value columns against a column of x values, over the
-// sheet rows firstRow..lastRow, its top-left corner at the cell `anchor`.
+// sheet rows firstRow..lastRow, its top-left corner at the cell `anchor`. Empty cells
+// leave a gap in their series.
 struct ScatterChart {
   struct Series {
     char column = 'A';
     int nameRow = 0;  // the row of the cell holding the series' name
+    // The series' own column of x values; 0: the chart's xColumn.
+    char xColumn = 0;
+    // The series' name as a text; when empty, the cell in nameRow names it.
+    QString name{};
   };
   QString title;
   QString xAxisTitle;
@@ -24,6 +29,8 @@ struct ScatterChart {
   int firstRow = 0;
   int lastRow = 0;
   QString anchor;
+  // The y axis runs down, as the screen's y does: a trajectory looks as it was filmed.
+  bool yReversed = false;
 };
 
 // A PNG picture laid over the sheet, its top-left corner at the cell `anchor`, shown at
@@ -56,6 +63,9 @@ class Workbook {
   virtual ~Workbook() = default;
   // The workbook's first sheet, owned by the workbook; null when it has none.
   [[nodiscard]] virtual Worksheet* FirstSheet() = 0;
+  // A new sheet named `name` after the others, owned by the workbook; null when the
+  // workbook cannot take it (a name already used, or one a sheet cannot bear).
+  [[nodiscard]] virtual Worksheet* AddSheet(const QString& name) = 0;
 };
 
 enum class ExportStatus {

@@ -1,9 +1,55 @@
 #include "export/WorkbookExport.h"
 
+#include "export/AllPointsSheet.h"
 #include "export/MotionFit.h"
+#include "export/PointsResults.h"
 #include "export/SheetLayout.h"
 
 namespace mobirel::exporting {
+
+namespace {
+
+[[nodiscard]] bool WriteCells(Worksheet& sheet, const std::vector<SheetCell>& cells) {
+  for (const SheetCell& cell : cells) {
+    if (!sheet.SetValue(cell.address, cell.value))
+      return false;
+  }
+  return true;
+}
+
+[[nodiscard]] bool SetWidths(Worksheet& sheet, const std::vector<ColumnWidth>& widths) {
+  for (const ColumnWidth& width : widths) {
+    if (!sheet.SetColumnWidth(width.column, width.width))
+      return false;
+  }
+  return true;
+}
+
+[[nodiscard]] bool AddChart(Worksheet& sheet, const std::optional<ScatterChart>& chart) {
+  return !chart || sheet.AddChart(*chart);
+}
+
+// One point's sheet: its data, the fitted model, the widths, the headers kept in view,
+// the velocity and the motion charts, then the trajectory picture when there is one.
+[[nodiscard]] bool WritePointSheet(Worksheet& sheet, const Kinematics& kinematics,
+                                   const QByteArray& trajectoryPng) {
+  if (!WriteCells(sheet, SheetCells(kinematics)) ||
+      !WriteCells(sheet, ModelCells(kinematics, FitMotion(kinematics))) ||
+      !SetWidths(sheet, ColumnWidths()) || !sheet.FreezeTopRows(kFrozenRows) ||
+      !AddChart(sheet, VelocityChart(kinematics)) || !AddChart(sheet, MotionChart(kinematics)))
+    return false;
+  const std::optional<SheetPicture> picture = TrajectoryPicture(trajectoryPng);
+  return !picture || sheet.AddPicture(*picture);
+}
+
+// The sheet of every point side by side, with their trajectories' chart.
+[[nodiscard]] bool WriteAllPointsSheet(Worksheet& sheet, const std::vector<Kinematics>& points) {
+  return WriteCells(sheet, AllPointsCells(points)) &&
+         SetWidths(sheet, AllPointsColumnWidths(static_cast<int>(points.size()))) &&
+         sheet.FreezeTopRows(kFrozenRows) && AddChart(sheet, AllPointsChart(points));
+}
+
+}  // namespace
 
 ExportResult ExportWorkbook(const Measurement& measurement, const ExportInputs& inputs,
                             SpreadsheetApplicationFactory& factory,
@@ -17,31 +63,17 @@ ExportResult ExportWorkbook(const Measurement& measurement, const ExportInputs& 
   if (!sheet)
     return {ExportStatus::NotWritten, {}};
 
-  const Kinematics kinematics = ComputeKinematics(measurement, inputs);
-  for (const SheetCell& cell : SheetCells(kinematics)) {
-    if (!sheet->SetValue(cell.address, cell.value))
-      return {ExportStatus::NotWritten, {}};
-  }
-  for (const SheetCell& cell : ModelCells(kinematics, FitMotion(kinematics))) {
-    if (!sheet->SetValue(cell.address, cell.value))
-      return {ExportStatus::NotWritten, {}};
-  }
-  for (const ColumnWidth& width : ColumnWidths()) {
-    if (!sheet->SetColumnWidth(width.column, width.width))
-      return {ExportStatus::NotWritten, {}};
-  }
-  if (!sheet->FreezeTopRows(kFrozenRows))
+  const std::vector<Kinematics> points = ComputePointsKinematics(measurement, inputs);
+  if (!WritePointSheet(*sheet, points.front(), trajectoryPng))
     return {ExportStatus::NotWritten, {}};
-  if (const std::optional<ScatterChart> chart = VelocityChart(kinematics)) {
-    if (!sheet->AddChart(*chart))
+  for (std::size_t point = 1; point < points.size(); ++point) {
+    Worksheet* further = workbook->AddSheet(PointSheetName(static_cast<int>(point) + 1));
+    if (!further || !WritePointSheet(*further, points[point], trajectoryPng))
       return {ExportStatus::NotWritten, {}};
   }
-  if (const std::optional<ScatterChart> chart = MotionChart(kinematics)) {
-    if (!sheet->AddChart(*chart))
-      return {ExportStatus::NotWritten, {}};
-  }
-  if (const std::optional<SheetPicture> picture = TrajectoryPicture(trajectoryPng)) {
-    if (!sheet->AddPicture(*picture))
+  if (points.size() > 1) {
+    Worksheet* all = workbook->AddSheet(kAllPointsSheetName);
+    if (!all || !WriteAllPointsSheet(*all, points))
       return {ExportStatus::NotWritten, {}};
   }
   return application->LetGo();

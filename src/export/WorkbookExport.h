@@ -13,8 +13,11 @@ namespace mobirel::exporting {
 // sheet, writes every cell of the data in order, then the fitted model's, sets the
 // column widths, keeps the headers in view, adds the velocity and the motion charts, then
 // the trajectory picture (TrajectoryPicture: the shown frame with the trajectory, as PNG
-// bytes) when there is one, and lets go. A frame rate of 0 counts as 1. Stops at the
-// first operation that fails.
+// bytes) when there is one. With further points, a sheet per point named PointSheetName
+// follows, laid out the same way from that point's results (PointMeasurement), then the
+// sheet kAllPointsSheetName with every point's positions side by side (AllPointsSheet.h);
+// then it lets go. A frame rate of 0 counts as 1. Stops at the first operation that
+// fails.
 [[nodiscard]] ExportResult ExportWorkbook(const Measurement& measurement,
                                           const ExportInputs& inputs,
                                           SpreadsheetApplicationFactory& factory,

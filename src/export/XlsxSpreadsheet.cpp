@@ -46,8 +46,8 @@ std::optional<CellPosition> ParseAddress(const QString& address) {
 
 class XlsxWorksheet final : public Worksheet {
  public:
-  XlsxWorksheet(lxw_workbook* workbook, lxw_worksheet* sheet)
-      : workbook_(workbook), sheet_(sheet) {}
+  XlsxWorksheet(lxw_workbook* workbook, lxw_worksheet* sheet, const QString& name)
+      : workbook_(workbook), sheet_(sheet), name_(name.toUtf8()) {}
 
   bool SetValue(const QString& address, const CellValue& value) override {
     const std::optional<CellPosition> cell = ParseAddress(address);
@@ -78,21 +78,26 @@ class XlsxWorksheet final : public Worksheet {
     lxw_chart* chart = workbook_add_chart(workbook_, LXW_CHART_SCATTER);
     if (!chart)
       return false;
-    const QByteArray sheetName = kSheetName.toUtf8();
+    const char* sheetName = name_.constData();
     const auto first = static_cast<lxw_row_t>(layout.firstRow - 1);
     const auto last = static_cast<lxw_row_t>(layout.lastRow - 1);
-    const auto xColumn = static_cast<lxw_col_t>(layout.xColumn - 'A');
     for (const ScatterChart::Series& wanted : layout.series) {
       lxw_chart_series* series = chart_add_series(chart, nullptr, nullptr);
       if (!series)
         return false;
       const auto column = static_cast<lxw_col_t>(wanted.column - 'A');
-      chart_series_set_categories(series, sheetName.constData(), first, xColumn, last, xColumn);
-      chart_series_set_values(series, sheetName.constData(), first, column, last, column);
-      if (wanted.nameRow >= 1)
-        chart_series_set_name_range(series, sheetName.constData(),
-                                    static_cast<lxw_row_t>(wanted.nameRow - 1), column);
+      const auto xColumn =
+          static_cast<lxw_col_t>((wanted.xColumn != 0 ? wanted.xColumn : layout.xColumn) - 'A');
+      chart_series_set_categories(series, sheetName, first, xColumn, last, xColumn);
+      chart_series_set_values(series, sheetName, first, column, last, column);
+      if (!wanted.name.isEmpty())
+        chart_series_set_name(series, wanted.name.toUtf8().constData());
+      else if (wanted.nameRow >= 1)
+        chart_series_set_name_range(series, sheetName, static_cast<lxw_row_t>(wanted.nameRow - 1),
+                                    column);
     }
+    if (layout.yReversed)
+      chart_axis_set_reverse(chart->y_axis);
     chart_title_set_name(chart, layout.title.toUtf8().constData());
     chart_axis_set_name(chart->x_axis, layout.xAxisTitle.toUtf8().constData());
     chart_axis_set_name(chart->y_axis, layout.yAxisTitle.toUtf8().constData());
@@ -155,6 +160,8 @@ class XlsxWorksheet final : public Worksheet {
 
   lxw_workbook* workbook_;
   lxw_worksheet* sheet_;
+  // The sheet's name as its charts' ranges name it.
+  QByteArray name_;
   std::list<QByteArray> pictures_;
   std::map<QString, lxw_format*> formats_;
 };
@@ -162,7 +169,9 @@ class XlsxWorksheet final : public Worksheet {
 class XlsxWorkbook final : public Workbook {
  public:
   XlsxWorkbook(QString path, WorkbookHandle handle, lxw_worksheet* sheet)
-      : path_(std::move(path)), handle_(std::move(handle)), sheet_(handle_.get(), sheet) {}
+      : path_(std::move(path)), handle_(std::move(handle)) {
+    sheets_.emplace_back(handle_.get(), sheet, kSheetName);
+  }
 
   // A workbook let go of before it was finished leaves no file behind.
   ~XlsxWorkbook() override {
@@ -172,7 +181,17 @@ class XlsxWorkbook final : public Workbook {
     }
   }
 
-  Worksheet* FirstSheet() override { return &sheet_; }
+  Worksheet* FirstSheet() override { return &sheets_.front(); }
+
+  Worksheet* AddSheet(const QString& name) override {
+    if (!handle_ || name.isEmpty())
+      return nullptr;
+    // The library refuses a name used before or one a sheet cannot bear.
+    lxw_worksheet* sheet = workbook_add_worksheet(handle_.get(), name.toUtf8().constData());
+    if (!sheet)
+      return nullptr;
+    return &sheets_.emplace_back(handle_.get(), sheet, name);
+  }
 
   const QString& path() const { return path_; }
 
@@ -189,7 +208,8 @@ class XlsxWorkbook final : public Workbook {
  private:
   QString path_;
   WorkbookHandle handle_;
-  XlsxWorksheet sheet_;
+  // Kept in place as sheets are added: callers hold their addresses.
+  std::list<XlsxWorksheet> sheets_;
 };
 
 class XlsxApplication final : public SpreadsheetApplication {

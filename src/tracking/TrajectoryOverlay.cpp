@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
+
+#include "tracking/FrameTracker.h"
 
 namespace mobirel::tracking {
 
@@ -59,6 +62,28 @@ PixelValue OverlayColour(PixelValue marker) {
     return FromBytes(255 - red, 255 - green, 255 - blue);
   const double luminance = 0.299 * red + 0.587 * green + 0.114 * blue;
   return luminance < 128.0 ? FromBytes(255, 255, 255) : FromBytes(0, 0, 0);
+}
+
+namespace {
+
+// The added points' own colours, bright and saturated so that they read on a wall, a
+// floor or a photograph, and apart from red (point 1's marks) and from cyan (the usual
+// overlay of a red marker): amber, chartreuse and pink.
+constexpr PixelValue kAddedPointColours[] = {0x0000AAFFu, 0x0000FF70u, 0x00C040FFu};
+constexpr int kAddedPoints = static_cast<int>(std::size(kAddedPointColours));
+
+PixelValue AddedPointColour(int point) {
+  return kAddedPointColours[static_cast<std::size_t>((point - 1) % kAddedPoints)];
+}
+
+}  // namespace
+
+PixelValue PointOverlayColour(int point, PixelValue marker) {
+  return point <= 0 ? OverlayColour(marker) : AddedPointColour(point);
+}
+
+PixelValue PointMarkColour(int point) {
+  return point <= 0 ? kMarkColour : AddedPointColour(point);
 }
 
 PixelValue ReferencePixel(const ReferenceColour& reference) {

@@ -30,11 +30,13 @@ inline constexpr int kCrossArm = 3;
 
 // The colour marker `point` (0 for point 1) is drawn in: OverlayColour(marker) for point
 // 1, as ever; a fixed colour of its own for each added point, so that two markers of
-// one hue still show apart.
+// one hue still show apart: amber (255, 170, 0) for point 2, chartreuse (112, 255, 0) for
+// point 3, pink (255, 64, 192) for point 4. They differ by at least 128 in some channel
+// from one another, from point 1's red marks and from cyan, a red marker's overlay.
 [[nodiscard]] PixelValue PointOverlayColour(int point, PixelValue marker);
 
-// The colour marker `point`'s measure marks its pixels with: kMarkColour for point 1, a
-// fixed colour of its own for each added point.
+// The colour marker `point`'s measure marks its pixels with: kMarkColour for point 1, the
+// added point's own colour (as its overlay's) for the others.
 [[nodiscard]] PixelValue PointMarkColour(int point);
 
 // The colour of the crosses at doubtful positions, drawn with a trajectory of colour

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +44,29 @@ bool ReadTruth(const QString& text, RealClip& clip) {
       if (!state || words[1].toInt() != int(clip.pictures.size()))
         return false;
       clip.pictures.push_back({number(2), {number(3), number(4)}, number(5), *state});
+    } else if (key == QLatin1String("markers")) {
+      const int count = words.value(1).toInt();
+      if (count < 1 || count > 8)
+        return false;
+      clip.markers.resize(std::size_t(count));
+    } else if (key == QLatin1String("marker_colour_at") || key == QLatin1String("reappears") ||
+               key == QLatin1String("marker")) {
+      const int k = words.value(1).toInt();
+      if (k < 1 || k > int(clip.markers.size()))
+        return false;
+      RealClip::Marker& marker = clip.markers[std::size_t(k - 1)];
+      if (key == QLatin1String("marker_colour_at")) {
+        marker.colourAt = QPoint(words.value(2).toInt(), words.value(3).toInt());
+      } else if (key == QLatin1String("reappears")) {
+        marker.reappears = words.value(2).toInt();
+      } else {
+        if (words.size() != 8)
+          return false;
+        const std::optional<BallState> state = StateNamed(words[7]);
+        if (!state || words[2].toInt() != int(marker.pictures.size()))
+          return false;
+        marker.pictures.push_back({number(3), {number(4), number(5)}, number(6), *state});
+      }
     } else if (key == QLatin1String("size")) {
       clip.size = QSize(words.value(1).toInt(), words.value(2).toInt());
     } else if (key == QLatin1String("rate")) {
@@ -59,8 +83,12 @@ bool ReadTruth(const QString& text, RealClip& clip) {
       expected = words.value(1).toInt();
     }
   }
-  return expected > 0 && int(clip.pictures.size()) == expected && clip.size.isValid() &&
-         clip.rate > 0 && clip.captureRate > 0 && clip.g > 0 && clip.pixelsPerMetre > 0;
+  const bool markersWhole =
+      std::all_of(clip.markers.begin(), clip.markers.end(),
+                  [&](const RealClip::Marker& m) { return int(m.pictures.size()) == expected; });
+  return expected > 0 && int(clip.pictures.size()) == expected && markersWhole &&
+         clip.size.isValid() && clip.rate > 0 && clip.captureRate > 0 && clip.g > 0 &&
+         clip.pixelsPerMetre > 0;
 }
 
 }  // namespace
@@ -71,6 +99,12 @@ const std::vector<std::string>& RealFootageKinds() {
       "lit_r50_mp4",         "lit_r60_mp4",    "blur_r16_mp4",          "lit_r14_hevc_mov",
       "photo_cones_r16_mp4", "street_r12_mp4", "hidden_pillar_r16_mp4", "slowmo240_flicker_r14_mp4",
       "white_exit_r16_mp4"};
+  return kinds;
+}
+
+const std::vector<std::string>& TwoMarkerKinds() {
+  static const std::vector<std::string> kinds{"two_markers_mp4", "two_markers_avi",
+                                              "two_markers_hidden_mp4"};
   return kinds;
 }
 

@@ -3,8 +3,8 @@
 // Footage of a thrown ball made the way a phone films it (tests/support/make-real-footage:
 // a lit ball with a highlight, noise, H.264 or HEVC, real photographs and street footage
 // behind, look-alikes beside the path, a pillar hiding it, a flickering slow motion, a
-// ball leaving the picture), with the ball's true centre on every picture; and how far a
-// tracked path lies from that truth.
+// ball leaving the picture), or of two balls, with each ball's true centre on every
+// picture; and how far a tracked path lies from that truth.
 
 #include <QPoint>
 #include <QPointF>
@@ -43,10 +43,24 @@ struct RealClip {
   double pixelsPerMetre = 0;
   QPoint colourAt;  // a whole pixel on the first picture's ball, where its centre is
   std::vector<TrueBall> pictures;
+  // Every marker of a clip with several (empty for one ball): the first is the ball of
+  // `colourAt` and `pictures`.
+  struct Marker {
+    QPoint colourAt;  // a whole pixel on the first picture's marker, where its centre is
+    std::vector<TrueBall> pictures;
+    // The first picture where it shows whole again after it was hidden; -1 when never hidden.
+    int reappears = -1;
+  };
+  std::vector<Marker> markers;
 };
 
-// Every kind make-real-footage writes.
+// Every kind of one ball make-real-footage writes.
 [[nodiscard]] const std::vector<std::string>& RealFootageKinds();
+
+// Every kind of two markers it writes: a red ball falling freely and a blue one gliding
+// along a line (two_markers_mp4 in H.264 MP4, two_markers_avi in Motion JPEG AVI), and
+// two_markers_hidden_mp4, where the blue one drops to a lower line behind a pillar.
+[[nodiscard]] const std::vector<std::string>& TwoMarkerKinds();
 
 // Writes the clip of that kind and its truth into folder; nullopt, with the script's
 // complaint printed on stderr, when it cannot be made.

@@ -59,11 +59,13 @@ std::vector<QStringList> ParseCsv(const QString& text) {
   return rows;
 }
 
-std::optional<QMap<QString, StoredNumber>> StoredNumbers(const QString& xlsx) {
+std::optional<QMap<QString, StoredNumber>> StoredNumbers(const QString& xlsx,
+                                                         const QString& sheet) {
   QByteArray output;
-  if (!RunProcess(QStringLiteral("python3"),
-                  {QStringLiteral(MOBIREL_TEST_SUPPORT_DIR "/sheet_numbers.py"), xlsx}, &output,
-                  60000))
+  QStringList arguments = {QStringLiteral(MOBIREL_TEST_SUPPORT_DIR "/sheet_numbers.py"), xlsx};
+  if (!sheet.isEmpty())
+    arguments << sheet;
+  if (!RunProcess(QStringLiteral("python3"), arguments, &output, 60000))
     return std::nullopt;
   QMap<QString, StoredNumber> numbers;
   for (const QString& line : QString::fromUtf8(output).split('\n', Qt::SkipEmptyParts)) {
@@ -120,32 +122,84 @@ bool WriteRecalculatingProfile(const QString& profile) {
 
 }  // namespace
 
-std::optional<std::vector<QStringList>> CalcReadBack(const QString& xlsx, const QString& workFolder,
-                                                     QString* missing) {
+namespace {
+
+// Converts the workbook to CSV with LibreOffice, in `workFolder`/csv: the first sheet into
+// "<name>.csv", or with `everySheet` each sheet into "<name>-<sheet>.csv". False when
+// soffice is missing or the profile cannot be made.
+bool ConvertToCsv(const QString& xlsx, const QString& workFolder, bool everySheet,
+                  const QString& expected, QString* missing) {
   const QString soffice = SofficeProgram();
   if (soffice.isEmpty()) {
     if (missing)
       *missing = QStringLiteral("LibreOffice (soffice) is not installed");
-    return std::nullopt;
+    return false;
   }
   const QString profile = workFolder + QStringLiteral("/profile");
   const QString out = workFolder + QStringLiteral("/csv");
   if (!WriteRecalculatingProfile(profile))
-    return std::nullopt;
-  // Comma-separated, UTF-8, numbers in full rather than as the columns show them.
-  const QString filter =
+    return false;
+  // Comma-separated, UTF-8, numbers in full rather than as the columns show them; a
+  // twelfth field of -1 asks for every sheet.
+  QString filter =
       QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,false,false");
-  QFile csv(QDir(out).filePath(QFileInfo(xlsx).completeBaseName() + ".csv"));
+  if (everySheet)
+    filter += QStringLiteral(",false,-1");
   // Under load, a first start in a new profile now and then ends, or fails, without
   // converting anything; the second start finds the profile made.
-  for (int attempt = 0; attempt < 2 && !csv.exists(); ++attempt)
+  for (int attempt = 0; attempt < 2 && !QFile::exists(QDir(out).filePath(expected)); ++attempt)
     (void)RunProcess(soffice,
                      {"-env:UserInstallation=" + QUrl::fromLocalFile(profile).toString(),
                       "--headless", "--norestore", "--convert-to", filter, "--outdir", out, xlsx},
                      nullptr, 240000);
+  return true;
+}
+
+std::optional<std::vector<QStringList>> ReadCsvFile(const QString& path) {
+  QFile csv(path);
   if (!csv.open(QIODevice::ReadOnly))
     return std::nullopt;
   return ParseCsv(QString::fromUtf8(csv.readAll()));
+}
+
+}  // namespace
+
+std::optional<std::vector<QStringList>> CalcReadBack(const QString& xlsx, const QString& workFolder,
+                                                     QString* missing) {
+  const QString name = QFileInfo(xlsx).completeBaseName() + ".csv";
+  if (!ConvertToCsv(xlsx, workFolder, false, name, missing))
+    return std::nullopt;
+  return ReadCsvFile(QDir(workFolder + QStringLiteral("/csv")).filePath(name));
+}
+
+QStringList SheetNames(const QString& xlsx) {
+  QByteArray output;
+  if (!RunProcess(QStringLiteral("python3"),
+                  {QStringLiteral(MOBIREL_TEST_SUPPORT_DIR "/sheet_numbers.py"), xlsx,
+                   QStringLiteral("--names")},
+                  &output, 60000))
+    return {};
+  return QString::fromUtf8(output).split('\n', Qt::SkipEmptyParts);
+}
+
+std::optional<QMap<QString, std::vector<QStringList>>> CalcReadBackSheets(const QString& xlsx,
+                                                                          const QString& workFolder,
+                                                                          QString* missing) {
+  const QStringList names = SheetNames(xlsx);
+  if (names.isEmpty())
+    return std::nullopt;
+  const QString base = QFileInfo(xlsx).completeBaseName();
+  if (!ConvertToCsv(xlsx, workFolder, true, base + '-' + names.back() + ".csv", missing))
+    return std::nullopt;
+  QMap<QString, std::vector<QStringList>> sheets;
+  for (const QString& name : names) {
+    std::optional<std::vector<QStringList>> rows =
+        ReadCsvFile(QDir(workFolder + QStringLiteral("/csv")).filePath(base + '-' + name + ".csv"));
+    if (!rows)
+      return std::nullopt;
+    sheets[name] = std::move(*rows);
+  }
+  return sheets;
 }
 
 }  // namespace mobirel::testing

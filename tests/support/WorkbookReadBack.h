@@ -24,8 +24,10 @@ struct StoredNumber {
   QString text;          // the <v> element's text, as written
 };
 
-// The first sheet's numeric cells by address; nullopt when the file cannot be read.
-[[nodiscard]] std::optional<QMap<QString, StoredNumber>> StoredNumbers(const QString& xlsx);
+// The numeric cells of the first sheet, or of the sheet named `sheet`, by address; nullopt
+// when the file or that sheet cannot be read.
+[[nodiscard]] std::optional<QMap<QString, StoredNumber>> StoredNumbers(const QString& xlsx,
+                                                                       const QString& sheet = {});
 
 // True when `text` is a number in the xlsx form: optional minus, digits, a dot and
 // digits, an exponent; never a comma or a grouping space.
@@ -38,6 +40,15 @@ struct StoredNumber {
 [[nodiscard]] std::optional<std::vector<QStringList>> CalcReadBack(const QString& xlsx,
                                                                    const QString& workFolder,
                                                                    QString* missing = nullptr);
+
+// Every sheet, by name, as CalcReadBack reads the first one; nullopt when soffice is
+// missing (`missing` then says so) or fails.
+[[nodiscard]] std::optional<QMap<QString, std::vector<QStringList>>> CalcReadBackSheets(
+    const QString& xlsx, const QString& workFolder, QString* missing = nullptr);
+
+// The sheet names of a workbook in their order, as its workbook.xml lists them; empty
+// when the file cannot be read.
+[[nodiscard]] QStringList SheetNames(const QString& xlsx);
 
 // A number as Calc writes it in the CSV it made: in the desktop's locale (LibreOffice
 // follows it, so "0,04" in French), never with grouping; NaN when it is no number.

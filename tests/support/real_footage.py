@@ -28,6 +28,19 @@ X - 0.5, Y - 0.5), RADIUS its radius in pixels, STATE one of
     partial   partly covered or partly outside the picture
     hidden    wholly behind the pillar
     outside   wholly outside the picture
+
+Kinds with two markers (MARKER_KINDS) show a red ball falling freely from rest and a blue
+ball gliding at constant speed along a horizontal line, drawn alike, both on every
+picture. Their truth file adds, after the first marker's "picture" lines (which stay the
+falling ball's, as above):
+    markers M                how many markers (2)
+    marker_colour_at K X Y   a whole pixel at marker K's centre on the first picture (K from 1)
+    marker K INDEX TIME X Y RADIUS STATE
+                             marker K on picture INDEX, as a "picture" line says it
+    reappears K INDEX        the first picture after marker K was hidden where it shows whole
+                             again (hidden kinds only)
+In the hidden kind the gliding ball passes behind a pillar and, while hidden, drops to
+another line further down, beyond the search's reach of where its motion puts it.
 """
 
 import math
@@ -370,20 +383,25 @@ def encoder_arguments(kind):
 
 
 def make(kind_name, folder):
-    kind = KINDS.get(kind_name)
+    kind = KINDS.get(kind_name) or MARKER_KINDS.get(kind_name)
     if kind is None:
         print(f"unknown kind {kind_name}", file=sys.stderr)
         return 2
     clip = os.path.join(folder, f"{kind.name}.{kind.ext}")
+    if kind_name in MARKER_KINDS:
+        output = marker_encoder_arguments(kind)
+        draw = render_markers
+    else:
+        output = ["-vf", "scale=out_color_matrix=bt709:out_range=tv"] + encoder_arguments(kind)
+        draw = render
     command = ["ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-f",
                "rawvideo", "-pix_fmt", "rgb24", "-s", f"{kind.width}x{kind.height}",
-               "-framerate", str(kind.rate), "-i", "-", "-vf",
-               "scale=out_color_matrix=bt709:out_range=tv"] + encoder_arguments(kind) + [clip]
+               "-framerate", str(kind.rate), "-i", "-"] + output + [clip]
     encoder = subprocess.Popen(command, stdin=subprocess.PIPE)
     truth_path = os.path.join(folder, f"{kind.name}.truth")
     try:
         with open(truth_path, "w") as truth:
-            render(kind, encoder.stdin, truth)
+            draw(kind, encoder.stdin, truth)
         encoder.stdin.close()
         status = encoder.wait(timeout=120)
     except BaseException:
@@ -398,7 +416,8 @@ def make(kind_name, folder):
 
 def read_truth(path):
     """The truth file as a dict: the keys above, 'pictures' a list of
-    (index, time, x, y, radius, state)."""
+    (index, time, x, y, radius, state); with several markers, 'marker' maps K to such a
+    list, 'marker_colour_at' K to (X, Y) and 'reappears' K to its picture."""
     facts = {"pictures": []}
     with open(path) as text:
         for line in text:
@@ -410,6 +429,12 @@ def read_truth(path):
                 index, t, x, y, r, state = values
                 facts["pictures"].append((int(index), float(t), float(x), float(y), float(r),
                                           state))
+            elif key == "marker":
+                k, index, t, x, y, r, state = values
+                facts.setdefault("marker", {}).setdefault(int(k), []).append(
+                    (int(index), float(t), float(x), float(y), float(r), state))
+            elif key in ("marker_colour_at", "reappears"):
+                facts.setdefault(key, {})[int(values[0])] = tuple(int(v) for v in values[1:])
             elif key == "pictures":
                 facts["count"] = int(values[0])
             elif key in ("kind", "clip"):
@@ -419,3 +444,151 @@ def read_truth(path):
             else:
                 facts[key] = tuple(float(v) for v in values)
     return facts
+
+
+RED = (235.0, 45.0, 40.0)
+BLUE = (45.0, 85.0, 235.0)
+
+
+class MarkerKind:
+    """Two balls: a red one falling freely from rest down the left part of the picture, a
+    blue one gliding right at constant speed along a line across the rest. With `hidden`,
+    a pillar stands across the blue ball's line and, behind it, the ball drops `drop`
+    pixels to a lower line, which it follows on."""
+
+    def __init__(self, name, container, hidden=False):
+        self.name = name
+        self.container = container
+        self.codec = "mjpeg" if container == "avi" else "h264"
+        self.width, self.height = 640, 480
+        self.pictures = 36
+        self.radius = 16
+        # H.264's constant rate factor: a phone's high-bitrate setting. At 23, as the
+        # single-ball kinds are stored, the noise and the blocks move a 16 px ball's
+        # rounded centre by more than a pixel on some pictures.
+        self.crf = 14
+        self.rate = 30
+        self.capture_rate = 30
+        self.g = 9.81
+        self.noise = 3.0
+        self.hidden = hidden
+        duration = (self.pictures - 1) / self.capture_rate
+        # The fall covers 70 % of the picture's height in the clip's duration.
+        self.ppm = 0.7 * self.height / (0.5 * self.g * duration * duration)
+        self.fall_start = (0.18 * self.width + 0.37, 0.1 * self.height + 0.61)
+        self.glide_start = (0.32 * self.width + 0.29, 0.3 * self.height + 0.43)
+        # Pixels a picture.
+        self.glide_speed = 0.62 * self.width / (self.pictures - 1)
+        self.pillar = 0.62 if hidden else None
+        self.drop = 0.4 * self.height
+
+    @property
+    def ext(self):
+        return "avi" if self.container == "avi" else "mp4"
+
+    def pillar_box(self):
+        half = 3.75 * self.radius
+        centre = self.pillar * self.width
+        return centre - half, centre + half
+
+    def centres(self, n):
+        """Both balls' true centres on picture n."""
+        t = n / self.capture_rate
+        fall = (self.fall_start[0], self.fall_start[1] + 0.5 * self.g * self.ppm * t * t)
+        x = self.glide_start[0] + self.glide_speed * n
+        y = self.glide_start[1]
+        if self.pillar is not None and x >= self.pillar * self.width:
+            y += self.drop
+        return [fall, (x, y)]
+
+    def state(self, cx, cy):
+        r = self.radius
+        if self.pillar is not None:
+            left, right = self.pillar_box()
+            if cx - r >= left and cx + r <= right:
+                return "hidden"
+            if cx + r > left and cx - r < right:
+                return "partial"
+        within = cx - r >= 0 and cx + r <= self.width and cy - r >= 0 and cy + r <= self.height
+        return "visible" if within else "partial"
+
+
+MARKER_KINDS = {}
+
+
+def _add_markers(kind):
+    MARKER_KINDS[kind.name] = kind
+
+
+# H.264 in MP4 as a phone stores it.
+_add_markers(MarkerKind("two_markers_mp4", "mp4"))
+# Motion JPEG in AVI as a camera writes it.
+_add_markers(MarkerKind("two_markers_avi", "avi"))
+# The gliding ball behind a pillar, coming out on a lower line.
+_add_markers(MarkerKind("two_markers_hidden_mp4", "mp4", hidden=True))
+
+
+class _Ball:
+    """What _composite_ball reads of a kind: the picture's size and the ball's colour."""
+
+    def __init__(self, kind, colour):
+        self.width, self.height = kind.width, kind.height
+        self.colour = colour
+
+
+def render_markers(kind, out, truth):
+    rng = np.random.default_rng(zlib.crc32(kind.name.encode()))
+    still = _wall(kind)
+    balls = [_Ball(kind, RED), _Ball(kind, BLUE)]
+    first = kind.centres(0)
+    truth.write(f"kind {kind.name}\n")
+    truth.write(f"clip {kind.name}.{kind.ext}\n")
+    truth.write(f"size {kind.width} {kind.height}\n")
+    truth.write(f"rate {kind.rate}\n")
+    truth.write(f"capture_rate {kind.capture_rate}\n")
+    truth.write(f"g {kind.g}\n")
+    truth.write(f"pixels_per_metre {kind.ppm!r}\n")
+    truth.write(f"colour_at {int(math.floor(first[0][0]))} {int(math.floor(first[0][1]))}\n")
+    truth.write(f"pictures {kind.pictures}\n")
+    truth.write(f"markers {len(balls)}\n")
+    for k, (x, y) in enumerate(first, start=1):
+        truth.write(f"marker_colour_at {k} {int(math.floor(x))} {int(math.floor(y))}\n")
+    truth.write("# picture INDEX TIME X Y RADIUS STATE (the falling ball)\n")
+    truth.write("# marker K INDEX TIME X Y RADIUS STATE\n")
+    lines = []
+    states = [[], []]
+    for n in range(kind.pictures):
+        t = n / kind.capture_rate
+        picture = still.copy()
+        centres = kind.centres(n)
+        for ball, centre in zip(balls, centres):
+            _composite_ball(picture, ball, [centre], kind.radius)
+        if kind.pillar is not None:
+            _draw_pillar(picture, kind)
+        picture += rng.standard_normal(picture.shape, dtype=np.float32) * kind.noise
+        out.write(_rgb_to_bytes(picture).tobytes())
+        for k, (cx, cy) in enumerate(centres, start=1):
+            state = kind.state(cx, cy)
+            states[k - 1].append(state)
+            if k == 1:
+                truth.write(f"picture {n} {t!r} {cx!r} {cy!r} {kind.radius} {state}\n")
+            lines.append(f"marker {k} {n} {t!r} {cx!r} {cy!r} {kind.radius} {state}\n")
+    truth.writelines(lines)
+    for k, seen in enumerate(states, start=1):
+        if "hidden" in seen:
+            after = seen.index("hidden")
+            while seen[after] != "visible":
+                after += 1
+            truth.write(f"reappears {k} {after}\n")
+
+
+def marker_encoder_arguments(kind):
+    """ffmpeg's output options: a phone's H.264, or a camera's Motion JPEG (full range
+    BT.601, as JPEG pictures are)."""
+    if kind.container == "avi":
+        return (["-vf", "scale=out_color_matrix=bt601:out_range=pc", "-c:v", "mjpeg",
+                 "-q:v", "3", "-pix_fmt", "yuvj420p"])
+    codec = ["-c:v", "libx264", "-preset", "veryfast", "-crf", str(kind.crf), "-profile:v",
+             "high", "-pix_fmt", "yuv420p", "-colorspace", "bt709", "-color_primaries", "bt709",
+             "-color_trc", "bt709", "-color_range", "tv"]
+    return ["-vf", "scale=out_color_matrix=bt709:out_range=tv"] + codec

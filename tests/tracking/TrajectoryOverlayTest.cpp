@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+
 #include <set>
 #include <utility>
+#include <vector>
+#include "tracking/FrameTracker.h"
 
 namespace mobirel::tracking {
 namespace {
@@ -34,6 +38,32 @@ INSTANTIATE_TEST_SUITE_P(
                       ColourRow{"DarkBlueishGreyGetsWhite", 0x00A06060u, 0x00FFFFFFu},
                       ColourRow{"LightGreenishGreyGetsBlack", 0x0080A080u, 0x00000000u}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// The largest difference of one channel between two colours.
+int ChannelDistance(PixelValue a, PixelValue b) {
+  int most = 0;
+  for (int shift : {0, 8, 16})
+    most = std::max(most, std::abs(int((a >> shift) & 0xFFu) - int((b >> shift) & 0xFFu)));
+  return most;
+}
+
+TEST(PointColours, PointOneAsEverAndEachAddedPointInAColourOfItsOwn) {
+  for (const PixelValue marker : {0x000000FFu, 0x002850E6u, 0x00FF0000u, 0x00808080u}) {
+    EXPECT_EQ(PointOverlayColour(0, marker), OverlayColour(marker));
+    for (int point = 1; point < kMaxMarkers; ++point)
+      EXPECT_EQ(PointOverlayColour(point, marker), PointOverlayColour(point, 0)) << point;
+  }
+  EXPECT_EQ(PointMarkColour(0), kMarkColour);
+  // Apart from point 1's red marks, from cyan (a red marker's overlay), from one another.
+  std::vector<PixelValue> seen{kMarkColour, OverlayColour(0x000000FFu)};
+  for (int point = 1; point < kMaxMarkers; ++point) {
+    const PixelValue colour = PointMarkColour(point);
+    EXPECT_EQ(PointOverlayColour(point, 0x000000FFu), colour) << point;
+    for (const PixelValue other : seen)
+      EXPECT_GE(ChannelDistance(colour, other), 128) << point;
+    seen.push_back(colour);
+  }
+}
 
 TEST(ReferencePixel, GivesBackTheBytesThePickerSampled) {
   const ChannelFractions f = SplitChannels(0x003C32C8u);

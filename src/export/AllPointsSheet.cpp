@@ -1,0 +1,91 @@
+#include "export/AllPointsSheet.h"
+
+#include <cmath>
+
+namespace mobirel::exporting {
+
+namespace {
+
+constexpr int kFirstDataRow = 3;
+
+QString Address(char column, int row) {
+  return QLatin1Char{column} + QString::number(row);
+}
+
+QString XHeader(int point) {
+  return PointHeader(point, kHeaderTexts[3], true);
+}
+
+QString YHeader(int point) {
+  return PointHeader(point, kHeaderTexts[4], true);
+}
+
+// A width counts the default font's widest digit, as the point sheets' widths do.
+double HeaderWidth(const QString& header) {
+  return std::ceil(0.8 * static_cast<double>(header.size())) + 2.0;
+}
+
+}  // namespace
+
+char AllPointsXColumn(int point) {
+  return static_cast<char>('A' + 2 * point - 1);
+}
+
+char AllPointsYColumn(int point) {
+  return static_cast<char>('A' + 2 * point);
+}
+
+std::vector<SheetCell> AllPointsCells(const std::vector<Kinematics>& points) {
+  const std::vector<PointsLine> lines = PointsLines(points);
+  std::vector<SheetCell> cells;
+  cells.reserve(2 + 2 * points.size() + (1 + 2 * points.size()) * lines.size());
+  cells.push_back({Address('A', 1), kTitleText});
+  cells.push_back({Address('A', 2), kHeaderTexts[0]});
+  for (int point = 1; point <= static_cast<int>(points.size()); ++point) {
+    cells.push_back({Address(AllPointsXColumn(point), 2), XHeader(point)});
+    cells.push_back({Address(AllPointsYColumn(point), 2), YHeader(point)});
+  }
+  int row = kFirstDataRow;
+  for (const PointsLine& line : lines) {
+    cells.push_back({Address('A', row), line.time});
+    for (std::size_t point = 0; point < line.rows.size(); ++point) {
+      if (const KinematicsRow* found = line.rows[point]) {
+        const int k = static_cast<int>(point) + 1;
+        cells.push_back({Address(AllPointsXColumn(k), row), found->xMetres});
+        cells.push_back({Address(AllPointsYColumn(k), row), found->yMetres});
+      }
+    }
+    ++row;
+  }
+  return cells;
+}
+
+std::optional<ScatterChart> AllPointsChart(const std::vector<Kinematics>& points) {
+  const std::size_t lines = PointsLines(points).size();
+  if (lines == 0)
+    return std::nullopt;
+  ScatterChart chart;
+  chart.title = QStringLiteral("Trajectoires des points");
+  chart.xAxisTitle = kHeaderTexts[3];
+  chart.yAxisTitle = kHeaderTexts[4];
+  chart.xColumn = AllPointsXColumn(1);
+  for (int point = 1; point <= static_cast<int>(points.size()); ++point)
+    chart.series.push_back(
+        {AllPointsYColumn(point), 0, AllPointsXColumn(point), PointSheetName(point)});
+  chart.firstRow = kFirstDataRow;
+  chart.lastRow = kFirstDataRow + static_cast<int>(lines) - 1;
+  chart.anchor = QStringLiteral("K3");
+  chart.yReversed = true;
+  return chart;
+}
+
+std::vector<ColumnWidth> AllPointsColumnWidths(int points) {
+  std::vector<ColumnWidth> widths = {{'A', HeaderWidth(kHeaderTexts[0])}};
+  for (int point = 1; point <= points; ++point) {
+    widths.push_back({AllPointsXColumn(point), HeaderWidth(XHeader(point))});
+    widths.push_back({AllPointsYColumn(point), HeaderWidth(YHeader(point))});
+  }
+  return widths;
+}
+
+}  // namespace mobirel::exporting

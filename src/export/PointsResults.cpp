@@ -1,0 +1,142 @@
+#include "export/PointsResults.h"
+
+#include <algorithm>
+
+#include "export/CsvWriter.h"
+
+namespace mobirel::exporting {
+
+namespace {
+
+// The entries of a trajectory the results write.
+std::size_t Written(const Trajectory& trajectory) {
+  return std::min(trajectory.size(), static_cast<std::size_t>(kMaxPoints));
+}
+
+// The four position columns of the results, B to E of a point's sheet.
+constexpr std::size_t kFirstPositionHeader = 1;
+constexpr std::size_t kPositionHeaders = 4;
+
+}  // namespace
+
+QString PointSheetName(int point) {
+  return QStringLiteral("Point %1").arg(point);
+}
+
+int MarkerCount(const Measurement& measurement) {
+  return 1 + static_cast<int>(std::min(measurement.furtherPoints.size(),
+                                       static_cast<std::size_t>(kMaxMarkers - 1)));
+}
+
+std::optional<std::int16_t> FirstFrameOfAnyMarker(const Measurement& measurement) {
+  std::optional<std::int16_t> first;
+  const int markers = MarkerCount(measurement);
+  for (int point = 0; point < markers; ++point) {
+    const Trajectory& trajectory =
+        point == 0 ? measurement.trajectory
+                   : measurement.furtherPoints[static_cast<std::size_t>(point - 1)];
+    const auto end = trajectory.begin() + static_cast<std::ptrdiff_t>(Written(trajectory));
+    for (auto entry = trajectory.begin(); entry != end; ++entry)
+      if (!first || entry->frame < *first)
+        first = entry->frame;
+  }
+  return first;
+}
+
+Measurement PointMeasurement(const Measurement& measurement, int point) {
+  if (measurement.furtherPoints.empty() && point == 0)
+    return measurement;
+  Measurement alone;
+  alone.timing = measurement.timing;
+  alone.scale = measurement.scale;
+  alone.reducedTo = measurement.reducedTo;
+  alone.shown = measurement.shown;
+  alone.shownOrigin = measurement.shownOrigin;
+  if (point == 0)
+    alone.trajectory = measurement.trajectory;
+  else if (point > 0 && point < MarkerCount(measurement))
+    alone.trajectory = measurement.furtherPoints[static_cast<std::size_t>(point - 1)];
+  alone.timeOrigin =
+      measurement.timeOrigin ? measurement.timeOrigin : FirstFrameOfAnyMarker(measurement);
+  return alone;
+}
+
+std::vector<Kinematics> ComputePointsKinematics(const Measurement& measurement,
+                                                const ExportInputs& inputs) {
+  std::vector<Kinematics> points;
+  const int markers = MarkerCount(measurement);
+  points.reserve(static_cast<std::size_t>(markers));
+  for (int point = 0; point < markers; ++point)
+    points.push_back(ComputeKinematics(PointMeasurement(measurement, point), inputs));
+  return points;
+}
+
+std::vector<PointsLine> PointsLines(const std::vector<Kinematics>& points) {
+  // A merge of the points' rows by frame: each step takes the smallest frame among the
+  // rows not yet placed, and every point whose next row has that frame.
+  std::vector<std::size_t> next(points.size(), 0);
+  std::vector<PointsLine> lines;
+  for (;;) {
+    std::optional<std::int16_t> frame;
+    for (std::size_t point = 0; point < points.size(); ++point)
+      if (next[point] < points[point].rows.size()) {
+        const std::int16_t candidate = points[point].rows[next[point]].frame;
+        if (!frame || candidate < *frame)
+          frame = candidate;
+      }
+    if (!frame)
+      return lines;
+    PointsLine line;
+    line.frame = *frame;
+    line.rows.assign(points.size(), nullptr);
+    bool timed = false;
+    for (std::size_t point = 0; point < points.size(); ++point) {
+      if (next[point] >= points[point].rows.size())
+        continue;
+      const KinematicsRow& row = points[point].rows[next[point]];
+      if (row.frame != *frame)
+        continue;
+      line.rows[point] = &row;
+      ++next[point];
+      if (!timed) {
+        line.time = row.pictureTime;
+        timed = true;
+      }
+    }
+    lines.push_back(std::move(line));
+  }
+}
+
+QString PointHeader(int point, const QString& header, bool prefixFirst) {
+  if (point == 1 && !prefixFirst)
+    return header;
+  return QStringLiteral("P%1 ").arg(point) + header;
+}
+
+bool WritePointsCsv(std::ostream& out, const std::vector<Kinematics>& points) {
+  if (points.size() <= 1)
+    return WriteCsv(out, points.empty() ? Kinematics{} : points.front());
+  out << CsvField(kHeaderTexts[0].toStdString());
+  for (std::size_t point = 0; point < points.size(); ++point)
+    for (std::size_t column = 0; column < kPositionHeaders; ++column)
+      out << ','
+          << CsvField(PointHeader(static_cast<int>(point) + 1,
+                                  kHeaderTexts[kFirstPositionHeader + column], false)
+                          .toStdString());
+  out << "\r\n";
+  for (const PointsLine& line : PointsLines(points)) {
+    out << CsvNumber(line.time);
+    for (const KinematicsRow* row : line.rows) {
+      if (row)
+        out << ',' << row->x << ',' << row->y << ',' << CsvNumber(row->xMetres) << ','
+            << CsvNumber(row->yMetres);
+      else
+        out << ",,,,";
+    }
+    out << "\r\n";
+  }
+  out.flush();
+  return static_cast<bool>(out);
+}
+
+}  // namespace mobirel::exporting
