@@ -10,9 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -120,6 +122,11 @@ TEST_P(TwoMarkersWindow, BothBallsFollowedWithinAPixelOnEveryPicture) {
     ExpectWithinAPixel(
         *m.clip, k, rows, m.user.Origin(), [](int) { return true; }, GetParam());
   }
+  // Point 1's sheet first, then point 2's and the points side by side.
+  const QStringList sheets = testing::SheetNames(m.user.LastWorkbook());
+  ASSERT_EQ(sheets.size(), 3) << sheets.join(',').toStdString();
+  EXPECT_EQ(sheets[1], exporting::PointSheetName(2));
+  EXPECT_EQ(sheets[2], exporting::kAllPointsSheetName);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TwoMarkersWindow,
@@ -151,8 +158,9 @@ TEST(TwoMarkersWindowHidden, ABallLostBehindAPillarIsPutRightByHandAndFollowedOn
   const Trajectory before = form.trajectories()[1];
   ASSERT_TRUE(m.user.CorrectAt(back, truthBack + QPoint(30, 0)));
   ASSERT_NE(form.trajectories()[1], before);
+  // The keys go to the main window once it is the active one again (the scale dialog was).
   form.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &form; }, 5000));
   QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(form.trajectories()[1], before);
   ASSERT_TRUE(m.user.CorrectAt(back, truthBack));
@@ -175,6 +183,38 @@ TEST(TwoMarkersWindowHidden, ABallLostBehindAPillarIsPutRightByHandAndFollowedOn
       *m.clip, 0, falling, origin, [](int) { return true; }, "the falling ball");
   for (const auto& [n, row] : glidingRows)
     EXPECT_EQ(row.corrected, n == back) << "picture " << n;
+
+  // As Calc shows the workbook: the hand row of point 2 says so in column J.
+  QString missing;
+  const auto sheets = m.user.ReadBackSheets(missing);
+  if (!sheets && !missing.isEmpty())
+    GTEST_SKIP() << missing.toStdString();
+  ASSERT_TRUE(sheets.has_value()) << "LibreOffice could not read the workbook";
+  ASSERT_TRUE(sheets->contains(exporting::PointSheetName(2)));
+  ASSERT_TRUE(sheets->contains(exporting::kAllPointsSheetName));
+  const std::vector<QStringList>& point2 = sheets->value(exporting::PointSheetName(2));
+  // Trajectory entry i (from 1) stands on sheet row i + 2.
+  const Trajectory& rows = form.trajectories()[1];
+  const auto hand =
+      std::find_if(rows.begin(), rows.end(), [](const TrackedPoint& row) { return row.corrected; });
+  ASSERT_NE(hand, rows.end());
+  const std::size_t line = std::size_t(hand - rows.begin()) + 2;
+  ASSERT_LT(line, point2.size());
+  ASSERT_GT(point2[1].size(), 9);
+  EXPECT_EQ(point2[1][9], QStringLiteral("Remarque"));
+  ASSERT_GT(point2[line].size(), 9);
+  EXPECT_EQ(point2[line][9], QStringLiteral("corrigé"));
+  for (std::size_t i = 2; i < point2.size() && i < rows.size() + 2; ++i)
+    if (i != line && point2[i].size() > 9) {
+      EXPECT_NE(point2[i][9], QStringLiteral("corrigé")) << "sheet row " << i + 1;
+    }
+  // The points side by side: "Temps(s)" first.
+  const std::vector<QStringList>& all = sheets->value(exporting::kAllPointsSheetName);
+  ASSERT_GE(all.size(), 3u);
+  bool timeHeader = false;
+  for (const QStringList& r : all)
+    timeHeader = timeHeader || (!r.isEmpty() && r[0] == QStringLiteral("Temps(s)"));
+  EXPECT_TRUE(timeHeader);
 }
 
 }  // namespace

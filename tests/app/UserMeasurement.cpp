@@ -158,3 +158,18 @@ std::optional<std::vector<QStringList>> UserMeasurement::ReadBack(QString& missi
 }
 
 }  // namespace mobirel::testing
+
+namespace mobirel::testing {
+
+std::optional<QMap<QString, std::vector<QStringList>>> UserMeasurement::ReadBackSheets(
+    QString& missing) {
+  if (launcher.OpenedFiles().empty())
+    return std::nullopt;
+  return CalcReadBackSheets(launcher.OpenedFiles().back(), results_.filePath("calc"), &missing);
+}
+
+QString UserMeasurement::LastWorkbook() const {
+  return launcher.OpenedFiles().empty() ? QString() : launcher.OpenedFiles().back();
+}
+
+}  // namespace mobirel::testing

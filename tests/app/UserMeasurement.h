@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QMap>
 #include <QPoint>
 #include <QSize>
 #include <QStringList>
@@ -44,6 +45,11 @@ class UserMeasurement {
   // The scroll bar moved to `frame`, then "Analyse" to its end: one more workbook opened.
   [[nodiscard]] ::testing::AssertionResult AnalyseFrom(int frame);
   [[nodiscard]] std::optional<std::vector<QStringList>> ReadBack(QString& missing);
+  // Every sheet of the last workbook opened, by name, as Calc shows it.
+  [[nodiscard]] std::optional<QMap<QString, std::vector<QStringList>>> ReadBackSheets(
+      QString& missing);
+  // The last workbook opened; empty when none was.
+  [[nodiscard]] QString LastWorkbook() const;
 
   MainWindow& form() { return *form_; }
   FrameView& view();
