@@ -76,6 +76,10 @@ std::optional<double> ReadMass(const QString& text, const QLocale& locale) {
   return typed;
 }
 
+EnergyInputs EnergyInputsOf(const KinematicsRow& row) {
+  return {row.sheetRow, row.xMetres, row.yMetres, row.vx, row.vy};
+}
+
 std::optional<RowEnergies> ComputeRowEnergies(const EnergyInputs& row, const EnergyColumns& columns,
                                               const FrameOfReference& frame,
                                               const MassOperand& mass,

@@ -6,6 +6,7 @@
 
 #include "export/CellValue.h"
 #include "export/FrameOfReference.h"
+#include "export/Kinematics.h"
 
 namespace mobirel::exporting {
 
@@ -48,6 +49,9 @@ struct EnergyInputs {
   std::optional<SheetNumber> vx;
   std::optional<SheetNumber> vy;
 };
+
+// A results row as the energies read it.
+[[nodiscard]] EnergyInputs EnergyInputsOf(const KinematicsRow& row);
 
 // A row's three energy formulas with what the spreadsheet computes from them.
 struct RowEnergies {

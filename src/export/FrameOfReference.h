@@ -3,6 +3,8 @@
 #include <QString>
 #include <optional>
 
+#include "core/Points.h"
+
 namespace mobirel::exporting {
 
 // A place on the picture in pixels: x to the right, y down from the top-left corner.
@@ -11,6 +13,11 @@ struct PicturePoint {
   double y = 0.0;
   friend bool operator==(const PicturePoint&, const PicturePoint&) = default;
 };
+
+// A tracked position as a picture point.
+[[nodiscard]] inline PicturePoint PictureOf(PixelPoint point) {
+  return {static_cast<double>(point.x), static_cast<double>(point.y)};
+}
 
 // A position in metres in the class's frame of reference.
 struct FramePosition {

@@ -83,6 +83,28 @@ constexpr char kPageMark = '&';
 
 }  // namespace
 
+std::vector<Rw3Variable> PointRw3Variables(int point, bool energies) {
+  const QString suffix = point > 1 ? QString::number(point) : QString();
+  std::vector<Rw3Variable> variables = {{"x" + suffix, QStringLiteral("m")},
+                                        {"y" + suffix, QStringLiteral("m")}};
+  if (energies) {
+    for (const char* name : {"Ec", "Epp", "Em"})
+      variables.push_back({QString::fromLatin1(name) + suffix, QStringLiteral("J")});
+  }
+  return variables;
+}
+
+Rw3Table KinematicsRw3Table(const Kinematics& kinematics, const QString& comment) {
+  Rw3Table table;
+  table.variables = {kRw3Time};
+  for (const Rw3Variable& variable : PointRw3Variables(1, false))
+    table.variables.push_back(variable);
+  table.comment = comment;
+  for (const KinematicsRow& row : kinematics.rows)
+    table.rows.push_back({row.time, row.xMetres, row.yMetres});
+  return table;
+}
+
 QByteArray Rw3Bytes(const Rw3Table& table) {
   const std::size_t n = table.variables.size();
   QByteArray file = QByteArrayLiteral("EVARISTE REGRESSI WINDOWS 1.0") + kLineEnd;

@@ -6,6 +6,8 @@
 #include <ostream>
 #include <vector>
 
+#include "export/Kinematics.h"
+
 namespace mobirel::exporting {
 
 // One variable of a Regressi file: its name ("t", "x2", "Ec") and unit ("s", "m", "J").
@@ -21,6 +23,16 @@ struct Rw3Table {
   QString comment;
   std::vector<std::vector<std::optional<double>>> rows;
 };
+
+// The names Regressi knows point k's variables by (k from 1): "x", "y" for point 1, "x2",
+// "y2" for point 2, in metres; with `energies`, then "Ec", "Epp", "Em" ("Ec2"...) in J.
+// Time is "t" in s.
+[[nodiscard]] std::vector<Rw3Variable> PointRw3Variables(int point, bool energies);
+inline const Rw3Variable kRw3Time = {QStringLiteral("t"), QStringLiteral("s")};
+
+// One point's results as Regressi's table: t, x, y in metres in the results' frame, one
+// row per results row; `comment` is the video's name.
+[[nodiscard]] Rw3Table KinematicsRw3Table(const Kinematics& kinematics, const QString& comment);
 
 // The table in Regressi's own text format, as its reader reads it: Latin-1, CRLF line ends,
 // the first line "EVARISTE REGRESSI WINDOWS 1.0", then "£N NOM VAR", "£N GENRE VAR"

@@ -152,6 +152,36 @@ TEST(EnergyRowsTest, KeepTheMechanicalEnergyOfAFreeFall) {
   EXPECT_LT(*eppMin, 0.0);  // below the start point, the height is negative
 }
 
+// The same fall as today's results give it, in the screen's frame: heights are then below
+// the picture's top edge, and the mechanical energy is still kept.
+TEST(EnergyRowsTest, KeepTheMechanicalEnergyInTheScreensFrame) {
+  Measurement measurement;
+  measurement.timing.frameRate = 25.0;
+  measurement.scale = {{0, 0}, {400, 0}};
+  for (int frame = 0; frame < 14; ++frame) {
+    const double t = frame / 25.0;
+    measurement.trajectory.push_back(
+        {{320, static_cast<std::int16_t>(60 + std::lround(0.5 * 9.81 * t * t * 400))},
+         static_cast<std::int16_t>(frame)});
+  }
+  const Kinematics kinematics = ComputeKinematics(measurement, {"1", 1.0, QLocale::c()});
+  std::vector<double> em;
+  std::vector<double> epp;
+  for (const KinematicsRow& row : kinematics.rows) {
+    const auto energies = ComputeRowEnergies(EnergyInputsOf(row), {}, {}, {0.1, "$R$2"}, "J");
+    ASSERT_EQ(energies.has_value(), row.vx.has_value());
+    if (!energies)
+      continue;
+    EXPECT_EQ(energies->potential.text, QString("=$R$2*9.81*(-E%1)").arg(row.sheetRow));
+    em.push_back(Number(energies->mechanical.result));
+    epp.push_back(Number(energies->potential.result));
+  }
+  ASSERT_EQ(em.size(), kinematics.rows.size() - 2);
+  const auto [eppMin, eppMax] = std::minmax_element(epp.begin(), epp.end());
+  const auto [emMin, emMax] = std::minmax_element(em.begin(), em.end());
+  EXPECT_LT(*emMax - *emMin, 0.03 * (*eppMax - *eppMin));
+}
+
 struct MassRow {
   const char* name;
   const char* typed;

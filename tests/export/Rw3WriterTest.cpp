@@ -3,6 +3,8 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QLocale>
+#include <QStringList>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -328,6 +330,48 @@ TEST(Rw3FileTest, LosesInRegressiALastRowWithAMissingValue) {
   const std::optional<Rw3Read> read = ReadLikeRegressi(Rw3Bytes(table), '.');
   ASSERT_TRUE(read);
   EXPECT_EQ(read->rows.size(), table.rows.size() - 1);
+}
+
+// A ball thrown at 25 frames/s, 3 pixels per centimetre, as the workbook has it.
+Kinematics Throw() {
+  Measurement measurement;
+  measurement.timing.frameRate = 25.0;
+  measurement.scale = {{0, 0}, {300, 0}};
+  for (int frame = 0; frame < 20; ++frame) {
+    const double t = frame / 25.0;
+    measurement.trajectory.push_back(
+        {{static_cast<std::int16_t>(100 + 7 * frame),
+          static_cast<std::int16_t>(std::lround(600 - 400 * t + 490 * t * t))},
+         static_cast<std::int16_t>(frame)});
+  }
+  return ComputeKinematics(measurement, {"1", 1.0, QLocale::c()});
+}
+
+TEST(Rw3FileTest, GivesRegressiTheWorkbooksTimesAndPositions) {
+  const Kinematics kinematics = Throw();
+  const std::optional<Rw3Read> read =
+      ReadLikeRegressi(Rw3Bytes(KinematicsRw3Table(kinematics, "lancer.mp4")), ',');
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->names, (std::vector<QString>{"t", "x", "y"}));
+  EXPECT_EQ(read->units, (std::vector<QString>{"s", "m", "m"}));
+  ASSERT_EQ(read->rows.size(), kinematics.rows.size());
+  for (std::size_t j = 0; j < read->rows.size(); ++j) {
+    EXPECT_EQ(read->rows[j][0], kinematics.rows[j].time) << j;
+    EXPECT_EQ(read->rows[j][1], kinematics.rows[j].xMetres) << j;
+    EXPECT_EQ(read->rows[j][2], kinematics.rows[j].yMetres) << j;
+  }
+}
+
+TEST(Rw3FileTest, NamesEachPointsVariablesApart) {
+  auto names = [](const std::vector<Rw3Variable>& variables) {
+    QStringList shown;
+    for (const Rw3Variable& variable : variables)
+      shown << variable.name + " " + variable.unit;
+    return shown.join(", ");
+  };
+  EXPECT_EQ(names(PointRw3Variables(1, false)), "x m, y m");
+  EXPECT_EQ(names(PointRw3Variables(1, true)), "x m, y m, Ec J, Epp J, Em J");
+  EXPECT_EQ(names(PointRw3Variables(2, true)), "x2 m, y2 m, Ec2 J, Epp2 J, Em2 J");
 }
 
 TEST(Rw3FileTest, WritesToAStream) {
