@@ -62,7 +62,7 @@ struct RowEnergies {
 
 // The energies of a row that has both velocities; empty otherwise. The height is the
 // frame's (HeightOfFramePosition) computed on the sheet from the row's x and y: "E5" for
-// an untilted frame with y up, "-E5" with y down, "(D5*s+E5*c)" with the tilt's sine and
+// an untilted frame with y up, "(-E5)" with y down, "(D5*s+E5*c)" with the tilt's sine and
 // cosine written out otherwise. `energyColumn` is where Ec goes ("J", "AA"); Epp and Em follow it.
 // An error in a velocity, or a value no cell can hold, gives the spreadsheet's error.
 [[nodiscard]] std::optional<RowEnergies> ComputeRowEnergies(const EnergyInputs& row,
