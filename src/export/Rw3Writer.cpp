@@ -44,11 +44,15 @@ bool ReadsBackAsWritten(char16_t code) {
   }
 }
 
+// The longest text the reader keeps of a line: it reads names, units and the comment
+// into a Pascal short string.
+constexpr qsizetype kLongestText = 255;
+
 // A text on one line of the file.
 QByteArray TextLine(const QString& text) {
   QByteArray line;
   line.reserve(text.size() + 2);
-  for (const QChar c : text) {
+  for (const QChar c : text.left(kLongestText)) {
     const char16_t code = c.unicode();
     if (code == u'\n' || code == u'\r' || code == u'\t')
       line += ' ';

@@ -41,14 +41,13 @@ inline const Rw3Variable kRw3Time = {QStringLiteral("t"), QStringLiteral("s")};
 // with a decimal point and an "E" exponent (the reader takes either decimal mark whatever
 // Windows' settings), "Nan" for an empty or non-finite value, which the reader reads as
 // a missing value.
-// Texts are one line each; the reader reads some Latin-1 characters as Greek letters or
-// superscripts, and those, the characters Latin-1 lacks and line breaks are written "?"
-// (a line break as a space). Rows with no value at the end are left out, as Regressi
-// leaves them out; no row at all writes no value block.
-// Regressi's reader drops the last row when a value of it is empty: a table whose last
-// row lacks a value loses that row in Regressi.
-// A row shorter than the variables is completed with empty values; extra values are
-// left out.
+// Texts are one line each, of at most 255 characters, all the reader keeps; the reader reads some
+// Latin-1 characters as Greek letters or superscripts, and those, the characters Latin-1 lacks and
+// line breaks are written "?" (a line break as a space). Rows with no value at the end are left
+// out, as Regressi leaves them out; no row at all writes no value block. Regressi's reader drops
+// the last row when a value of it is empty: a table whose last row lacks a value loses that row in
+// Regressi. A row shorter than the variables is completed with empty values; extra values are left
+// out.
 [[nodiscard]] QByteArray Rw3Bytes(const Rw3Table& table);
 
 // Rw3Bytes onto `out`; false when the stream failed.

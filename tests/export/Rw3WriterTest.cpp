@@ -37,8 +37,9 @@ struct Rw3Read {
 //   A block is known by words anywhere in its line: PAGE (at the 4th character), then NOM
 //   with VAR, GENRE with VAR, UNITE with VAR (CONST first); any other block's N lines are
 //   skipped, with its "&" sub-blocks.
-// - Names, units and the comment are read byte per byte, the bytes 123 to 188 turned into
-//   Greek letters and superscripts, 194 dropped; a name given twice is one variable.
+// - Names, units and the comment are read into a short string (255 bytes kept), byte per
+//   byte, the bytes 123 to 188 turned into Greek letters and superscripts, 194 dropped; a
+//   name given twice is one variable.
 // - GENRE VAR: a variable whose genre is not 0 is not a measured one: its values are not
 //   in the value lines.
 // - In a page, "&M VALEUR VAR" gives M lines, split like TStringList.DelimitedText with a
@@ -79,7 +80,7 @@ std::optional<Rw3Read> ReadLikeRegressi(const QByteArray& file, char decimalMark
         167,  168,  0x2074, 0x207B, 171,  0x2076, 0x2077, 0x2078, 175,    176,  177,
         0xB2, 0xB3, 180,    u'μ',   182,  183,    0x207A, 0xB9,   0x2070, 187,  u'y'};
     QString text;
-    for (const char c : readLine()) {
+    for (const char c : readLine().left(255)) {
       const auto byte = static_cast<unsigned char>(c);
       if (byte == 194)
         continue;
@@ -308,6 +309,17 @@ INSTANTIATE_TEST_SUITE_P(
                     TextRow{"LineBreaksInAName", "a\nb\r\nc.mp4", "a b  c.mp4"},
                     TextRow{"Empty", "", ""}),
     [](const testing::TestParamInfo<TextRow>& row) { return std::string(row.param.name); });
+
+TEST(Rw3FileTest, CutsALongCommentWhereRegressiCutsIt) {
+  Rw3Table table = FallTable();
+  table.comment = QString(300, u'a') + ".mp4";
+  const QByteArray file = Rw3Bytes(table);
+  EXPECT_TRUE(file.contains("\r\n" + QByteArray(255, 'a') + "\r\n&"));
+  const std::optional<Rw3Read> read = ReadLikeRegressi(file, '.');
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->comment, QString(255, u'a'));
+  EXPECT_EQ(read->rows.size(), table.rows.size());
+}
 
 TEST(Rw3FileTest, LeavesOutEmptyRowsAtTheEndAndNoRowsAtAll) {
   Rw3Table table = FallTable();
