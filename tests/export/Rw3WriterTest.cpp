@@ -1,0 +1,396 @@
+// Regressi files, read back the way Regressi's own reader reads them.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QList>
+#include <QLocale>
+#include <QStringList>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "export/Rw3Writer.h"
+
+namespace mobirel::exporting {
+namespace {
+
+constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+
+// What Regressi finds in a file.
+struct Rw3Read {
+  std::vector<QString> names;
+  std::vector<QString> units;
+  QString comment;
+  std::vector<std::vector<double>> rows;  // NaN for a missing value
+};
+
+// A reader written from Regressi's own (the repository orphygts2/Regressi: LitFichierWin,
+// litListe, litPage and litValeur in filerw3U.pas, with StrToFloatWin, NbreLigneWin,
+// litLigneWin and litLigneWinU in regutil.pas), for the blocks this program writes:
+// - Pascal's readln: a line ends at CR, LF or CRLF.
+// - The first line must hold "REGRESSI WINDOWS"; then, while a line begins with the pound
+//   sign, a block "£N NAME": N is the number after the sign, the block's lines follow.
+//   A block is known by words anywhere in its line: PAGE (at the 4th character), then NOM
+//   with VAR, GENRE with VAR, UNITE with VAR (CONST first); any other block's N lines are
+//   skipped, with its "&" sub-blocks.
+// - Names, units and the comment are read into a short string (255 bytes kept), byte per
+//   byte, the bytes 123 to 188 turned into Greek letters and superscripts, 194 dropped; a
+//   name given twice is one variable.
+// - GENRE VAR: a variable whose genre is not 0 is not a measured one: its values are not
+//   in the value lines.
+// - In a page, "&M VALEUR VAR" gives M lines, split like TStringList.DelimitedText with a
+//   space delimiter (runs of blanks and control characters part values); each value goes
+//   through StrToFloatWin: the first "," (on a Windows with "." as decimal mark) or the
+//   first "." (with ",") is turned into the decimal mark, then StrToFloat reads the whole
+//   text or the value is NaN. A line with too few values ends the reading, the row before
+//   it lost as well. Then, once for each measured variable in order, the last row is
+//   dropped when that variable's value in it is NaN.
+std::optional<Rw3Read> ReadLikeRegressi(const QByteArray& file, char decimalMark) {
+  std::vector<QByteArray> lines;
+  {
+    QByteArray line;
+    for (qsizetype i = 0; i < file.size(); ++i) {
+      const char c = file[i];
+      if (c == '\r' || c == '\n') {
+        lines.push_back(line);
+        line.clear();
+        if (c == '\r' && i + 1 < file.size() && file[i + 1] == '\n')
+          ++i;
+      } else {
+        line += c;
+      }
+    }
+    if (!line.isEmpty())
+      lines.push_back(line);
+  }
+  std::size_t next = 0;
+  auto readLine = [&]() -> QByteArray {
+    return next < lines.size() ? lines[next++] : QByteArray();
+  };
+  auto readText = [&]() {
+    static const char16_t kGreek[] = {
+        u'a', u'b', u'σ',   u'c',   u'd', u'α',   u'β',   u'χ',   u'δ',   u'ε', u'φ',
+        u'γ', u'η', u'λ',   137,    u'ν', u'π',   u'θ',   u'ρ',   u'σ',   u'τ', u'ω',
+        145,  146,  u'ξ',   u'ψ',   u'ζ', u'Δ',   u'Φ',   u'Γ',   u'Λ',   u'Π', u'Θ',
+        u'Σ', u'Ω', u'Ξ',   u'Ψ',   160,  161,    162,    163,    0xB3,   165,  166,
+        167,  168,  0x2074, 0x207B, 171,  0x2076, 0x2077, 0x2078, 175,    176,  177,
+        0xB2, 0xB3, 180,    u'μ',   182,  183,    0x207A, 0xB9,   0x2070, 187,  u'y'};
+    QString text;
+    for (const char c : readLine().left(255)) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte == 194)
+        continue;
+      text += byte < 123 || byte > 188 ? QChar(byte) : QChar(kGreek[byte - 123]);
+    }
+    return text;
+  };
+  auto count = [](const QByteArray& line) {
+    qsizetype end = 1;
+    while (end < line.size() && line[end] >= '0' && line[end] <= '9')
+      ++end;
+    bool ok = false;
+    const int n = line.mid(1, end - 1).toInt(&ok);
+    return ok ? n : 0;
+  };
+  auto strToFloatWin = [decimalMark](QByteArray text) {
+    const qsizetype other = text.indexOf(decimalMark == '.' ? ',' : '.');
+    if (other >= 0)
+      text[other] = decimalMark;
+    // StrToFloat: blanks around, a sign, digits with the decimal mark, an exponent.
+    const std::string s = text.trimmed().toStdString();
+    std::string plain;
+    std::size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+      plain += s[i++];
+    bool digits = false;
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) {
+      plain += s[i++];
+      digits = true;
+    }
+    if (i < s.size() && s[i] == decimalMark) {
+      plain += '.';
+      ++i;
+      while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) {
+        plain += s[i++];
+        digits = true;
+      }
+    }
+    if (digits && i < s.size() && (s[i] == 'E' || s[i] == 'e')) {
+      plain += s[i++];
+      if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        plain += s[i++];
+      bool exponent = false;
+      while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) {
+        plain += s[i++];
+        exponent = true;
+      }
+      digits = exponent;
+    }
+    double value = kNan;
+    if (!digits || i != s.size() ||
+        std::from_chars(plain.data() + (plain[0] == '+' ? 1 : 0), plain.data() + plain.size(),
+                        value)
+                .ec != std::errc{})
+      return kNan;
+    return value;
+  };
+
+  if (!readLine().contains("REGRESSI WINDOWS"))
+    return std::nullopt;
+  Rw3Read read;
+  std::size_t measured = 0;
+  QByteArray line = readLine();
+  while (!line.isEmpty() && line.startsWith("\xA3")) {
+    const int n = count(line);
+    const QByteArray header = line;
+    QString text = readText();
+    if (header.indexOf("PAGE") == 3) {
+      read.comment = text;
+      line = readLine();
+      while (!line.isEmpty() && line[0] == '&') {
+        const int m = count(line);
+        if (line.contains("VALEUR") && line.contains("VAR")) {
+          int kept = 0;
+          for (int j = 0; j < m; ++j) {
+            const QList<QByteArray> parts = readLine().simplified().split(' ');
+            std::vector<double> row;
+            for (const QByteArray& part : parts)
+              if (!part.isEmpty())
+                row.push_back(strToFloatWin(part));
+            if (row.size() < measured) {
+              kept = std::max(0, j - 1);
+              break;
+            }
+            row.resize(measured);
+            read.rows.push_back(row);
+            kept = j + 1;
+          }
+          read.rows.resize(static_cast<std::size_t>(kept));
+          for (std::size_t i = 0; i < measured && !read.rows.empty(); ++i)
+            if (std::isnan(read.rows.back()[i]))
+              read.rows.pop_back();
+        } else {
+          for (int j = 0; j < m; ++j)
+            readLine();
+        }
+        line = readLine();
+      }
+    } else if (header.contains("NOM") && !header.contains("CONST") && header.contains("VAR")) {
+      for (int i = 0; i < n; ++i) {
+        if (std::find(read.names.begin(), read.names.end(), text) == read.names.end()) {
+          read.names.push_back(text);
+          ++measured;
+        }
+        text = readText();
+      }
+      line = text.toLatin1();
+    } else if (header.contains("GENRE") && header.contains("VAR")) {
+      for (int i = 0; i < n; ++i) {
+        if (text.toInt() != 0)
+          --measured;
+        text = readText();
+      }
+      line = text.toLatin1();
+    } else if (header.contains("UNITE") && !header.contains("CONST") && header.contains("VAR")) {
+      for (int i = 0; i < n; ++i) {
+        read.units.push_back(text);
+        text = readText();
+      }
+      line = text.toLatin1();
+    } else {
+      for (int i = 0; i < n; ++i)
+        line = readLine();
+      while (!line.isEmpty() && line[0] == '&') {
+        const int m = count(line);
+        for (int i = 0; i <= m; ++i)
+          line = readLine();
+      }
+    }
+  }
+  return read;
+}
+
+Rw3Table FallTable() {
+  Rw3Table table;
+  table.variables = {{"t", "s"}, {"x", "m"}, {"y", "m"}, {"x2", "m"}, {"y2", "m"}};
+  table.comment = QStringLiteral("chute libre.mp4");
+  for (int i = 0; i < 12; ++i) {
+    const double t = i / 25.0;
+    table.rows.push_back({t, 0.8 + 0.1 * t, -0.5 * 9.81 * t * t, 1.0 / 3.0 * i, -1e-7 * i});
+  }
+  return table;
+}
+
+bool SameRows(const std::vector<std::vector<double>>& read,
+              const std::vector<std::vector<std::optional<double>>>& written) {
+  if (read.size() != written.size())
+    return false;
+  for (std::size_t j = 0; j < read.size(); ++j)
+    for (std::size_t i = 0; i < read[j].size(); ++i) {
+      const std::optional<double> w = i < written[j].size() ? written[j][i] : std::nullopt;
+      if (!w ? !std::isnan(read[j][i]) : read[j][i] != *w)
+        return false;
+    }
+  return true;
+}
+
+class Rw3ReadBackTest : public testing::TestWithParam<char> {};
+
+TEST_P(Rw3ReadBackTest, GivesBackEveryValueExactlyOnEitherWindows) {
+  const Rw3Table table = FallTable();
+  const std::optional<Rw3Read> read = ReadLikeRegressi(Rw3Bytes(table), GetParam());
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->names, (std::vector<QString>{"t", "x", "y", "x2", "y2"}));
+  EXPECT_EQ(read->units, (std::vector<QString>{"s", "m", "m", "m", "m"}));
+  EXPECT_EQ(read->comment, "chute libre.mp4");
+  EXPECT_TRUE(SameRows(read->rows, table.rows));
+}
+
+TEST_P(Rw3ReadBackTest, KeepsMissingValuesInTheirColumns) {
+  Rw3Table table = FallTable();
+  table.rows[0][3] = std::nullopt;  // point 2 not yet found
+  table.rows[4][4] = kNan;          // nor a value no cell can hold
+  table.rows[5] = {0.2, std::nullopt, std::nullopt, 1.5, 2.5};
+  const std::optional<Rw3Read> read = ReadLikeRegressi(Rw3Bytes(table), GetParam());
+  ASSERT_TRUE(read);
+  table.rows[4][4] = std::nullopt;
+  EXPECT_TRUE(SameRows(read->rows, table.rows));
+}
+
+INSTANTIATE_TEST_SUITE_P(DecimalMarks, Rw3ReadBackTest, testing::Values('.', ','),
+                         [](const testing::TestParamInfo<char>& row) {
+                           return std::string(row.param == '.' ? "PointWindows" : "CommaWindows");
+                         });
+
+TEST(Rw3FileTest, IsLatin1WithCrlfAndTheBlocksRegressiWrites) {
+  Rw3Table table;
+  table.variables = {{"t", "s"}, {"Ec", "J"}};
+  table.comment = QStringLiteral("Vidéo n°2");
+  table.rows = {{0.0, 0.5}, {0.04, 1.25e-5}};
+  EXPECT_EQ(Rw3Bytes(table), QByteArray("EVARISTE REGRESSI WINDOWS 1.0\r\n"
+                                        "\xA3"
+                                        "2 NOM VAR\r\nt\r\nEc\r\n"
+                                        "\xA3"
+                                        "2 GENRE VAR\r\n0\r\n0\r\n"
+                                        "\xA3"
+                                        "2 UNITE VAR\r\ns\r\nJ\r\n"
+                                        "\xA3"
+                                        "1 PAGE COMMENT\r\nVid\xE9o n\xB0"
+                                        "2\r\n"
+                                        "&2 VALEUR VAR\r\n0 0.5 \r\n0.04 1.25E-05 \r\n"));
+}
+
+struct TextRow {
+  const char* name;
+  const char* comment;
+  const char* read;
+};
+
+class Rw3TextTest : public testing::TestWithParam<TextRow> {};
+
+TEST_P(Rw3TextTest, WritesTheCommentSoThatRegressiReadsItBack) {
+  Rw3Table table = FallTable();
+  table.comment = QString::fromUtf8(GetParam().comment);
+  const std::optional<Rw3Read> read = ReadLikeRegressi(Rw3Bytes(table), ',');
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->comment, QString::fromUtf8(GetParam().read));
+  EXPECT_EQ(read->rows.size(), table.rows.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Comments, Rw3TextTest,
+    testing::Values(TextRow{"FrenchAccents", "élève à l'école.mov", "élève à l'école.mov"},
+                    TextRow{"SignsRegressiReadsAsGreek", "essai{1}~µ.mp4", "essai?1???.mp4"},
+                    TextRow{"CharactersLatin1Lacks", "chute – 2€ ☺.mp4", "chute ? 2? ?.mp4"},
+                    TextRow{"LineBreaksInAName", "a\nb\r\nc.mp4", "a b  c.mp4"},
+                    TextRow{"Empty", "", ""}),
+    [](const testing::TestParamInfo<TextRow>& row) { return std::string(row.param.name); });
+
+TEST(Rw3FileTest, CutsALongCommentWhereRegressiCutsIt) {
+  Rw3Table table = FallTable();
+  table.comment = QString(300, u'a') + ".mp4";
+  const QByteArray file = Rw3Bytes(table);
+  EXPECT_TRUE(file.contains("\r\n" + QByteArray(255, 'a') + "\r\n&"));
+  const std::optional<Rw3Read> read = ReadLikeRegressi(file, '.');
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->comment, QString(255, u'a'));
+  EXPECT_EQ(read->rows.size(), table.rows.size());
+}
+
+TEST(Rw3FileTest, LeavesOutEmptyRowsAtTheEndAndNoRowsAtAll) {
+  Rw3Table table = FallTable();
+  table.rows.push_back({std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt});
+  table.rows.push_back({});
+  EXPECT_TRUE(Rw3Bytes(table).contains("&12 VALEUR VAR\r\n"));
+
+  table.rows.clear();
+  EXPECT_FALSE(Rw3Bytes(table).contains("VALEUR"));
+  const std::optional<Rw3Read> read = ReadLikeRegressi(Rw3Bytes(table), '.');
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->names.size(), 5u);
+  EXPECT_TRUE(read->rows.empty());
+}
+
+TEST(Rw3FileTest, LosesInRegressiALastRowWithAMissingValue) {
+  // The energies' last row has no velocity: Regressi's reader drops that row.
+  Rw3Table table = FallTable();
+  table.rows.back()[4] = std::nullopt;
+  const std::optional<Rw3Read> read = ReadLikeRegressi(Rw3Bytes(table), '.');
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->rows.size(), table.rows.size() - 1);
+}
+
+// A ball thrown at 25 frames/s, 3 pixels per centimetre, as the workbook has it.
+Kinematics Throw() {
+  Measurement measurement;
+  measurement.timing.frameRate = 25.0;
+  measurement.scale = {{0, 0}, {300, 0}};
+  for (int frame = 0; frame < 20; ++frame) {
+    const double t = frame / 25.0;
+    measurement.trajectory.push_back(
+        {{static_cast<std::int16_t>(100 + 7 * frame),
+          static_cast<std::int16_t>(std::lround(600 - 400 * t + 490 * t * t))},
+         static_cast<std::int16_t>(frame)});
+  }
+  return ComputeKinematics(measurement, {"1", 1.0, QLocale::c()});
+}
+
+TEST(Rw3FileTest, GivesRegressiTheWorkbooksTimesAndPositions) {
+  const Kinematics kinematics = Throw();
+  const std::optional<Rw3Read> read =
+      ReadLikeRegressi(Rw3Bytes(KinematicsRw3Table(kinematics, "lancer.mp4")), ',');
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->names, (std::vector<QString>{"t", "x", "y"}));
+  EXPECT_EQ(read->units, (std::vector<QString>{"s", "m", "m"}));
+  ASSERT_EQ(read->rows.size(), kinematics.rows.size());
+  for (std::size_t j = 0; j < read->rows.size(); ++j) {
+    EXPECT_EQ(read->rows[j][0], kinematics.rows[j].time) << j;
+    EXPECT_EQ(read->rows[j][1], kinematics.rows[j].xMetres) << j;
+    EXPECT_EQ(read->rows[j][2], kinematics.rows[j].yMetres) << j;
+  }
+}
+
+TEST(Rw3FileTest, NamesEachPointsVariablesApart) {
+  auto names = [](const std::vector<Rw3Variable>& variables) {
+    QStringList shown;
+    for (const Rw3Variable& variable : variables)
+      shown << variable.name + " " + variable.unit;
+    return shown.join(", ");
+  };
+  EXPECT_EQ(names(PointRw3Variables(1, false)), "x m, y m");
+  EXPECT_EQ(names(PointRw3Variables(1, true)), "x m, y m, Ec J, Epp J, Em J");
+  EXPECT_EQ(names(PointRw3Variables(2, true)), "x2 m, y2 m, Ec2 J, Epp2 J, Em2 J");
+}
+
+TEST(Rw3FileTest, WritesToAStream) {
+  std::ostringstream out;
+  ASSERT_TRUE(WriteRw3(out, FallTable()));
+  EXPECT_EQ(QByteArray::fromStdString(out.str()), Rw3Bytes(FallTable()));
+}
+
+}  // namespace
+}  // namespace mobirel::exporting
