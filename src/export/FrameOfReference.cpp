@@ -34,6 +34,18 @@ QString French(double value) {
 
 }  // namespace
 
+FrameOfReference FrameOf(const ReferenceFrame& chosen) {
+  FrameOfReference frame;
+  if (chosen.origin)
+    frame.origin = PictureOf(*chosen.origin);
+  frame.yUp = chosen.yUp;
+  if (chosen.xAxisPoint) {
+    const PicturePoint from = frame.origin.value_or(PicturePoint{});
+    frame.xAxisDegrees = XAxisDegreesThrough(from, PictureOf(*chosen.xAxisPoint)).value_or(0.0);
+  }
+  return frame;
+}
+
 bool IsScreenFrame(const FrameOfReference& frame) {
   return !frame.origin && !frame.yUp && frame.xAxisDegrees == 0.0;
 }

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/Points.h"
+#include "core/ReferenceFrame.h"
 
 namespace mobirel::exporting {
 
@@ -36,6 +37,11 @@ struct FrameOfReference {
   // the axis rises on the screen (counter-clockwise as the user sees it), in (-180, 180].
   double xAxisDegrees = 0.0;
 };
+
+// The frame the user chose, as the results compute with it: the origin as a picture point,
+// the tilt of the axis from the origin (or the top-left corner) through the x axis's point;
+// no tilt when that point coincides with the origin.
+[[nodiscard]] FrameOfReference FrameOf(const ReferenceFrame& chosen);
 
 // Whether `frame` is the screen's own: no origin, y down, no tilt.
 [[nodiscard]] bool IsScreenFrame(const FrameOfReference& frame);

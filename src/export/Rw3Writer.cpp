@@ -138,12 +138,23 @@ QByteArray Rw3Bytes(const Rw3Table& table) {
     --rows;
   }
   if (rows > 0 && n > 0) {
-    file += BlockHeader(kPageMark, rows, "VALEUR VAR");
+    // The reader drops the last row once for each variable whose value in it is missing:
+    // after a last row with a gap, n rows of nothing take those drops instead.
+    bool gapAtTheEnd = false;
+    for (std::size_t i = 0; i < n; ++i)
+      gapAtTheEnd = gapAtTheEnd || !value(table.rows[rows - 1], i);
+    const std::size_t padding = gapAtTheEnd ? n : 0;
+    file += BlockHeader(kPageMark, rows + padding, "VALEUR VAR");
     for (std::size_t j = 0; j < rows; ++j) {
       for (std::size_t i = 0; i < n; ++i) {
         file += Value(value(table.rows[j], i));
         file += ' ';
       }
+      file += kLineEnd;
+    }
+    for (std::size_t j = 0; j < padding; ++j) {
+      for (std::size_t i = 0; i < n; ++i)
+        file += QByteArrayLiteral("Nan ");
       file += kLineEnd;
     }
   }

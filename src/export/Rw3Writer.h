@@ -45,9 +45,11 @@ inline const Rw3Variable kRw3Time = {QStringLiteral("t"), QStringLiteral("s")};
 // Latin-1 characters as Greek letters or superscripts, and those, the characters Latin-1 lacks and
 // line breaks are written "?" (a line break as a space). Rows with no value at the end are left
 // out, as Regressi leaves them out; no row at all writes no value block. Regressi's reader drops
-// the last row when a value of it is empty: a table whose last row lacks a value loses that row in
-// Regressi. A row shorter than the variables is completed with empty values; extra values are left
-// out.
+// the last row once for each variable whose value in that row is empty, checking the variables in
+// order: when the last row kept has an empty value (an energy where no velocity is), the block
+// ends with as many rows of "Nan" as there are variables, which the reader drops in its place, so
+// that every row written reads back. A row shorter than the variables is completed with empty
+// values; extra values are left out.
 [[nodiscard]] QByteArray Rw3Bytes(const Rw3Table& table);
 
 // Rw3Bytes onto `out`; false when the stream failed.

@@ -335,13 +335,20 @@ TEST(Rw3FileTest, LeavesOutEmptyRowsAtTheEndAndNoRowsAtAll) {
   EXPECT_TRUE(read->rows.empty());
 }
 
-TEST(Rw3FileTest, LosesInRegressiALastRowWithAMissingValue) {
-  // The energies' last row has no velocity: Regressi's reader drops that row.
+TEST(Rw3FileTest, KeepsInRegressiALastRowWithMissingValues) {
+  // The energies' last row has no velocity: Regressi's reader would drop that row, and the one
+  // before for a second gap, unless rows of nothing take those drops.
   Rw3Table table = FallTable();
+  table.rows.back()[3] = std::nullopt;
   table.rows.back()[4] = std::nullopt;
-  const std::optional<Rw3Read> read = ReadLikeRegressi(Rw3Bytes(table), '.');
-  ASSERT_TRUE(read);
-  EXPECT_EQ(read->rows.size(), table.rows.size() - 1);
+  const QByteArray file = Rw3Bytes(table);
+  EXPECT_TRUE(file.contains("&17 VALEUR VAR\r\n"));
+  EXPECT_TRUE(file.endsWith("\r\nNan Nan Nan Nan Nan \r\n"));
+  for (const char mark : {'.', ','}) {
+    const std::optional<Rw3Read> read = ReadLikeRegressi(file, mark);
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(SameRows(read->rows, table.rows)) << mark;
+  }
 }
 
 // A ball thrown at 25 frames/s, 3 pixels per centimetre, as the workbook has it.
