@@ -136,6 +136,29 @@ TEST(ClassResults, PutsTheEnergiesBesideTheChartsWithTheMassInACell) {
   EXPECT_EQ(chart->lastRow, 9);
 }
 
+// The sheet's Epp, from D and E in a tilted frame, is m·g times the picture's height above
+// the origin, whatever way the axes point.
+TEST(ClassResults, TakesThePicturesHeightForThePotentialEnergyInATiltedFrame) {
+  for (const bool yUp : {true, false}) {
+    Measurement measurement = Drop();
+    measurement.frame = {PixelPoint{150, 130}, yUp, PixelPoint{250, 80}};
+    measurement.masses = {0.2};
+    const Kinematics kinematics = ComputeKinematics(measurement, kOneMetre);
+    int rows = 0;
+    for (const KinematicsRow& row : kinematics.rows) {
+      const std::optional<RowEnergies> energies = KinematicsRowEnergies(kinematics, row);
+      if (!energies)
+        continue;
+      ++rows;
+      const double h = HeightAboveOrigin(
+          kinematics.frame, PicturePoint{double(row.x), double(row.y)}, kinematics.pixelsPerMetre);
+      EXPECT_NEAR(std::get<double>(energies->potential.result), 0.2 * 9.81 * h, 1e-12)
+          << (yUp ? "y up, row " : "y down, row ") << row.sheetRow;
+    }
+    EXPECT_EQ(rows, 6);
+  }
+}
+
 std::vector<std::string> CsvLines(const std::vector<Kinematics>& points) {
   std::ostringstream out;
   EXPECT_TRUE(WritePointsCsv(out, points));
