@@ -15,31 +15,16 @@
 
 #include "export/ClassCsv.h"
 #include "export/CsvWriter.h"
+#include "export/ThrownBall.h"
 #include "support/WorkbookReadBack.h"
 
 namespace mobirel::exporting {
 namespace {
 
-// A throw at 25 frames/s, 3 pixels per centimetre: velocities and accelerations where the
-// sheet has them.
-Kinematics Throw() {
-  Measurement measurement;
-  measurement.timing.frameRate = 25.0;
-  measurement.scale = {{0, 0}, {300, 0}};
-  for (int frame = 0; frame < 8; ++frame) {
-    const double t = frame / 25.0;
-    measurement.trajectory.push_back(
-        {{static_cast<std::int16_t>(100 + 7 * frame),
-          static_cast<std::int16_t>(std::lround(600 - 400 * t + 490 * t * t))},
-         static_cast<std::int16_t>(frame)});
-  }
-  return ComputeKinematics(measurement, {"1", 1.0, QLocale::c()});
-}
-
 // The throw's table with what a sheet can hold besides: an error, a tiny and a huge number,
 // a negative one, and a short row.
 ClassCsvTable Hostile() {
-  ClassCsvTable table = KinematicsTable(Throw());
+  ClassCsvTable table = KinematicsTable(ThrownBall(8));
   table.rows[1][5] = SheetNumber{SheetError::DivisionByZero};
   table.rows[2][5] = SheetNumber{1.5e-7};
   table.rows[3][5] = SheetNumber{-2.25e+21};
@@ -74,7 +59,7 @@ TEST(ClassCsvTest, WritesTodaysHeaderWithSemicolonsAndTheStylesDecimalMark) {
 }
 
 TEST(ClassCsvTest, HoldsTodaysNumbers) {
-  const Kinematics kinematics = Throw();
+  const Kinematics kinematics = ThrownBall(8);
   std::ostringstream today;
   ASSERT_TRUE(WriteCsv(today, kinematics));
   std::string python = Written(KinematicsTable(kinematics), ClassCsvStyle::Python);

@@ -15,6 +15,7 @@
 
 #include "export/RegressiReader.h"
 #include "export/Rw3Writer.h"
+#include "export/ThrownBall.h"
 
 namespace mobirel::exporting {
 namespace {
@@ -158,23 +159,8 @@ TEST(Rw3FileTest, KeepsInRegressiALastRowWithMissingValues) {
   }
 }
 
-// A ball thrown at 25 frames/s, 3 pixels per centimetre, as the workbook has it.
-Kinematics Throw() {
-  Measurement measurement;
-  measurement.timing.frameRate = 25.0;
-  measurement.scale = {{0, 0}, {300, 0}};
-  for (int frame = 0; frame < 20; ++frame) {
-    const double t = frame / 25.0;
-    measurement.trajectory.push_back(
-        {{static_cast<std::int16_t>(100 + 7 * frame),
-          static_cast<std::int16_t>(std::lround(600 - 400 * t + 490 * t * t))},
-         static_cast<std::int16_t>(frame)});
-  }
-  return ComputeKinematics(measurement, {"1", 1.0, QLocale::c()});
-}
-
 TEST(Rw3FileTest, GivesRegressiTheWorkbooksTimesAndPositions) {
-  const Kinematics kinematics = Throw();
+  const Kinematics kinematics = ThrownBall(20);
   const std::optional<Rw3Read> read =
       ReadLikeRegressi(Rw3Bytes(KinematicsRw3Table(kinematics, "lancer.mp4")), ',');
   ASSERT_TRUE(read);
