@@ -1,5 +1,8 @@
 #include "export/AllPointsSheet.h"
 
+#include <array>
+#include <cstdint>
+
 #include <cmath>
 
 namespace mobirel::exporting {
@@ -69,13 +72,20 @@ std::optional<ScatterChart> AllPointsChart(const std::vector<Kinematics>& points
   chart.xAxisTitle = kHeaderTexts[3];
   chart.yAxisTitle = kHeaderTexts[4];
   chart.xColumn = AllPointsXColumn(1);
+  // Each point in a colour of its own: a spreadsheet left to itself may draw every series of
+  // a scatter chart alike, and the points are then told apart only by their markers' shape.
+  static constexpr std::array<std::uint32_t, kMaxMarkers> kPointColours = {0x1F77B4, 0xFF7F0E,
+                                                                           0x2CA02C, 0xD62728};
   for (int point = 1; point <= static_cast<int>(points.size()); ++point)
-    chart.series.push_back(
-        {AllPointsYColumn(point), 0, AllPointsXColumn(point), PointSheetName(point)});
+    chart.series.push_back({AllPointsYColumn(point), 0, AllPointsXColumn(point),
+                            PointSheetName(point),
+                            kPointColours[static_cast<std::size_t>(point - 1) % kMaxMarkers]});
   chart.firstRow = kFirstDataRow;
   chart.lastRow = kFirstDataRow + static_cast<int>(lines) - 1;
   chart.anchor = QStringLiteral("K3");
-  chart.yReversed = true;
+  // The trajectories are drawn as filmed: y runs down the chart where it runs down the
+  // screen, up where the chosen frame points it up.
+  chart.yReversed = !points.front().frame.yUp;
   return chart;
 }
 

@@ -2,7 +2,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "export/CellValue.h"
@@ -41,6 +43,8 @@ struct ScatterChart {
     char xColumn = 0;
     // The series' name as a text; when empty, the cell in nameRow names it.
     QString name{};
+    // The colour of its markers, 0xRRGGBB; empty: the spreadsheet's own choice.
+    std::optional<std::uint32_t> colour{};
   };
   QString title;
   QString xAxisTitle;

@@ -101,6 +101,17 @@ class XlsxWorksheet final : public Worksheet {
       else if (wanted.nameRow >= 1)
         chart_series_set_name_range(series, sheetName, static_cast<lxw_row_t>(wanted.nameRow - 1),
                                     column);
+      if (wanted.colour) {
+        // The library writes a marker's colours only with a marker of a set shape.
+        chart_series_set_marker_type(series, LXW_CHART_MARKER_CIRCLE);
+        chart_series_set_marker_size(series, 5);
+        lxw_chart_fill fill{};
+        fill.color = *wanted.colour;
+        chart_series_set_marker_fill(series, &fill);
+        lxw_chart_line border{};
+        border.color = *wanted.colour;
+        chart_series_set_marker_line(series, &border);
+      }
     }
     if (layout.yReversed)
       chart_axis_set_reverse(chart->y_axis);

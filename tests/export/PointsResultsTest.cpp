@@ -8,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "export/AllPointsSheet.h"
 #include "export/CsvWriter.h"
 #include "export/PngImage.h"
 #include "export/PointsResults.h"
@@ -357,6 +358,29 @@ TEST(PointsWorkbook, StopsWhenTheWorkbookRefusesASheet) {
     sheet.refusedSheet = refused;
     EXPECT_EQ(ExportWorkbook(TwoPoints(), {}, sheet).status, ExportStatus::NotWritten);
     EXPECT_NE(Steps(sheet).back(), "let go");
+  }
+}
+
+}  // namespace
+}  // namespace mobirel::exporting
+
+namespace mobirel::exporting {
+namespace {
+
+// The trajectories' chart tells the points apart by colour, and shows them as filmed: y down
+// the chart in the screen's frame, up it once the chosen frame points y up.
+TEST(PointsWorkbook, DrawsEachPointInItsOwnColourTheWayUpTheFrameHasIt) {
+  for (const bool yUp : {false, true}) {
+    Measurement measurement = TwoPoints();
+    if (yUp)
+      measurement.frame = {PixelPoint{0, 0}, true, std::nullopt};
+    const std::optional<ScatterChart> chart =
+        AllPointsChart(ComputePointsKinematics(measurement, {}));
+    ASSERT_TRUE(chart.has_value());
+    EXPECT_EQ(chart->yReversed, !yUp) << (yUp ? "y up" : "y down");
+    ASSERT_EQ(chart->series.size(), 2u);
+    ASSERT_TRUE(chart->series[0].colour && chart->series[1].colour);
+    EXPECT_NE(*chart->series[0].colour, *chart->series[1].colour);
   }
 }
 
