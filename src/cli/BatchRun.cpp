@@ -272,6 +272,8 @@ int Run::Analyse() {
   if (const auto* error = std::get_if<UsageError>(&chosen))
     return UsageFailure(error->message);
   const OutputChoice output = std::get<OutputChoice>(chosen);
+  if (const std::optional<UsageError> refused = CheckCsvStyle(invocation_, output))
+    return UsageFailure(refused->message);
   if (const std::optional<std::string> refused = RefusedFileNames(output))
     return UsageFailure(*refused);
   if (const std::optional<std::string> refused = ReadCorrections())
