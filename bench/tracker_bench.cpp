@@ -1,7 +1,8 @@
 // Frames analysed per second by "Analyse" in the real main window, on 640 x 480 frames:
 // once with a disc found in every frame, once with no match at all (every frame searched
-// out to the last radius), once with a lit ball of radius 30 measured whole. Run under an X server
-// (see bench/tracker-speed).
+// out to the last radius), once with a lit ball of radius 30 measured whole, and on frames
+// with two discs, once following one of them and once both (an added point). Run under an
+// X server (see bench/tracker-speed).
 #include <QApplication>
 #include <QColor>
 #include <QElapsedTimer>
@@ -21,6 +22,7 @@
 #include "core/MemoryScreen.h"
 #include "core/Points.h"
 #include "export/ProgramLauncher.h"
+#include "picking/MarkerPicks.h"
 #include "support/RecordingDialogs.h"
 #include "tracking/FrameTracker.h"
 #include "widgets/FrameView.h"
@@ -32,6 +34,7 @@ using namespace mobirel;
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 constexpr QRgb kDisc = qRgb(200, 50, 60);
+constexpr QRgb kSecondDisc = qRgb(40, 170, 60);
 
 class NoLauncher final : public exporting::ProgramLauncher {
  public:
@@ -45,9 +48,17 @@ QPoint DiscCentre(int n) {
           240 + static_cast<int>(std::lround(110 * std::sin(angle)))};
 }
 
+// Where the second disc lies: on a smaller circle the other way round.
+QPoint SecondCentre(int n) {
+  const double angle = -0.04 * n;
+  return {320 + static_cast<int>(std::lround(90 * std::cos(angle))),
+          240 + static_cast<int>(std::lround(60 * std::sin(angle)))};
+}
+
 // The disc of radius 8, or a ball of radius `lit` lit from the upper left (a radial
-// gradient from a highlight to a dark side), whose whole silhouette is measured.
-void WriteFrames(const MainWindow& form, int frames, int lit = 0) {
+// gradient from a highlight to a dark side), whose whole silhouette is measured; with
+// `second`, a second disc of radius 8 of another colour.
+void WriteFrames(const MainWindow& form, int frames, int lit = 0, bool second = false) {
   for (int n = 0; n < frames; ++n) {
     QImage picture(kWidth, kHeight, QImage::Format_RGB888);
     picture.fill(qRgb(90 + n % 7, 120, 140));
@@ -65,6 +76,10 @@ void WriteFrames(const MainWindow& form, int frames, int lit = 0) {
       painter.setBrush(QColor(kDisc));
       painter.drawEllipse(DiscCentre(n), 8, 8);
     }
+    if (second) {
+      painter.setBrush(QColor(kSecondDisc));
+      painter.drawEllipse(SecondCentre(n), 8, 8);
+    }
     painter.end();
     if (!picture.save(form.FrameImagePath(n), "BMP")) {
       std::fprintf(stderr, "cannot write frame %d\n", n);
@@ -80,18 +95,46 @@ ReferenceColour ReferenceOf(QRgb rgb) {
   return {f.red, f.green, static_cast<float>(f.blue)};
 }
 
-// Runs one analysis over every frame and prints its rate.
-void Measure(MainWindow& form, const char* label, const ReferenceColour& reference, int frames) {
+PixelPoint OnScreen(const MainWindow& form, QPoint p) {
+  const QPoint global = form.frameView()->mapToGlobal(p);
+  return {static_cast<std::int16_t>(global.x()), static_cast<std::int16_t>(global.y())};
+}
+
+// Runs one analysis over every frame and prints its rate; returns it.
+double Measure(MainWindow& form, const char* label, const ReferenceColour& reference, int frames) {
   form.analyseWiring().SetReferenceSource(&reference);
-  const QPoint start = form.frameView()->mapToGlobal(DiscCentre(0));
-  form.capture().start.x = static_cast<std::int16_t>(start.x());
-  form.capture().start.y = static_cast<std::int16_t>(start.y());
+  form.capture().start = OnScreen(form, DiscCentre(0));
+  for (picking::AddedMarker& added : form.markerPicks().Added())
+    added.start = OnScreen(form, SecondCentre(0));
   QElapsedTimer clock;
   clock.start();
   form.Analyse();
   const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+  int found = 0;
+  for (const Trajectory& trajectory : form.trajectories())
+    found += static_cast<int>(trajectory.size());
   std::printf("%-10s %d frames in %.3f s: %.1f frames/s (%d found)\n", label, frames, seconds,
-              frames / seconds, static_cast<int>(form.trajectory().size()));
+              frames / seconds, found);
+  return frames / seconds;
+}
+
+// The same frames with a second disc, followed with one marker, then with the second disc
+// added as point 2.
+void MeasureTwoMarkers(MainWindow& form, int frames) {
+  WriteFrames(form, frames, 0, true);
+  const double one = Measure(form, "1 of 2:", ReferenceOf(kDisc), frames);
+  MemoryScreen cursor(1, 1);
+  cursor.SetCursor(OnScreen(form, SecondCentre(0)).x, OnScreen(form, SecondCentre(0)).y);
+  if (!form.markerPicks().Arm(ReferenceOf(kDisc)) ||
+      form.markerPicks().Press(cursor, ReferenceOf(kSecondDisc)) !=
+          picking::PressResult::StartPoint) {
+    std::fprintf(stderr, "cannot add the second point\n");
+    std::exit(1);
+  }
+  const double two = Measure(form, "2 of 2:", ReferenceOf(kDisc), frames);
+  std::printf("two markers: %.0f %% of the one-marker rate\n", 100.0 * two / one);
+  form.markerPicks().RemoveAdded();
+  form.trajectories().resize(1);
 }
 
 // Where a frame's time goes: showing it, one event round, one whole ring search.
@@ -173,5 +216,6 @@ int main(int argc, char** argv) {
   // The same path with a lit ball of radius 30: the window grows to hold it whole.
   WriteFrames(form, frames, 30);
   Measure(form, "lit ball:", ReferenceOf(kDisc), frames);
+  MeasureTwoMarkers(form, frames);
   return 0;
 }

@@ -7,19 +7,24 @@
 #include <QLocale>
 #include <QScrollBar>
 #include <QWidget>
+#include <algorithm>
 #include <optional>
-
 #include <utility>
+
 #include "app/ExportWiring.h"
 #include "app/FrameDisplay.h"
 #include "app/FrameNavigation.h"
+#include "app/HandCorrections.h"
 #include "app/LoadedVideo.h"
+#include "app/MarkerColours.h"
 #include "app/PickingWiring.h"
 #include "app/TrajectoryPicture.h"
 #include "core/Dialogs.h"
 #include "core/Int16.h"
+#include "picking/MarkerPicks.h"
 #include "tracking/Analysis.h"
 #include "tracking/AnalysisMessages.h"
+#include "tracking/HandCorrection.h"
 #include "tracking/TrajectoryOverlay.h"
 #include "widgets/FrameView.h"
 
@@ -65,16 +70,21 @@ class RunningWindow {
         running_(running),
         title_(window.windowTitle()),
         analyseEnabled_(commands.analyse->isEnabled()),
-        choixAviEnabled_(commands.chooseVideo->isEnabled()) {
+        choixAviEnabled_(commands.chooseVideo->isEnabled()),
+        pointsEnabled_(commands.points != nullptr && commands.points->isEnabled()) {
     running_ = true;
     commands_.analyse->setEnabled(false);
     commands_.chooseVideo->setEnabled(false);
+    if (commands_.points != nullptr)
+      commands_.points->setEnabled(false);
     QCoreApplication::instance()->installEventFilter(&interrupts_);
   }
   ~RunningWindow() {
     QCoreApplication::instance()->removeEventFilter(&interrupts_);
     commands_.analyse->setEnabled(analyseEnabled_);
     commands_.chooseVideo->setEnabled(choixAviEnabled_);
+    if (commands_.points != nullptr)
+      commands_.points->setEnabled(pointsEnabled_);
     window_.setWindowTitle(title_);
     running_ = false;
   }
@@ -89,17 +99,33 @@ class RunningWindow {
   QString title_;
   bool analyseEnabled_;
   bool choixAviEnabled_;
+  bool pointsEnabled_;
 };
+
+// True when an analysis of frames first..last, a range of at least one frame, found no
+// marker in any frame: every row of its trajectories was kept from before or put there
+// by hand.
+bool FoundNoMarker(const std::vector<Trajectory>& trajectories, int first, int last) {
+  if (first > last)
+    return false;
+  return std::none_of(trajectories.begin(), trajectories.end(), [first](const Trajectory& t) {
+    return std::any_of(t.begin(), t.end(), [first](const TrackedPoint& point) {
+      return point.frame >= first && !point.corrected;
+    });
+  });
+}
 
 }  // namespace
 
 AnalyseWiring::AnalyseWiring(const LoadedVideo& video, picking::PointCapture& capture,
-                             Trajectory& trajectory, QWidget& window,
-                             const WindowCommands& commands, FrameDisplay& display, Screen& screen,
-                             Dialogs& dialogs, const PickingWiring& picking, ExportWiring& exporter)
+                             picking::MarkerPicks& picks, std::vector<Trajectory>& trajectories,
+                             QWidget& window, const WindowCommands& commands, FrameDisplay& display,
+                             Screen& screen, Dialogs& dialogs, const PickingWiring& picking,
+                             ExportWiring& exporter)
     : video_(video),
       capture_(capture),
-      trajectory_(trajectory),
+      picks_(picks),
+      trajectories_(trajectories),
       window_(window),
       commands_(commands),
       display_(display),
@@ -117,17 +143,19 @@ QString AnalyseWiring::ProgressTitle(int position, int total) {
       .arg(total);
 }
 
-void AnalyseWiring::Analyse() {
+bool AnalyseWiring::Analyse() {
   // The command is shown disabled while it runs; a call that still arrives is refused.
   if (running_)
-    return;
+    return false;
   Run();
+  return true;
 }
 
 void AnalyseWiring::Run() {
   stopRequested_ = false;
   closing_ = false;
-  tracking::AnalysisOutcome outcome;
+  tracking::AnalysisEnd end = tracking::AnalysisEnd::Completed;
+  int lastFrame = -1;
   bool foundNothing = false;
   {
     const RunningWindow window(window_, commands_, *interrupts_, running_);
@@ -146,36 +174,70 @@ void AnalyseWiring::Run() {
         },
         capacity_,
     };
-    const ReferenceColour& reference = Reference();
-    // The start point is the live search centre: a press during the analysis moves it.
-    outcome = tracking::RunAnalysis(screen_, capture_.start, reference, first, last, hooks);
-    foundNothing = tracking::FoundNothing(outcome.trajectory, first, last);
-    trajectory_ = std::move(outcome.trajectory);
+    // The markers are those picked so far: a press still armed to add one adds none now.
+    picks_.Disarm();
+    trajectories_.resize(static_cast<std::size_t>(picks_.Count()));
+    if (picks_.Count() == 1 && !AnyCorrected(trajectories_)) {
+      // The start point is the live search centre: a press during the analysis moves it.
+      tracking::AnalysisOutcome one =
+          tracking::RunAnalysis(screen_, capture_.start, Reference(), first, last, hooks);
+      foundNothing = tracking::FoundNothing(one.trajectory, first, last);
+      end = one.end;
+      lastFrame = one.lastFrame;
+      trajectories_.front() = std::move(one.trajectory);
+    } else {
+      tracking::MarkersOutcome several = RunMarkers(first, last, hooks);
+      foundNothing = FoundNoMarker(several.trajectories, first, last);
+      end = several.end;
+      lastFrame = several.lastFrame;
+      for (std::size_t k = 0; k < several.trajectories.size() && k < trajectories_.size(); ++k)
+        trajectories_[k] = std::move(several.trajectories[k]);
+    }
   }
   // The window is closing: the program ends now, with nothing more to show.
   if (closing_)
     return;
   const QScrollBar& scroll = display_.ScrollBar();
   window_.setWindowTitle(WindowTitle(video_, scroll.value(), scroll.maximum()));
-  display_.ShowTrajectory(trajectory_, tracking::ReferencePixel(Reference()));
-  if (outcome.end == tracking::AnalysisEnd::Full)
-    dialogs_.Message(tracking::CapacityMessage(outcome.lastFrame), MessageIcon::Warning);
+  display_.ShowTrajectories(trajectories_, MarkerPixels(Reference(), picks_.Added()));
+  if (end == tracking::AnalysisEnd::Full)
+    dialogs_.Message(tracking::CapacityMessage(lastFrame), MessageIcon::Warning);
   // Said before the empty workbook opens, so that the user knows why it is empty.
   if (foundNothing)
     dialogs_.Message(tracking::kNothingFoundMessage, MessageIcon::None);
   WriteWorkbook();
 }
 
+tracking::MarkersOutcome AnalyseWiring::RunMarkers(std::int16_t first, std::int16_t last,
+                                                   const tracking::AnalysisHooks& hooks) {
+  std::vector<picking::AddedMarker>& added = picks_.Added();
+  const bool resuming = AnyCorrected(trajectories_);
+  std::vector<tracking::MarkerToFollow> markers;
+  markers.reserve(trajectories_.size());
+  for (std::size_t k = 0; k < trajectories_.size(); ++k) {
+    // Each start is its marker's live search centre, as point 1's always was.
+    PixelPoint& centre = k == 0 ? capture_.start : added[k - 1].start;
+    const ReferenceColour& colour = k == 0 ? Reference() : added[k - 1].colour;
+    tracking::MarkerPlan plan = PlanMarker(trajectories_[k], centre, first, resuming);
+    centre = plan.centre;
+    markers.push_back({&centre, &colour, std::move(plan.kept), std::move(plan.corrections)});
+  }
+  return tracking::RunMarkersAnalysis(screen_, markers, first, last, hooks);
+}
+
 void AnalyseWiring::WriteWorkbook() {
-  // The frame with the trajectory, once an analysis drew it.
+  // The frame with the trajectories, once an analysis or a correction drew them.
   const QByteArray picture = PngOf(display_.View().Overlay());
-  exporter_.ExportWorkbook({MeasurementOf(video_, capture_, trajectory_, display_.ShownOrigin()),
-                            {picking_.distanceText(), picking_.confirmedDistance(), QLocale()},
-                            picture});
+  exporter_.ExportWorkbook(
+      {MeasurementOf(video_, capture_, trajectories_.front(), display_.ShownOrigin(),
+                     FurtherPoints(trajectories_, picks_.Count())),
+       {picking_.distanceText(), picking_.confirmedDistance(), QLocale()},
+       picture});
 }
 
 const ReferenceColour& AnalyseWiring::Reference() const {
-  return referenceSource_ != nullptr ? *referenceSource_ : picking_.referenceColour();
+  return referenceSource_ != nullptr ? *referenceSource_
+                                     : picks_.FirstColour(picking_.referenceColour());
 }
 
 }  // namespace mobirel

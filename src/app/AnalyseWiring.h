@@ -1,13 +1,16 @@
 #pragma once
 
 #include <QString>
-#include <memory>
-
 #include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "app/WindowCommands.h"
 #include "core/ColourModel.h"
 #include "core/Measurement.h"
+#include "tracking/Analysis.h"
+#include "tracking/MarkersAnalysis.h"
 
 class QWidget;
 
@@ -22,37 +25,48 @@ struct LoadedVideo;
 
 namespace picking {
 struct PointCapture;
+class MarkerPicks;
 }  // namespace picking
 
 // Runs "Analyse": follows the picked colour on `screen` from the scroll bar's frame to the
 // video's last one, starting from the capture's start point and moving it from find to
-// find, leaves the positions in `trajectory`, lays them over the frame shown at the end
-// (FrameDisplay::ShowTrajectory), then hands them and that picture to the workbook. While
-// it runs, the windows stay live; "Analyse" and "Choix Avi" are refused, Échap in `window`
-// stops the analysis (the workbook then holds what was found so far) and closing `window`
+// find, leaves the positions in `trajectories` (point 1's first), lays them over the frame
+// shown at the end (FrameDisplay::ShowTrajectories), then hands them and that picture to
+// the workbook. The added markers of `picks` are followed in the same pass, each from its
+// own start with its own colour. Each marker is planned from its trajectory so far
+// (PlanMarker): once the user put a row right by hand, every marker's rows before the
+// scroll bar's frame are kept and its search goes on from the last of them, the hand rows
+// applied again; one marker without a corrected row is analysed exactly as it always was. While it
+// runs, the windows stay live; "Analyse", "Choix Avi" and the "Points" menu are refused, Échap in
+// `window` stops the analysis (the workbook then holds what was found so far) and closing `window`
 // ends it without a workbook.
 class AnalyseWiring {
  public:
   // `picking` gives the colour followed and the scale dialog's distance; `exporter`
   // writes and opens the workbook.
-  AnalyseWiring(const LoadedVideo& video, picking::PointCapture& capture, Trajectory& trajectory,
-                QWidget& window, const WindowCommands& commands, FrameDisplay& display,
-                Screen& screen, Dialogs& dialogs, const PickingWiring& picking,
-                ExportWiring& exporter);
+  // `trajectories` holds room for kMaxMarkers trajectories and never fewer than one.
+  AnalyseWiring(const LoadedVideo& video, picking::PointCapture& capture,
+                picking::MarkerPicks& picks, std::vector<Trajectory>& trajectories, QWidget& window,
+                const WindowCommands& commands, FrameDisplay& display, Screen& screen,
+                Dialogs& dialogs, const PickingWiring& picking, ExportWiring& exporter);
   ~AnalyseWiring();
   AnalyseWiring(const AnalyseWiring&) = delete;
   AnalyseWiring& operator=(const AnalyseWiring&) = delete;
-  // When the point was found in no frame of a non-empty range, says so (no icon) before
-  // the workbook, empty then, is written and opened.
-  void Analyse();
+  // When no point was found in any frame of a non-empty range, says so (no icon) before
+  // the workbook, empty then, is written and opened. False when it was refused (an
+  // analysis runs already).
+  bool Analyse();
   bool Running() const { return running_; }
   // The analysis's last step on its own: writes the workbook of the measurement as it
-  // stands (the trajectory, the rate, the scale points and the scale dialog's distance,
-  // with the picture shown) and opens it.
+  // stands (every marker's trajectory, the rate, the scale points and the scale dialog's
+  // distance, with the picture shown) and opens it.
   void WriteWorkbook();
-  // The colour to follow, read live for every point; null (the default) follows the
-  // colour picker's. Benchmarks and tests set one without a picker.
+  // The colour point 1 follows, read live for every point; null (the default) follows
+  // the colour picker's (or point 1's kept copy of it, once a point was added).
+  // Benchmarks and tests set one without a picker.
   void SetReferenceSource(const ReferenceColour* source) { referenceSource_ = source; }
+  // The colour point 1 follows now.
+  [[nodiscard]] const ReferenceColour& Reference() const;
   // The most positions an analysis keeps (kMaxPoints unless set); a test sets fewer to
   // reach a full trajectory without 20000 frames.
   void SetCapacity(std::size_t capacity) { capacity_ = capacity; }
@@ -63,11 +77,14 @@ class AnalyseWiring {
  private:
   class Interrupts;
   void Run();
-  const ReferenceColour& Reference() const;
+  // Follows every marker of `picks_` from `first` (a corrected row or several markers).
+  [[nodiscard]] tracking::MarkersOutcome RunMarkers(std::int16_t first, std::int16_t last,
+                                                    const tracking::AnalysisHooks& hooks);
 
   const LoadedVideo& video_;
   picking::PointCapture& capture_;
-  Trajectory& trajectory_;
+  picking::MarkerPicks& picks_;
+  std::vector<Trajectory>& trajectories_;
   QWidget& window_;
   WindowCommands commands_;
   FrameDisplay& display_;

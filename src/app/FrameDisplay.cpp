@@ -25,9 +25,11 @@ bool FrameDisplay::Show(int n) {
   // A missing or unreadable image leaves the window showing its background.
   if (!picture.load(PathOf(n), "BMP")) {
     view_.SetPicture(QImage());
+    shownFrame_.reset();
     return false;
   }
   view_.SetPicture(std::move(picture));
+  shownFrame_ = n;
   return true;
 }
 
@@ -48,6 +50,31 @@ void FrameDisplay::ShowTrajectory(const Trajectory& trajectory, PixelValue marke
   view_.SetOverlay(WithTrajectory(view_.Picture(),
                                   tracking::PicturePositions(trajectory, origin.x(), origin.y()),
                                   tracking::OverlayColour(marker)));
+}
+
+void FrameDisplay::ShowTrajectories(const std::vector<Trajectory>& trajectories,
+                                    const std::vector<PixelValue>& markers,
+                                    std::optional<int> ringed) {
+  if (!view_.HasPicture())
+    return;
+  const QPoint origin = view_.mapToGlobal(QPoint(0, 0));
+  std::vector<std::vector<tracking::PicturePoint>> positions;
+  std::vector<PixelValue> colours;
+  std::vector<ShownPosition> rings;
+  for (std::size_t k = 0; k < trajectories.size() && k < markers.size(); ++k) {
+    positions.push_back(tracking::PicturePositions(trajectories[k], origin.x(), origin.y()));
+    colours.push_back(tracking::PointOverlayColour(static_cast<int>(k), markers[k]));
+    if (!ringed)
+      continue;
+    for (const TrackedPoint& row : trajectories[k]) {
+      if (row.frame == *ringed)
+        rings.push_back(
+            {QPoint(row.position.x - origin.x(), row.position.y - origin.y()), colours.back()});
+    }
+  }
+  QImage drawn = WithTrajectories(view_.Picture(), positions, colours);
+  RingPositions(drawn, rings);
+  view_.SetOverlay(std::move(drawn));
 }
 
 PixelPoint FrameDisplay::ShownOrigin() const {

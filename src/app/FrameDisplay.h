@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <optional>
+#include <vector>
 
 #include "core/Measurement.h"
 #include "core/Screen.h"
@@ -42,6 +43,16 @@ class FrameDisplay {
   // stands out from `marker` (tracking::OverlayColour). It stays until a frame is shown
   // again; nothing is drawn without a shown frame.
   void ShowTrajectory(const Trajectory& trajectory, PixelValue marker);
+  // The same for several markers: trajectory k in tracking::PointOverlayColour(k,
+  // markers[k]), one entry of `markers` per trajectory. With one marker and no `ringed`
+  // frame exactly ShowTrajectory. With a `ringed` frame, each marker's position on it is
+  // circled in its colour, so that the user sees where each one stands there.
+  void ShowTrajectories(const std::vector<Trajectory>& trajectories,
+                        const std::vector<PixelValue>& markers,
+                        std::optional<int> ringed = std::nullopt);
+  // The frame whose picture the view shows now (the last Show that found its image),
+  // whatever the scroll bar says; empty while the view shows no frame.
+  [[nodiscard]] std::optional<int> ShownFrame() const { return shownFrame_; }
 
   FrameView& View() const { return view_; }
   QScrollBar& ScrollBar() const { return scroll_; }
@@ -50,6 +61,7 @@ class FrameDisplay {
   FrameView& view_;
   QScrollBar& scroll_;
   QString folder_;
+  std::optional<int> shownFrame_;
 };
 
 }  // namespace mobirel

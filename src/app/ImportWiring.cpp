@@ -25,7 +25,7 @@ namespace mobirel {
 namespace {
 
 // What the window shows and holds back while the frames are written: a progress dialog
-// with its cancel button, the pending events let through after every frame, and the four
+// with its cancel button, the pending events let through after every frame, and the
 // commands and the frame out of reach. The dialog is not modal, since the window system's
 // close request never reaches a window under a modal dialog and closing the main window
 // must end the program at any moment.
@@ -34,9 +34,11 @@ class FrameLoopWindow {
   FrameLoopWindow(QWidget& window, const WindowCommands& commands, QWidget& view,
                   std::int32_t total, int shownAfter)
       : dialog_(video::kProgressLabel, video::kProgressCancel, 0, total, &window) {
-    for (QAction* action :
-         {commands.chooseVideo, commands.scale, commands.pickPoint, commands.analyse})
-      held_.push_back({action, action->isEnabled()});
+    for (QAction* action : {commands.chooseVideo, commands.scale, commands.pickPoint,
+                            commands.analyse, commands.points}) {
+      if (action != nullptr)
+        held_.push_back({action, action->isEnabled()});
+    }
     view_ = {&view, view.isEnabled()};
     for (const auto& [action, enabled] : held_)
       action->setEnabled(false);

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "app/ImagesFolder.h"
 #include "app/ImportWiring.h"
 #include "app/PickingWiring.h"
+#include "app/PointsWiring.h"
 #include "widgets/FrameView.h"
 #include "widgets/PictureScreen.h"
 #include "widgets/QtDialogs.h"
@@ -41,6 +43,8 @@ class MainWindow::Impl {
   QAction* scale = nullptr;
   QAction* pickPoint = nullptr;
   QAction* analyse = nullptr;
+  QMenu* points = nullptr;
+  PointsCommands pointsCommands;
   std::unique_ptr<QtDialogs> qtDialogs;
   std::unique_ptr<WindowScreen> screen;
   std::unique_ptr<PictureScreen> pictureScreen;
@@ -48,6 +52,9 @@ class MainWindow::Impl {
 
 MainWindow::MainWindow(MainWindowOptions options)
     : options_(std::move(options)), impl_(std::make_unique<Impl>()) {
+  // Room for every marker from the start: trajectory() keeps its address.
+  trajectories_.reserve(kMaxMarkers);
+  trajectories_.emplace_back();
   Impl& ui = *impl_;
   setWindowTitle(kProgramTitle);
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -80,10 +87,29 @@ MainWindow::MainWindow(MainWindowOptions options)
   connect(ui.pickPoint, &QAction::triggered, this, [this] { PickPoint(); });
   connect(ui.analyse, &QAction::triggered, this, [this] { Analyse(); });
 
+  ui.points = menu->addMenu(QStringLiteral("Points"));
+  PointsCommands& points = ui.pointsCommands;
+  points.addPoint = ui.points->addAction(QStringLiteral("Ajouter un point"));
+  points.removePoints = ui.points->addAction(QStringLiteral("Retirer les points ajoutés"));
+  points.correctPoint = ui.points->addAction(QStringLiteral("Corriger un point"));
+  points.correctPoint->setCheckable(true);
+  points.undoCorrection = ui.points->addAction(QStringLiteral("Annuler la correction"));
+  points.undoCorrection->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  points.rewriteWorkbook = ui.points->addAction(QStringLiteral("Refaire le classeur"));
+  connect(points.addPoint, &QAction::triggered, this, [this] { AddPoint(); });
+  connect(points.removePoints, &QAction::triggered, this,
+          [this] { pointsWiring().RemoveAddedPoints(); });
+  connect(points.correctPoint, &QAction::triggered, this, [this](bool on) { CorrectPoint(on); });
+  connect(points.undoCorrection, &QAction::triggered, this,
+          [this] { pointsWiring().UndoCorrection(); });
+  connect(points.rewriteWorkbook, &QAction::triggered, this, [this] { RewriteWorkbook(); });
+
   connect(ui.scroll, &QScrollBar::valueChanged, this, [this] { ScrollBarChanged(); });
   connect(ui.scroll, &QScrollBar::rangeChanged, this, [this] { UpdateScrollBarEnabled(); });
-  ui.view->SetPressHandler(
-      [this](QPointF pixels) { pickingWiring().OnFormPress(pixels * kPointsPerPixel); });
+  ui.view->SetPressHandler([this](QPointF pixels) {
+    if (!pickingWiring().OnFormPress(pixels * kPointsPerPixel))
+      pointsWiring().OnPress(pixels);
+  });
 
   // The restored client area measures 6525 x 4530 twips.
   resize(TwipsToPixels(6525), TwipsToPixels(4530) + menu->sizeHint().height());
@@ -96,15 +122,18 @@ MainWindow::MainWindow(MainWindowOptions options)
   ui.pictureScreen = std::make_unique<PictureScreen>(*ui.view);
   UpdateScrollBarEnabled();
 
-  const WindowCommands commands{ui.chooseVideo, ui.scale, ui.pickPoint, ui.analyse};
-  picking_ = std::make_unique<PickingWiring>(capture_, *this, *display_, ui.view->Line(),
+  const WindowCommands commands{ui.chooseVideo, ui.scale, ui.pickPoint, ui.analyse,
+                                ui.points->menuAction()};
+  picking_ = std::make_unique<PickingWiring>(capture_, picks_, *this, *display_, ui.view->Line(),
                                              *ui.screen, dialogs());
   export_ = std::make_unique<ExportWiring>(dialogs(), options_.launcher, ResultsFolder());
   analyse_ =
-      std::make_unique<AnalyseWiring>(video_, capture_, trajectory_, *this, commands, *display_,
-                                      *ui.pictureScreen, dialogs(), *picking_, *export_);
+      std::make_unique<AnalyseWiring>(video_, capture_, picks_, trajectories_, *this, commands,
+                                      *display_, *ui.pictureScreen, dialogs(), *picking_, *export_);
   import_ = std::make_unique<ImportWiring>(video_, *this, commands, *display_, dialogs(),
                                            options_.aviLibrary, options_.fileDialog);
+  points_ = std::make_unique<PointsWiring>(capture_, picks_, trajectories_, *display_, dialogs(),
+                                           *picking_, *analyse_, ui.pointsCommands);
 }
 
 MainWindow::~MainWindow() = default;
@@ -162,6 +191,30 @@ QAction* MainWindow::AnalyseAction() const {
   return impl_->analyse;
 }
 
+QMenu* MainWindow::PointsMenu() const {
+  return impl_->points;
+}
+
+QAction* MainWindow::AddPointAction() const {
+  return impl_->pointsCommands.addPoint;
+}
+
+QAction* MainWindow::RemovePointsAction() const {
+  return impl_->pointsCommands.removePoints;
+}
+
+QAction* MainWindow::CorrectPointAction() const {
+  return impl_->pointsCommands.correctPoint;
+}
+
+QAction* MainWindow::UndoCorrectionAction() const {
+  return impl_->pointsCommands.undoCorrection;
+}
+
+QAction* MainWindow::RewriteWorkbookAction() const {
+  return impl_->pointsCommands.rewriteWorkbook;
+}
+
 Screen& MainWindow::screen() {
   return *impl_->screen;
 }
@@ -179,7 +232,8 @@ bool MainWindow::ShowFrame(int n) {
 }
 
 Measurement MainWindow::CurrentMeasurement() const {
-  return MeasurementOf(video_, capture_, trajectory_, display_->ShownOrigin());
+  return MeasurementOf(video_, capture_, trajectories_.front(), display_->ShownOrigin(),
+                       FurtherPoints(trajectories_, picks_.Count()));
 }
 
 std::optional<FrameSize> MainWindow::FrameRoom() const {
@@ -195,8 +249,12 @@ void MainWindow::ScrollBarChanged() {
   if (video_.loaded)
     (void)ShowCurrentFrame();
   // During an analysis its progress title stands; the analysis puts this one back.
-  if (!analyse_ || !analyse_->Running())
+  if (!analyse_ || !analyse_->Running()) {
     UpdateTitle();
+    // While correcting, every frame shown carries the trajectories being put right.
+    if (points_ && points_->Correcting())
+      points_->ShowTrajectories();
+  }
 }
 
 void MainWindow::SetVideoName(const QString& name) {
@@ -208,11 +266,16 @@ void MainWindow::UpdateTitle() {
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
+  const bool running = analyse_ && analyse_->Running();
+  if (event->key() == Qt::Key_Escape && !running && points_ && points_->Correcting()) {
+    event->accept();
+    points_->SetCorrecting(false);
+    return;
+  }
   QScrollBar& scroll = *impl_->scroll;
   const std::optional<int> target =
-      analyse_ && analyse_->Running()
-          ? std::nullopt
-          : ScrollValueForKey(event->key(), scroll.value(), scroll.minimum(), scroll.maximum());
+      running ? std::nullopt
+              : ScrollValueForKey(event->key(), scroll.value(), scroll.minimum(), scroll.maximum());
   if (!target || !scroll.isEnabled()) {
     QMainWindow::keyPressEvent(event);
     return;
@@ -230,6 +293,7 @@ bool MainWindow::PassVideoGuard() {
 
 void MainWindow::ChooseVideo() {
   importWiring().ChooseVideo();
+  pointsWiring().FramesReplaced();
   UpdateScrollBarEnabled();
   UpdateTitle();
 }
@@ -240,12 +304,32 @@ void MainWindow::Scale() {
 }
 
 void MainWindow::PickPoint() {
-  if (PassVideoGuard())
-    pickingWiring().PickPoint();
+  if (!PassVideoGuard())
+    return;
+  pointsWiring().PickingStarted();
+  pickingWiring().PickPoint();
 }
 
 void MainWindow::Analyse() {
-  analyseWiring().Analyse();
+  if (analyseWiring().Analyse())
+    pointsWiring().AnalysisDone();
+}
+
+void MainWindow::AddPoint() {
+  if (PassVideoGuard())
+    pointsWiring().AddPoint();
+}
+
+void MainWindow::CorrectPoint(bool on) {
+  if (!on || PassVideoGuard())
+    pointsWiring().SetCorrecting(on);
+  else
+    pointsWiring().SetCorrecting(false);
+}
+
+void MainWindow::RewriteWorkbook() {
+  if (PassVideoGuard())
+    pointsWiring().RewriteWorkbook();
 }
 
 void MainWindow::ExportWorkbook() {

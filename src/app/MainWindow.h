@@ -5,15 +5,18 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/LoadedVideo.h"
 #include "core/Dialogs.h"
 #include "core/Measurement.h"
 #include "core/Screen.h"
 #include "picking/FormPress.h"
+#include "picking/MarkerPicks.h"
 
 class QAction;
 class QLabel;
+class QMenu;
 class QScrollBar;
 
 namespace mobirel {
@@ -26,6 +29,7 @@ class ImportWiring;
 class PickingWiring;
 class AnalyseWiring;
 class ExportWiring;
+class PointsWiring;
 
 namespace video {
 class AviLibrary;
@@ -53,9 +57,9 @@ struct MainWindowOptions {
 };
 
 // The main window: shows the current frame unscaled from the top-left of its client
-// area, carries the four menu commands and the frame scroll bar, and holds what the
-// commands leave for each other: the loaded video, the pressed points and the last
-// trajectory. Closing it in any way ends the program at once.
+// area, carries the four menu commands, the "Points" menu and the frame scroll bar, and
+// holds what the commands leave for each other: the loaded video, the pressed points, the
+// added markers and the last trajectories. Closing it in any way ends the program at once.
 // Each command's work lives in its wiring object, which is handed the values it reads
 // and changes and the services it uses; the window only owns them and routes to them.
 class MainWindow : public QMainWindow {
@@ -70,9 +74,15 @@ class MainWindow : public QMainWindow {
   LoadedVideo& video() { return video_; }
   // The start point (the tracker's search centre) and the scale points, as pressed.
   picking::PointCapture& capture() { return capture_; }
-  // The positions the last analysis found.
-  Trajectory& trajectory() { return trajectory_; }
-  // What the export reads: the last trajectory, the rate and the scale points.
+  // The positions the last analysis found, point 1's; its address stays the same for the
+  // window's whole life.
+  Trajectory& trajectory() { return trajectories_.front(); }
+  // Every marker's positions, point 1's first, as the last analysis and the corrections
+  // since left them: never fewer than one, never more than kMaxMarkers.
+  std::vector<Trajectory>& trajectories() { return trajectories_; }
+  // The markers added to point 1 and the colour point 1 keeps meanwhile.
+  picking::MarkerPicks& markerPicks() { return picks_; }
+  // What the export reads: the last trajectories, the rate and the scale points.
   [[nodiscard]] Measurement CurrentMeasurement() const;
   // The room frames are shown in: the client area below the menu bar, while the window is
   // on the screen. Frames larger than this are imported reduced to fit it; empty when the
@@ -93,6 +103,13 @@ class MainWindow : public QMainWindow {
   QAction* ScaleAction() const;
   QAction* PickPointAction() const;
   QAction* AnalyseAction() const;
+  // The "Points" menu and its commands, in order.
+  QMenu* PointsMenu() const;
+  QAction* AddPointAction() const;
+  QAction* RemovePointsAction() const;
+  QAction* CorrectPointAction() const;
+  QAction* UndoCorrectionAction() const;
+  QAction* RewriteWorkbookAction() const;
 
   // Reads and marks what this window shows, in screen coordinates.
   Screen& screen();
@@ -126,6 +143,9 @@ class MainWindow : public QMainWindow {
   void Scale();
   void PickPoint();
   void Analyse();
+  void AddPoint();
+  void CorrectPoint(bool on);
+  void RewriteWorkbook();
   // Writes and opens the workbook of the measurement as it stands, as an analysis does at
   // its end (AnalyseWiring::WriteWorkbook).
   void ExportWorkbook();
@@ -134,11 +154,13 @@ class MainWindow : public QMainWindow {
   PickingWiring& pickingWiring() { return *picking_; }
   AnalyseWiring& analyseWiring() { return *analyse_; }
   ExportWiring& exportWiring() { return *export_; }
+  PointsWiring& pointsWiring() { return *points_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   // Left/Right, Page Up/Page Down, Home/End move the scroll bar (ScrollValueForKey)
-  // through its own value, so its change rules apply; no key acts during an analysis.
+  // through its own value, so its change rules apply; Échap leaves the correction mode;
+  // no key acts during an analysis.
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
@@ -152,13 +174,15 @@ class MainWindow : public QMainWindow {
   MainWindowOptions options_;
   LoadedVideo video_;
   picking::PointCapture capture_;
-  Trajectory trajectory_;
+  picking::MarkerPicks picks_;
+  std::vector<Trajectory> trajectories_;
   std::unique_ptr<Impl> impl_;
   std::unique_ptr<FrameDisplay> display_;
   std::unique_ptr<PickingWiring> picking_;
   std::unique_ptr<ExportWiring> export_;
   std::unique_ptr<AnalyseWiring> analyse_;
   std::unique_ptr<ImportWiring> import_;
+  std::unique_ptr<PointsWiring> points_;
 };
 
 }  // namespace mobirel

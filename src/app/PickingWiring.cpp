@@ -6,14 +6,17 @@
 #include "core/Dialogs.h"
 #include "picking/DistanceConfirmation.h"
 #include "picking/FormPress.h"
+#include "picking/MarkerPicks.h"
 #include "widgets/ColourPickerWindow.h"
 #include "widgets/LineShape.h"
 #include "widgets/ScaleDialog.h"
 
 namespace mobirel {
-PickingWiring::PickingWiring(picking::PointCapture& capture, QWidget& window, FrameDisplay& display,
-                             LineShape& scaleLine, Screen& screen, Dialogs& dialogs)
+PickingWiring::PickingWiring(picking::PointCapture& capture, picking::MarkerPicks& picks,
+                             QWidget& window, FrameDisplay& display, LineShape& scaleLine,
+                             Screen& screen, Dialogs& dialogs)
     : capture_(capture),
+      picks_(picks),
       window_(window),
       display_(display),
       scaleLine_(scaleLine),
@@ -45,10 +48,23 @@ picking::ScaleDialog& PickingWiring::EnsureScaleDialog() {
 }
 
 void PickingWiring::PickPoint() {
+  picks_.FollowPicker();
   capture_.armed = true;
   picker_.Open();
   EnsureColourPickerWindow().Sync(true);
   // Reloading the frame also wipes whatever was painted over it.
+  display_.ShowCurrent();
+}
+
+void PickingWiring::AddPoint() {
+  if (!picks_.Arm(picker_.Reference())) {
+    dialogs_.Message(picking::kTooManyPointsMessage, MessageIcon::Warning);
+    return;
+  }
+  // The press sets the new marker, not point 1.
+  capture_.armed = false;
+  picker_.Open();
+  EnsureColourPickerWindow().Sync(true);
   display_.ShowCurrent();
 }
 
@@ -59,11 +75,16 @@ void PickingWiring::Scale() {
   dialog.SetCapturing(true);
 }
 
-void PickingWiring::OnFormPress(QPointF pointsPosition) {
+bool PickingWiring::OnFormPress(QPointF pointsPosition) {
   const bool capturing = scaleDialog_ && scaleDialog_->Capturing();
   const picking::ScaleTarget target =
       scaleDialog_ ? scaleDialog_->SelectedTarget() : picking::ScaleTarget::P1;
-  switch (picking::CaptureFormPress(capture_, ActiveScreen(), capturing, target)) {
+  picking::PressResult result =
+      picking::CaptureFormPress(capture_, ActiveScreen(), capturing, target);
+  // Scale and point 1 go first; a marker being added takes a press neither took.
+  if (result == picking::PressResult::Nothing)
+    result = picks_.Press(ActiveScreen(), picker_.Reference());
+  switch (result) {
     case picking::PressResult::ScalePoint: {
       LineShape& line = scaleLine_;
       if (target == picking::ScaleTarget::P1) {
@@ -74,17 +95,19 @@ void PickingWiring::OnFormPress(QPointF pointsPosition) {
         line.SetY2(pointsPosition.y());
       }
       scaleDialog_->ShowInFront();
-      break;
+      return true;
     }
     case picking::PressResult::StartPoint:
       // A picker closed before the press is made afresh and hidden at once.
       picker_.Stop();
       EnsureColourPickerWindow().Sync();
-      break;
-    case picking::PressResult::Nothing:
+      return true;
     case picking::PressResult::Refused:
+      return true;
+    case picking::PressResult::Nothing:
       break;
   }
+  return false;
 }
 
 void PickingWiring::ConfirmDistance() {

@@ -20,24 +20,31 @@ namespace picking {
 class ScaleDialog;
 class ColourPickerWindow;
 struct PointCapture;
+class MarkerPicks;
 }  // namespace picking
 
 // The colour picker, the start-point and scale presses and the scale dialog of the
-// main window; the presses set the points of `capture`. The guard has already passed
-// when PickPoint and scale are called. Both windows are made on first use, kept when
-// hidden, and owned by `window`; `scaleLine` is the line drawn between the scale points.
+// main window; the presses set the points of `capture`, and the added markers of `picks`.
+// The guard has already passed when PickPoint, AddPoint and scale are called. Both windows
+// are made on first use, kept when hidden, and owned by `window`; `scaleLine` is the line
+// drawn between the scale points.
 class PickingWiring {
  public:
-  PickingWiring(picking::PointCapture& capture, QWidget& window, FrameDisplay& display,
-                LineShape& scaleLine, Screen& screen, Dialogs& dialogs);
+  PickingWiring(picking::PointCapture& capture, picking::MarkerPicks& picks, QWidget& window,
+                FrameDisplay& display, LineShape& scaleLine, Screen& screen, Dialogs& dialogs);
   ~PickingWiring();
   PickingWiring(const PickingWiring&) = delete;
   PickingWiring& operator=(const PickingWiring&) = delete;
 
+  // "Choix point": point 1's colour and start; point 1 follows the picker's colour again.
   void PickPoint();
+  // "Ajouter un point": the picker again, the next press setting a new marker's colour
+  // and start; refused with kTooManyPointsMessage when kMaxMarkers are followed already.
+  void AddPoint();
   void Scale();
-  // A press of any button on the frame; position in the main window's points.
-  void OnFormPress(QPointF pointsPosition);
+  // A press of any button on the frame; position in the main window's points. False when
+  // no capture was on, the press then being free for another use.
+  bool OnFormPress(QPointF pointsPosition);
   // Live storage: the tracker reads it for every point it examines. Its address stays
   // the same for the wiring's whole life.
   const ReferenceColour& referenceColour() const;
@@ -66,6 +73,7 @@ class PickingWiring {
   Screen& ActiveScreen();
 
   picking::PointCapture& capture_;
+  picking::MarkerPicks& picks_;
   QWidget& window_;
   FrameDisplay& display_;
   LineShape& scaleLine_;

@@ -1,10 +1,24 @@
 #pragma once
 
 #include <QString>
+#include <optional>
+#include <vector>
+
+#include "core/Points.h"
+#include "core/Screen.h"
 
 namespace mobirel {
 
 enum class MessageIcon { None, Information, Critical, Warning };
+
+// One marker a press on the frame may mean, as the choice offers it: its number (0 for
+// point 1), its name ("Point 1") and the colour its trajectory is drawn in.
+struct PointOption {
+  int point = 0;
+  QString name;
+  PixelValue colour = 0;
+  friend bool operator==(const PointOption&, const PointOption&) = default;
+};
 
 // Every message box the program shows goes through here, always modal, with one OK
 // button and the program's title "Mobirel" as caption. Widget tests hand the windows a
@@ -13,6 +27,16 @@ class Dialogs {
  public:
   virtual ~Dialogs() = default;
   virtual void Message(const QString& text, MessageIcon icon) = 0;
+  // Asks which of `options` (two or more, the nearest first) a press at `at` (screen
+  // pixels) meant; empty when the user chose none. A form that cannot ask takes the
+  // nearest.
+  [[nodiscard]] virtual std::optional<int> ChoosePoint(const std::vector<PointOption>& options,
+                                                       CursorPoint at) {
+    (void)at;
+    if (options.empty())
+      return std::nullopt;
+    return options.front().point;
+  }
 };
 
 // The caption of every message box.

@@ -1,6 +1,9 @@
 #include "widgets/QtDialogs.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPixmap>
 
 namespace mobirel {
 
@@ -20,7 +23,28 @@ QMessageBox::Icon BoxIcon(MessageIcon icon) {
   return QMessageBox::NoIcon;
 }
 
+constexpr int kSwatchSide = 14;
+
+QColor ColourOf(PixelValue value) {
+  return {static_cast<int>(value & 0xFFu), static_cast<int>((value >> 8) & 0xFFu),
+          static_cast<int>((value >> 16) & 0xFFu)};
+}
+
 }  // namespace
+
+std::optional<int> QtDialogs::ChoosePoint(const std::vector<PointOption>& options, CursorPoint at) {
+  QMenu menu(parent_);
+  for (const PointOption& option : options) {
+    QPixmap swatch(kSwatchSide, kSwatchSide);
+    swatch.fill(ColourOf(option.colour));
+    QAction* entry = menu.addAction(QIcon(swatch), option.name);
+    entry->setData(option.point);
+  }
+  const QAction* chosen = menu.exec(QPoint(at.x, at.y));
+  if (chosen == nullptr)
+    return std::nullopt;
+  return chosen->data().toInt();
+}
 
 void QtDialogs::Message(const QString& text, MessageIcon icon) {
   QMessageBox box(BoxIcon(icon), kProgramTitle, text, QMessageBox::Ok, parent_);

@@ -6,11 +6,15 @@ class QWidget;
 
 namespace mobirel {
 
-// Message boxes of the desktop: modal, captioned "Mobirel", one OK button.
+// Message boxes of the desktop: modal, captioned "Mobirel", one OK button. The choice
+// between close points is a small menu that opens at the press, one entry per point with
+// a swatch of its trajectory's colour: it stands where the user is looking, one click
+// chooses, Échap or a click beside it chooses none.
 class QtDialogs final : public Dialogs {
  public:
   explicit QtDialogs(QWidget* parent = nullptr) : parent_(parent) {}
   void Message(const QString& text, MessageIcon icon) override;
+  std::optional<int> ChoosePoint(const std::vector<PointOption>& options, CursorPoint at) override;
 
  private:
   QWidget* parent_;

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollBar>
@@ -183,7 +184,8 @@ TEST_F(ImportWiringTest, WindowStaysClosableButItsCommandsWaitDuringTheFrames) {
       testing::MakeAvi(VideosFolder(), QStringLiteral("v.avi"), recipe);
   ASSERT_TRUE(path);
   QAction* const commands[] = {form_->ChooseVideoAction(), form_->ScaleAction(),
-                               form_->PickPointAction(), form_->AnalyseAction()};
+                               form_->PickPointAction(), form_->AnalyseAction(),
+                               form_->PointsMenu()->menuAction()};
   for (const int shownAfter : {0, 4000}) {
     SCOPED_TRACE(shownAfter);
     Choose(*path);

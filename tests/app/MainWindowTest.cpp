@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -151,18 +152,34 @@ TEST_F(MainWindowTest, ControlsLieWhereTheWindowPutsThem) {
   EXPECT_EQ(form_->ScaleLine()->End2Pixels(), QPointF(176, 232));
 }
 
-TEST_F(MainWindowTest, MenuBarCarriesTheFourCommandsInOrder) {
+TEST_F(MainWindowTest, MenuBarCarriesTheFourCommandsThenThePointsMenu) {
   const QList<QAction*> actions = form_->menuBar()->actions();
-  ASSERT_EQ(actions.size(), 4);
-  const QStringList expected = {"Choix Avi", "Echelle", "Choix point", "Analyse"};
-  for (int i = 0; i < 4; ++i) {
+  ASSERT_EQ(actions.size(), 5);
+  const QStringList expected = {"Choix Avi", "Echelle", "Choix point", "Analyse", "Points"};
+  for (int i = 0; i < 5; ++i)
     EXPECT_EQ(actions[i]->text(), expected[i]);
+  for (int i = 0; i < 4; ++i)
     EXPECT_EQ(actions[i]->menu(), nullptr);
-  }
   EXPECT_EQ(actions[0], form_->ChooseVideoAction());
   EXPECT_EQ(actions[1], form_->ScaleAction());
   EXPECT_EQ(actions[2], form_->PickPointAction());
   EXPECT_EQ(actions[3], form_->AnalyseAction());
+  EXPECT_EQ(actions[4]->menu(), form_->PointsMenu());
+
+  const QList<QAction*> points = form_->PointsMenu()->actions();
+  const QStringList pointTexts = {"Ajouter un point", "Retirer les points ajoutés",
+                                  "Corriger un point", "Annuler la correction",
+                                  "Refaire le classeur"};
+  ASSERT_EQ(points.size(), pointTexts.size());
+  for (int i = 0; i < points.size(); ++i)
+    EXPECT_EQ(points[i]->text(), pointTexts[i]);
+  EXPECT_EQ(points[0], form_->AddPointAction());
+  EXPECT_EQ(points[1], form_->RemovePointsAction());
+  EXPECT_EQ(points[2], form_->CorrectPointAction());
+  EXPECT_EQ(points[3], form_->UndoCorrectionAction());
+  EXPECT_EQ(points[4], form_->RewriteWorkbookAction());
+  EXPECT_TRUE(form_->CorrectPointAction()->isCheckable());
+  EXPECT_EQ(form_->UndoCorrectionAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
 }
 
 TEST_F(MainWindowTest, CommandsNeedingAVideoAnswerWithTheMessageAndChangeNothing) {
@@ -171,7 +188,10 @@ TEST_F(MainWindowTest, CommandsNeedingAVideoAnswerWithTheMessageAndChangeNothing
     QAction* (MainWindow::*action)() const;
   };
   const Case cases[] = {{"Echelle", &MainWindow::ScaleAction},
-                        {"Choix point", &MainWindow::PickPointAction}};
+                        {"Choix point", &MainWindow::PickPointAction},
+                        {"Ajouter un point", &MainWindow::AddPointAction},
+                        {"Corriger un point", &MainWindow::CorrectPointAction},
+                        {"Refaire le classeur", &MainWindow::RewriteWorkbookAction}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     dialogs_.shown.clear();
@@ -181,6 +201,8 @@ TEST_F(MainWindowTest, CommandsNeedingAVideoAnswerWithTheMessageAndChangeNothing
     EXPECT_EQ(dialogs_.shown[0].icon, MessageIcon::None);
     EXPECT_FALSE(form_->video().loaded);
     EXPECT_FALSE(form_->capture().armed);
+    EXPECT_FALSE(form_->markerPicks().Armed());
+    EXPECT_FALSE(form_->CorrectPointAction()->isChecked());
     EXPECT_EQ(form_->video().frameCount, 0);
     EXPECT_FALSE(form_->ScaleLine()->Visible());
     EXPECT_FALSE(form_->frameView()->HasPicture());

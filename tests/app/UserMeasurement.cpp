@@ -2,12 +2,15 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include "app/PickingWiring.h"
+#include "core/ColourModel.h"
 #include "support/WorkbookReadBack.h"
 #include "widgets/ColourPickerWindow.h"
 #include "widgets/FrameView.h"
@@ -61,17 +64,66 @@ QSize UserMeasurement::Shown() {
 }
 
 ::testing::AssertionResult UserMeasurement::PickAndStart(QPoint onPicture) {
+  return PickThrough(*form_->PickPointAction(), onPicture, false);
+}
+
+::testing::AssertionResult UserMeasurement::AddPoint(QPoint onPicture) {
+  const int before = form_->markerPicks().Count();
+  // The picker holds point 1's colour already: the wait is for the one under the cursor.
+  ::testing::AssertionResult picked = PickThrough(*form_->AddPointAction(), onPicture, true);
+  if (!picked)
+    return picked;
+  if (form_->markerPicks().Count() != before + 1)
+    return ::testing::AssertionFailure() << "the press added no point";
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult UserMeasurement::PickThrough(QAction& command, QPoint onPicture,
+                                                        bool exactColour) {
   QCursor::setPos(view().mapToGlobal(onPicture));
-  form_->PickPointAction()->trigger();
+  command.trigger();
   picking::ColourPickerWindow* picker = form_->pickingWiring().colourPickerWindow();
-  if (picker == nullptr)
-    return ::testing::AssertionFailure() << "\"Choix point\" opened no picker";
+  if (picker == nullptr || !picker->isVisible())
+    return ::testing::AssertionFailure() << command.text().toStdString() << " opened no picker";
   // Out of the way of the frame, as a user drags it where the point is not.
   picker->move(Origin().x() + room_.width() + 100, 100);
   const ReferenceColour& reference = form_->pickingWiring().referenceColour();
-  if (!WaitFor([&] { return reference.red > 0.0 || reference.green > 0.0; }))
+  if (exactColour) {
+    // The colour under the cursor, as the picker reads it (the frame shown is reloaded).
+    const QImage& picture = view().Picture();
+    if (picture.isNull() || !picture.rect().contains(onPicture))
+      return ::testing::AssertionFailure() << "no picture under the cursor";
+    const QRgb under = picture.pixel(onPicture);
+    const ChannelFractions wanted = SplitChannels(
+        static_cast<PixelValue>(qRed(under) | (qGreen(under) << 8) | (qBlue(under) << 16)));
+    if (!WaitFor([&] { return reference.red == wanted.red && reference.green == wanted.green; }))
+      return ::testing::AssertionFailure() << "the picker did not read the colour there";
+  } else if (!WaitFor([&] { return reference.red > 0.0 || reference.green > 0.0; })) {
     return ::testing::AssertionFailure() << "the picker read no colour";
+  }
   QTest::mouseClick(&view(), Qt::LeftButton, Qt::NoModifier, onPicture);
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult UserMeasurement::CorrectAt(int frame, QPoint onPicture) {
+  if (!form_->CorrectPointAction()->isChecked())
+    form_->CorrectPointAction()->trigger();
+  if (!form_->CorrectPointAction()->isChecked())
+    return ::testing::AssertionFailure() << "\"Corriger un point\" did not turn on";
+  form_->FrameScrollBar()->setValue(frame);
+  if (form_->FrameScrollBar()->value() != frame)
+    return ::testing::AssertionFailure() << "no frame " << frame;
+  QTest::mouseClick(&view(), Qt::LeftButton, Qt::NoModifier, onPicture);
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult UserMeasurement::AnalyseFrom(int frame) {
+  form_->FrameScrollBar()->setValue(frame);
+  const std::size_t before = launcher.OpenedFiles().size();
+  form_->AnalyseAction()->trigger();
+  if (launcher.OpenedFiles().size() != before + 1)
+    return ::testing::AssertionFailure()
+           << launcher.OpenedFiles().size() - before << " workbooks opened, expected one";
   return ::testing::AssertionSuccess();
 }
 
@@ -103,6 +155,21 @@ std::optional<std::vector<QStringList>> UserMeasurement::ReadBack(QString& missi
   if (launcher.OpenedFiles().empty())
     return std::nullopt;
   return CalcReadBack(launcher.OpenedFiles().back(), results_.filePath("calc"), &missing);
+}
+
+}  // namespace mobirel::testing
+
+namespace mobirel::testing {
+
+std::optional<QMap<QString, std::vector<QStringList>>> UserMeasurement::ReadBackSheets(
+    QString& missing) {
+  if (launcher.OpenedFiles().empty())
+    return std::nullopt;
+  return CalcReadBackSheets(launcher.OpenedFiles().back(), results_.filePath("calc"), &missing);
+}
+
+QString UserMeasurement::LastWorkbook() const {
+  return launcher.OpenedFiles().empty() ? QString() : launcher.OpenedFiles().back();
 }
 
 }  // namespace mobirel::testing

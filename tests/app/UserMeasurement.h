@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QMap>
 #include <QPoint>
 #include <QSize>
 #include <QStringList>
@@ -32,12 +33,23 @@ class UserMeasurement {
   // Opens "Choix point" with the cursor on `onPicture` (view pixels), moves the picker out
   // of the way (right of the room), waits for it to read a colour, then presses there.
   [[nodiscard]] ::testing::AssertionResult PickAndStart(QPoint onPicture);
+  // The same through "Ajouter un point": the next point's colour and start.
+  [[nodiscard]] ::testing::AssertionResult AddPoint(QPoint onPicture);
+  // "Corriger un point" on, the scroll bar moved to `frame`, a press at `onPicture`.
+  [[nodiscard]] ::testing::AssertionResult CorrectAt(int frame, QPoint onPicture);
   // "Echelle": P1 at `p1`, P2 `pixels` to its right, typed as 1 m, confirmed.
   [[nodiscard]] ::testing::AssertionResult Scale(QPoint p1, int pixels);
   // "Analyse" to its end; the workbook it opened, read back by Calc (empty with `missing`
   // set when LibreOffice is not installed).
   [[nodiscard]] ::testing::AssertionResult Analyse();
+  // The scroll bar moved to `frame`, then "Analyse" to its end: one more workbook opened.
+  [[nodiscard]] ::testing::AssertionResult AnalyseFrom(int frame);
   [[nodiscard]] std::optional<std::vector<QStringList>> ReadBack(QString& missing);
+  // Every sheet of the last workbook opened, by name, as Calc shows it.
+  [[nodiscard]] std::optional<QMap<QString, std::vector<QStringList>>> ReadBackSheets(
+      QString& missing);
+  // The last workbook opened; empty when none was.
+  [[nodiscard]] QString LastWorkbook() const;
 
   MainWindow& form() { return *form_; }
   FrameView& view();
@@ -49,6 +61,11 @@ class UserMeasurement {
   exporting::RecordingLauncher launcher = exporting::RecordingLauncher::WithSpreadsheet();
 
  private:
+  // Opens the picker through `command` with the cursor on `onPicture`, waits for it to
+  // read a colour (with `exactColour`, the one of the picture there), then presses.
+  [[nodiscard]] ::testing::AssertionResult PickThrough(QAction& command, QPoint onPicture,
+                                                       bool exactColour);
+
   QSize room_;
   QTemporaryDir images_;
   QTemporaryDir results_;
