@@ -23,7 +23,6 @@
 #include <optional>
 #include <ostream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "support/RealFootage.h"
@@ -412,8 +411,9 @@ TEST_P(ClassFilesProgram, WritesTheClassCsvStylesTheirReadersRead) {
 }
 
 // The Regressi file, read as Regressi's reader reads it with either decimal mark of
-// Windows' settings, holds the workbook's t, x and y of every point, the energies' names
-// and units with the masses, and the video's name as its comment.
+// Windows' settings, holds the workbook's t, x and y of every point as LibreOffice shows
+// them, the energies' names and units with the masses, and the video's name as its
+// comment; the workbook written in the same frame says it in F1 and gives 2a = -g.
 TEST_P(ClassFilesProgram, WritesTheRegressiFileOfTheWorkbooksTimesAndPositions) {
   const FreeFall* fall = Fall(GetParam());
   ASSERT_TRUE(fall) << "the fixture could not be made";
@@ -427,6 +427,21 @@ TEST_P(ClassFilesProgram, WritesTheRegressiFileOfTheWorkbooksTimesAndPositions) 
   Succeeding(QStringList(measured) << "--output" << xlsx);
   const QByteArray bytes = FileBytes(rw3);
   ASSERT_TRUE(bytes.startsWith("EVARISTE REGRESSI WINDOWS 1.0\r\n"));
+
+  QString missing;
+  const auto sheets = CalcReadBackSheets(xlsx, Path(name + "-calc"), &missing);
+  if (!sheets && !missing.isEmpty())
+    GTEST_SKIP() << missing.toStdString();
+  ASSERT_TRUE(sheets.has_value()) << "LibreOffice could not read the workbook";
+  const QStringList sheetNames = SheetNames(xlsx);
+  ASSERT_GE(sheetNames.size(), fall->points);
+  const std::vector<QStringList>& first = (*sheets)[sheetNames.front()];
+  ASSERT_GT(first.size(), 1u);
+  EXPECT_TRUE(first[0].value(5).contains(QStringLiteral("y vers le haut")))
+      << "F1 says " << first[0].value(5).toStdString();
+  const std::optional<double> twoA = ModelValue(first, QStringLiteral("Accélération verticale 2a"));
+  ASSERT_TRUE(twoA);
+  EXPECT_NEAR(*twoA, -kG, 0.01 * kG);
 
   QStringList names{"t"}, units{"s"};
   for (int point = 1; point <= fall->points; ++point) {
@@ -447,27 +462,26 @@ TEST_P(ClassFilesProgram, WritesTheRegressiFileOfTheWorkbooksTimesAndPositions) 
     EXPECT_EQ(read->comment, QFileInfo(fall->arguments.front()).fileName());
     for (int point = 1; point <= fall->points; ++point) {
       SCOPED_TRACE(point);
-      const auto sheet =
-          StoredNumbers(xlsx, point == 1 ? QString() : "Point " + QString::number(point));
-      ASSERT_TRUE(sheet.has_value());
+      // Point k's sheet: its rows from the third, t in A, x in D, y in E.
+      const std::vector<QStringList>& sheet = (*sheets)[sheetNames[point - 1]];
+      std::vector<std::vector<double>> shown;
+      for (std::size_t row = 2; row < sheet.size() && !std::isnan(CalcNumber(sheet[row].value(0)));
+           ++row)
+        shown.push_back({CalcNumber(sheet[row].value(0)), CalcNumber(sheet[row].value(3)),
+                         CalcNumber(sheet[row].value(4))});
+      ASSERT_GT(shown.size(), 10u);
+      // Both markers are found on every picture: a Regressi row per sheet row.
+      ASSERT_EQ(read->rows.size(), shown.size());
       const std::size_t x = 1 + 5 * std::size_t(point - 1);
-      std::size_t rows = 0;
-      while (sheet->contains("A" + QString::number(rows + 3)))
-        ++rows;
-      ASSERT_GT(rows, 10u);
-      // Each sheet row at its time in the Regressi table, which has a row per picture.
-      ASSERT_EQ(read->rows.size(), rows) << "a row for every picture where a point was found";
-      for (std::size_t k = 0; k < rows; ++k) {
-        const QString r = QString::number(k + 3);
+      for (std::size_t k = 0; k < shown.size(); ++k) {
         const std::vector<double>& values = read->rows[k];
         ASSERT_EQ(values.size(), std::size_t(names.size()));
-        // The sheet stores 15 or 16 digits of a number, Regressi's file all 17.
-        for (const auto& [value, column] :
-             {std::pair{values[0], "A"}, {values[x], "D"}, {values[x + 1], "E"}}) {
-          const double stored = sheet->value(column + r).text.toDouble();
-          EXPECT_NEAR(value, stored, 1e-14 * std::max(1.0, std::fabs(stored)))
-              << column << r.toStdString();
-        }
+        // Calc writes 15 significant digits, the Regressi file all 17.
+        const double got[3] = {values[0], values[x], values[x + 1]};
+        for (int i = 0; i < 3; ++i)
+          EXPECT_NEAR(got[i], shown[k][std::size_t(i)], 1e-13 * std::max(1.0, std::fabs(got[i])))
+              << "row " << k << ", "
+              << "tDE"[i];
       }
     }
   }
