@@ -95,7 +95,7 @@ class Run {
                                           const FrameTiming& timing) const;
   [[nodiscard]] exporting::ExportInputs Inputs() const;
   int WriteOutputs(const Measurement& measurement, const OutputChoice& output);
-  // Puts on a stream what `write` writes there; false when it or the stream failed.
+  // Writes the text of a results file onto a stream; false when it failed.
   using TextWriter = std::function<bool(std::ostream&)>;
   // What `write` writes, on standard output without a path, else into that file, which is
   // replaced in one step.

@@ -2,9 +2,10 @@
 // columns in the class's frame of reference (--origin, --y-up, --x-axis), each point's
 // energies (--mass), Regressi's file (.rw3) and the CSV a French spreadsheet or Python
 // reads (--csv fr, --csv python). Free falls filmed two ways: the drawn sample AVI and two
-// balls filmed as a phone films them (H.264 in MP4), one falling, one gliding. Every file
-// is read back by its reader: the CSV by an RFC 4180 parser, numpy and pandas, the
-// workbook by LibreOffice, the Regressi file as Regressi's own reader reads it.
+// balls filmed as a phone films them (H.264 in MP4), one falling, one gliding; and, for
+// the energy, a ball thrown in 1080p at 60 pictures/s. Every file is read back by its
+// reader: the CSV by an RFC 4180 parser, numpy and pandas, the workbook by LibreOffice,
+// the Regressi file as Regressi's own reader reads it.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -335,8 +336,7 @@ TEST_P(ClassFilesProgram, AddsTheEnergiesAndLeavesEveryOtherCellAsToday) {
     expected << header;
     // A point's columns end with its y in metres, or its acceleration for one point alone.
     if (header.endsWith(fall->points == 1 ? "Ay (m/s²)" : "Position y (m)")) {
-      const QString prefix =
-          header.left(header.indexOf("Position y (m)") < 0 ? 0 : header.indexOf("Position y (m)"));
+      const QString prefix = header.left(std::max<qsizetype>(header.indexOf("Position y (m)"), 0));
       expected << prefix + "Ec(J)" << prefix + "Epp(J)" << prefix + "Em(J)";
     }
   }
