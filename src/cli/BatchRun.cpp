@@ -6,6 +6,7 @@
 #include <QSaveFile>
 #include <QString>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -24,11 +25,13 @@
 #include "core/MemoryScreen.h"
 #include "core/PackedScreen.h"
 #include "core/ShownPicture.h"
+#include "export/ClassCsvExport.h"
 #include "export/CsvWriter.h"
 #include "export/Kinematics.h"
 #include "export/MotionFit.h"
 #include "export/PointsResults.h"
 #include "export/ReadoutCalibration.h"
+#include "export/RegressiExport.h"
 #include "picking/ColourPicker.h"
 #include "tracking/Analysis.h"
 #include "tracking/AnalysisMessages.h"
@@ -92,6 +95,11 @@ class Run {
                                           const FrameTiming& timing) const;
   [[nodiscard]] exporting::ExportInputs Inputs() const;
   int WriteOutputs(const Measurement& measurement, const OutputChoice& output);
+  // Writes the text of a results file onto a stream; false when it failed.
+  using TextWriter = std::function<bool(std::ostream&)>;
+  // What `write` writes, on standard output without a path, else into that file, which is
+  // replaced in one step.
+  [[nodiscard]] bool WriteText(const std::optional<std::string>& path, const TextWriter& write);
   [[nodiscard]] bool WriteResults(const Measurement& measurement,
                                   const exporting::ExportInputs& inputs,
                                   const OutputChoice& output);
@@ -244,22 +252,17 @@ std::string Run::RefusedFirstFrame(std::int64_t n, std::int64_t first, std::int6
          std::to_string(first) + " à " + std::to_string(last) + ".";
 }
 
-bool Run::WriteResults(const Measurement& measurement, const exporting::ExportInputs& inputs,
-                       const OutputChoice& output) {
-  if (output.format == OutputFormat::Xlsx)
-    return WriteWorkbookFile(measurement, inputs, *output.path, trajectoryPng_);
-  const std::vector<exporting::Kinematics> points =
-      exporting::ComputePointsKinematics(measurement, inputs);
-  if (!output.path) {
-    const bool written = exporting::WritePointsCsv(env_.out, points);
+bool Run::WriteText(const std::optional<std::string>& path, const TextWriter& write) {
+  if (!path) {
+    const bool written = write(env_.out);
     env_.out.flush();
     return written && env_.out;
   }
   // Written in full first, then put in place in one step: a failure leaves no half file.
   std::ostringstream text;
-  if (!exporting::WritePointsCsv(text, points))
+  if (!write(text))
     return false;
-  QSaveFile file(QString::fromStdString(*output.path));
+  QSaveFile file(QString::fromStdString(*path));
   const std::string bytes = text.str();
   return file.open(QIODevice::WriteOnly) &&
          file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
@@ -267,11 +270,38 @@ bool Run::WriteResults(const Measurement& measurement, const exporting::ExportIn
          file.commit();
 }
 
+bool Run::WriteResults(const Measurement& measurement, const exporting::ExportInputs& inputs,
+                       const OutputChoice& output) {
+  if (output.format == OutputFormat::Xlsx)
+    return WriteWorkbookFile(measurement, inputs, *output.path, trajectoryPng_);
+  if (output.format == OutputFormat::Rw3) {
+    // Regressi shows the comment with the page: the video's own name says what was filmed.
+    const QString videoName = QFileInfo(path()).fileName();
+    return WriteText(output.path, [&](std::ostream& out) {
+      return exporting::WriteRegressiFile(out, measurement, inputs, videoName);
+    });
+  }
+  if (invocation_.csv) {
+    const exporting::ClassCsvStyle style = *invocation_.csv == ClassCsvArgument::French
+                                               ? exporting::ClassCsvStyle::Spreadsheet
+                                               : exporting::ClassCsvStyle::Python;
+    return WriteText(output.path, [&](std::ostream& out) {
+      return exporting::WriteClassCsv(out, measurement, inputs, style);
+    });
+  }
+  const std::vector<exporting::Kinematics> points =
+      exporting::ComputePointsKinematics(measurement, inputs);
+  return WriteText(output.path,
+                   [&](std::ostream& out) { return exporting::WritePointsCsv(out, points); });
+}
+
 int Run::Analyse() {
   const auto chosen = ChooseOutput(invocation_.output);
   if (const auto* error = std::get_if<UsageError>(&chosen))
     return UsageFailure(error->message);
   const OutputChoice output = std::get<OutputChoice>(chosen);
+  if (const std::optional<UsageError> refused = CheckCsvStyle(invocation_, output))
+    return UsageFailure(refused->message);
   if (const std::optional<std::string> refused = RefusedFileNames(output))
     return UsageFailure(*refused);
   if (const std::optional<std::string> refused = ReadCorrections())
@@ -464,6 +494,11 @@ Measurement Run::MeasurementOf(std::vector<Trajectory> trajectories,
     measurement.timing.readout = invocation_.readout;
   if (invocation_.scale)
     measurement.scale = ScalePoints{invocation_.scale->p1, invocation_.scale->p2};
+  // In the analysed picture's pixels, as the positions are.
+  measurement.frame.origin = invocation_.origin;
+  measurement.frame.yUp = invocation_.yUp;
+  measurement.frame.xAxisPoint = invocation_.xAxisPoint;
+  measurement.masses = invocation_.masses;
   return measurement;
 }
 

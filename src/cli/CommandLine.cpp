@@ -7,6 +7,7 @@
 #include <iterator>
 #include <limits>
 #include <set>
+#include <utility>
 #include <vector>
 
 #ifndef MOBIREL_VERSION
@@ -97,6 +98,18 @@ std::optional<FitArgument> ParseFit(std::string_view text) {
   return FitArgument{*w, *h};
 }
 
+bool OnPicture(PixelPoint point, FrameSize picture) {
+  return point.x >= 0 && point.y >= 0 && point.x < picture.width && point.y < picture.height;
+}
+
+std::string PictureSizeText(FrameSize picture) {
+  return std::to_string(picture.width) + " × " + std::to_string(picture.height);
+}
+
+std::string PointText(PixelPoint point) {
+  return "(" + std::to_string(point.x) + ", " + std::to_string(point.y) + ")";
+}
+
 Invocation Only(Command command) {
   Invocation invocation;
   invocation.command = command;
@@ -152,15 +165,22 @@ GivenOption SplitOption(const std::string& argument) {
 
 bool TakesValue(const std::string& name) {
   static const std::set<std::string> kValued = {
-      "--colour",  "--colour-at", "--start",        "--first-frame", "--scale",      "--output",
-      "--picture", "--fit",       "--capture-rate", "--readout",     "--corrections"};
+      "--colour",      "--colour-at", "--start",  "--first-frame",  "--scale",
+      "--output",      "--picture",   "--fit",    "--capture-rate", "--readout",
+      "--corrections", "--origin",    "--x-axis", "--mass",         "--csv"};
   return kValued.count(name) != 0;
 }
 
-// The options given once per point, in pairs: the k-th colour and the k-th start are
-// point k's.
+// The options given once per point: the k-th colour and the k-th start are point k's, in
+// pairs, and so is the k-th mass.
 bool RepeatsPerPoint(const std::string& name) {
-  return name == "--colour" || name == "--colour-at" || name == "--start";
+  return name == "--colour" || name == "--colour-at" || name == "--start" || name == "--mass";
+}
+
+// The options that take no value.
+bool IsFlag(const std::string& name) {
+  return name == "--info" || name == "--summary" || name == "--verbose" ||
+         name == "--calibrate-readout" || name == "--y-up";
 }
 
 // "une fois", "deux fois"...: how often an option was given, as a sentence says it.
@@ -196,9 +216,14 @@ class ArgumentReader {
                                                      const std::string& value);
   [[nodiscard]] std::optional<UsageError> ApplyFileName(const std::string& name,
                                                         const std::string& value);
+  // --origin, --x-axis, --mass and --csv: the class's frame, masses and CSV.
+  [[nodiscard]] std::optional<UsageError> ApplyClassOption(const std::string& name,
+                                                           const std::string& value);
   [[nodiscard]] std::variant<Invocation, UsageError> Finish();
   // Pairs the colours with the starts, point by point.
   [[nodiscard]] std::optional<UsageError> TakePoints();
+  // What the frame and the masses ask that the rest of the line does not allow.
+  [[nodiscard]] std::optional<UsageError> CheckClassOptions() const;
 
   std::span<const std::string> arguments_;
   Invocation invocation_;
@@ -241,8 +266,7 @@ std::optional<UsageError> ArgumentReader::ReadVideo(const std::string& argument)
 }
 
 std::optional<UsageError> ArgumentReader::ReadValue(GivenOption& option, std::size_t& i) const {
-  if (option.name == "--info" || option.name == "--summary" || option.name == "--verbose" ||
-      option.name == "--calibrate-readout") {
+  if (IsFlag(option.name)) {
     if (option.value)
       return Refuse("L'option " + option.name + " ne prend pas de valeur.");
     return std::nullopt;
@@ -273,6 +297,10 @@ std::optional<UsageError> ArgumentReader::Apply(const GivenOption& option) {
   }
   if (name == "--calibrate-readout") {
     invocation_.calibrateReadout = true;
+    return std::nullopt;
+  }
+  if (name == "--y-up") {
+    invocation_.yUp = true;
     return std::nullopt;
   }
   const std::string& value = *option.value;
@@ -312,6 +340,8 @@ std::optional<UsageError> ArgumentReader::Apply(const GivenOption& option) {
       return Refuse("Temps de lecture du capteur invalide " + Quoted(value) +
                     " pour --readout : un nombre de millisecondes positif ou nul avec un "
                     "point décimal attendu, par exemple 16.5.");
+  } else if (name == "--origin" || name == "--x-axis" || name == "--mass" || name == "--csv") {
+    return ApplyClassOption(name, value);
   } else {
     return ApplyFileName(name, value);
   }
@@ -345,6 +375,53 @@ std::optional<UsageError> ArgumentReader::ApplyFileName(const std::string& name,
   return std::nullopt;
 }
 
+std::optional<UsageError> ArgumentReader::ApplyClassOption(const std::string& name,
+                                                           const std::string& value) {
+  if (name == "--mass") {
+    const std::optional<double> mass = ParseDecimal(value);
+    if (!mass || !(*mass > 0.0))
+      return Refuse("Masse invalide " + Quoted(value) +
+                    " pour --mass : un nombre de kilogrammes positif avec un point décimal "
+                    "attendu, par exemple 0.25.");
+    invocation_.masses.push_back(*mass);
+    return std::nullopt;
+  }
+  if (name == "--csv") {
+    if (value == "fr")
+      invocation_.csv = ClassCsvArgument::French;
+    else if (value == "python")
+      invocation_.csv = ClassCsvArgument::Python;
+    else
+      return Refuse("Forme de CSV inconnue " + Quoted(value) +
+                    " pour --csv : fr (point-virgule, virgule décimale) ou python "
+                    "(point-virgule, point décimal) attendu.");
+    return std::nullopt;
+  }
+  const auto point = ParsePoint(value);
+  if (!point)
+    return Refuse("Point invalide " + Quoted(value) + " pour " + name +
+                  " : deux entiers X,Y attendus, par exemple 120,45.");
+  if (name == "--origin")
+    invocation_.origin = *point;
+  else
+    invocation_.xAxisPoint = *point;
+  return std::nullopt;
+}
+
+std::optional<UsageError> ArgumentReader::CheckClassOptions() const {
+  const std::size_t points = 1 + invocation_.furtherPoints.size();
+  if (invocation_.masses.size() > points)
+    return Refuse("Une masse (--mass) par point au plus, dans l'ordre : " +
+                  std::to_string(invocation_.masses.size()) + " masses pour " +
+                  std::to_string(points) + (points == 1 ? " point." : " points."));
+  // Without --origin the frame's origin is the picture's top-left corner.
+  if (invocation_.xAxisPoint &&
+      *invocation_.xAxisPoint == invocation_.origin.value_or(PixelPoint{}))
+    return Refuse("Le point de --x-axis " + PointText(*invocation_.xAxisPoint) +
+                  " est l'origine du repère : donnez un autre point de l'axe x.");
+  return std::nullopt;
+}
+
 std::variant<Invocation, UsageError> ArgumentReader::Finish() {
   if (!video_)
     return Refuse("Il manque la vidéo à analyser.");
@@ -358,6 +435,8 @@ std::variant<Invocation, UsageError> ArgumentReader::Finish() {
   invocation_.command = Command::Analyse;
   if (std::optional<UsageError> refused = TakePoints())
     return *refused;
+  if (std::optional<UsageError> refused = CheckClassOptions())
+    return *refused;
   if (invocation_.calibrateReadout) {
     if (!invocation_.furtherPoints.empty())
       return Refuse(
@@ -366,7 +445,8 @@ std::variant<Invocation, UsageError> ArgumentReader::Finish() {
     if (!invocation_.scale)
       return Refuse(
           "L'option --calibrate-readout demande l'échelle : --scale X1,Y1,X2,Y2,DISTANCE.");
-    for (const char* other : {"--readout", "--output", "--picture", "--summary"}) {
+    for (const char* other : {"--readout", "--output", "--picture", "--summary", "--origin",
+                              "--y-up", "--x-axis", "--mass", "--csv"}) {
       if (seen_.count(other) != 0)
         return Refuse(std::string("L'option --calibrate-readout ne se combine pas avec ") + other +
                       ".");
@@ -437,6 +517,8 @@ std::string UsageText() {
          "                  [--scale X1,Y1,X2,Y2,DISTANCE] [--output FICHIER]\n"
          "                  [--picture IMAGE.png] [--fit LxH] [--capture-rate R]\n"
          "                  [--readout MS] [--corrections FICHIER.csv]\n"
+         "                  [--origin X,Y] [--y-up] [--x-axis X,Y] [--mass M]\n"
+         "                  [--csv fr|python]\n"
          "  mobirel-analyse VIDÉO --colour-at X,Y --start X,Y [...]\n"
          "  mobirel-analyse VIDÉO --colour R,G,B --start X,Y --colour R,G,B --start X,Y\n"
          "                  [...]\n"
@@ -449,8 +531,9 @@ std::string UsageText() {
          "image par image, comme la commande Analyse de Mobirel, et écrit sa trajectoire\n"
          "(temps, positions, vitesses, accélérations). Jusqu'à 4 points sont suivis\n"
          "ensemble : une couleur (--colour ou --colour-at) et un départ (--start) par\n"
-         "point, dans l'ordre. Les coordonnées sont des pixels de l'image, redressée,\n"
-         "origine en haut à gauche.\n"
+         "point, dans l'ordre. Les coordonnées des options sont des pixels de l'image,\n"
+         "redressée, origine en haut à gauche, y vers le bas ; les positions en mètres\n"
+         "sont dans ce même repère, ou dans celui de --origin, --y-up et --x-axis.\n"
          "\n"
          "Options :\n"
          "  --colour R,G,B      couleur du point suivi (trois octets de 0 à 255)\n"
@@ -465,9 +548,15 @@ std::string UsageText() {
          "  --scale X1,Y1,X2,Y2,DISTANCE\n"
          "                      deux points de l'échelle et leur distance en mètres\n"
          "                      (point décimal)\n"
-         "  --output FICHIER    classeur FICHIER.xlsx ou tableau FICHIER.csv (par défaut :\n"
-         "                      CSV sur la sortie standard) ; le classeur porte aussi\n"
-         "                      l'image de la trajectoire\n"
+         "  --output FICHIER    classeur FICHIER.xlsx, tableau FICHIER.csv ou fichier\n"
+         "                      Regressi FICHIER.rw3 (par défaut : CSV sur la sortie\n"
+         "                      standard) ; le classeur porte aussi l'image de la\n"
+         "                      trajectoire, le fichier Regressi t, x, y (x2, y2...\n"
+         "                      des points suivants) en mètres, le nom de la vidéo en\n"
+         "                      commentaire\n"
+         "  --csv fr|python     le CSV des outils de la classe, en UTF-8, « ; » entre les\n"
+         "                      cases : fr avec la virgule décimale (tableur français),\n"
+         "                      python avec le point décimal (numpy, pandas)\n"
          "  --picture IMAGE.png la dernière image analysée, la trajectoire de chaque point\n"
          "                      dessinée dessus (croix et trait), comme la fenêtre la\n"
          "                      montre après l'analyse\n"
@@ -482,6 +571,18 @@ std::string UsageText() {
          "                      numérotée comme --first-frame, point à partir de 1, x et\n"
          "                      y en pixels de l'image analysée) ; le point y est mis,\n"
          "                      marqué « corrigé », et la recherche repart de là\n"
+         "  --origin X,Y        origine du repère des positions en mètres, sur l'image\n"
+         "                      (par défaut : le coin en haut à gauche)\n"
+         "  --y-up              axe y vers le haut de l'image (par défaut : vers le bas),\n"
+         "                      avec ou sans --origin : une chute donne alors 2a négatif\n"
+         "  --x-axis X,Y        incline l'axe x : il va de l'origine vers ce point de\n"
+         "                      l'image (un plan incliné) ; l'axe y lui est\n"
+         "                      perpendiculaire\n"
+         "  --mass M            masse du point en kilogrammes (point décimal), répétée\n"
+         "                      pour les points suivants, dans l'ordre : les énergies\n"
+         "                      Ec(J), Epp(J) et Em(J) (g = 9,81 N/kg, hauteur comptée\n"
+         "                      vers le haut de l'image depuis l'origine) s'ajoutent\n"
+         "                      au CSV, au classeur et au fichier Regressi\n"
          "  --readout MS        millisecondes que le capteur du téléphone met à lire ses\n"
          "                      lignes, de haut en bas (point décimal ; 0 : aucune) :\n"
          "                      chaque temps est corrigé selon la ligne du point\n"
@@ -510,22 +611,6 @@ std::string VersionText() {
   return std::string("mobirel-analyse (Mobirel) ") + MOBIREL_VERSION + "\n";
 }
 
-namespace {
-
-bool OnPicture(PixelPoint point, FrameSize picture) {
-  return point.x >= 0 && point.y >= 0 && point.x < picture.width && point.y < picture.height;
-}
-
-std::string PictureSizeText(FrameSize picture) {
-  return std::to_string(picture.width) + " × " + std::to_string(picture.height);
-}
-
-std::string PointText(PixelPoint point) {
-  return "(" + std::to_string(point.x) + ", " + std::to_string(point.y) + ")";
-}
-
-}  // namespace
-
 std::vector<MarkerArgument> Markers(const Invocation& invocation) {
   std::vector<MarkerArgument> markers{{invocation.colour, invocation.colourAt, invocation.start}};
   markers.insert(markers.end(), invocation.furtherPoints.begin(), invocation.furtherPoints.end());
@@ -548,6 +633,13 @@ std::optional<UsageError> PointsOffThePicture(const Invocation& invocation, Fram
                         " est hors de l'image, qui mesure " + PictureSizeText(picture) +
                         " pixels : choisissez un point de l'image."};
   }
+  const std::pair<const char*, std::optional<PixelPoint>> placed[] = {
+      {"--origin", invocation.origin}, {"--x-axis", invocation.xAxisPoint}};
+  for (const auto& [option, point] : placed)
+    if (point && !OnPicture(*point, picture))
+      return UsageError{std::string("Le point de ") + option + " " + PointText(*point) +
+                        " est hors de l'image, qui mesure " + PictureSizeText(picture) +
+                        " pixels : choisissez un point de l'image."};
   return std::nullopt;
 }
 

@@ -43,6 +43,12 @@ struct MarkerArgument {
   friend bool operator==(const MarkerArgument&, const MarkerArgument&) = default;
 };
 
+// "--csv fr" or "--csv python": the CSV a class's tools read, instead of the RFC 4180 one.
+enum class ClassCsvArgument {
+  French,  // ";" between cells, decimal commas: what a French spreadsheet reads as numbers
+  Python,  // ";" between cells, decimal points: what numpy and pandas read
+};
+
 // What one run of the batch tool is asked to do. For Analyse exactly one of colour and
 // colourAt is set (point 1's); for Info only the video is (and verbose may be).
 struct Invocation {
@@ -75,6 +81,19 @@ struct Invocation {
   std::vector<MarkerArgument> furtherPoints{};
   // "--corrections FILE": the hand positions to apply (cli/CorrectionsFile.h).
   std::optional<std::string> corrections{};
+  // The frame of reference of the metre columns, in the analysed picture's pixels (after
+  // --fit). "--origin X,Y": where they count from; empty: the picture's top-left corner.
+  std::optional<PixelPoint> origin{};
+  // "--y-up": y points up the picture instead of down.
+  bool yUp = false;
+  // "--x-axis X,Y": a point the +x axis passes through from the origin; empty: along the
+  // picture's rows. Never the origin itself.
+  std::optional<PixelPoint> xAxisPoint{};
+  // "--mass M" repeated: the k-th is point k's mass in kilograms, finite and above 0; a
+  // point without one has no energies. Never more than the points.
+  std::vector<double> masses{};
+  // "--csv STYLE": the CSV written instead of the RFC 4180 one.
+  std::optional<ClassCsvArgument> csv{};
 };
 
 // Why the arguments were refused, in French, without the usage text.
@@ -93,7 +112,8 @@ struct UsageError {
 
 // Why the points of the invocation cannot be used on pictures of `picture`'s size: every
 // point's colour of --colour-at and start of --start must lie on the picture (pixel 0 to
-// width - 1, 0 to height - 1), as the tracker reads nothing off it. Empty when they do.
+// width - 1, 0 to height - 1), as the tracker reads nothing off it, and so must the
+// frame's --origin and --x-axis, which the user places on it. Empty when they do.
 [[nodiscard]] std::optional<UsageError> PointsOffThePicture(const Invocation& invocation,
                                                             FrameSize picture);
 

@@ -26,8 +26,24 @@ std::variant<OutputChoice, UsageError> ChooseOutput(const std::optional<std::str
     return OutputChoice{OutputFormat::Xlsx, *output};
   if (name.size() > 4 && EndsWithNoCase(name, ".csv"))
     return OutputChoice{OutputFormat::Csv, *output};
+  if (name.size() > 4 && EndsWithNoCase(name, ".rw3"))
+    return OutputChoice{OutputFormat::Rw3, *output};
   return UsageError{"Fichier de sortie « " + *output +
-                    " » : son nom doit finir par .xlsx (classeur) ou .csv (tableau CSV)."};
+                    " » : son nom doit finir par .xlsx (classeur), .csv (tableau CSV) ou .rw3 "
+                    "(fichier Regressi)."};
+}
+
+std::optional<UsageError> CheckCsvStyle(const Invocation& invocation, const OutputChoice& output) {
+  if (!invocation.csv)
+    return std::nullopt;
+  if (output.format != OutputFormat::Csv)
+    return UsageError{"L'option --csv donne la forme d'un tableau CSV : le fichier de --output « " +
+                      output.path.value_or("") + " » n'en est pas un."};
+  if (!output.path && invocation.summary)
+    return UsageError{
+        "L'option --csv donne la forme du tableau CSV, que --summary remplace sur la sortie "
+        "standard : donnez aussi --output FICHIER.csv."};
+  return std::nullopt;
 }
 
 std::optional<UsageError> CheckPictureName(const std::string& picture) {

@@ -8,7 +8,7 @@
 
 namespace mobirel::cli {
 
-enum class OutputFormat { Csv, Xlsx };
+enum class OutputFormat { Csv, Xlsx, Rw3 };
 
 // Where the results go: a file of the given format, or CSV on standard output when no
 // path is set.
@@ -19,9 +19,16 @@ struct OutputChoice {
 };
 
 // By the file name's extension, in any letter case: ".xlsx" a workbook, ".csv" a CSV
-// file; no file (or "-") standard output. Any other name is refused rather than guessed.
+// file, ".rw3" a Regressi file; no file (or "-") standard output. Any other name is
+// refused rather than guessed.
 [[nodiscard]] std::variant<OutputChoice, UsageError> ChooseOutput(
     const std::optional<std::string>& output);
+
+// The refusal of "--csv" where no CSV is written: into a workbook or a Regressi file, or
+// when --summary takes the table's place on standard output. Empty when it is acceptable
+// or not given.
+[[nodiscard]] std::optional<UsageError> CheckCsvStyle(const Invocation& invocation,
+                                                      const OutputChoice& output);
 
 // The refusal of a --picture file name: it must end with ".png" in any letter case, after
 // a stem. Empty when the name is acceptable.

@@ -49,6 +49,11 @@ TEST_P(AcceptedArguments, GiveTheInvocation) {
   EXPECT_EQ(got.verbose, want.verbose);
   EXPECT_EQ(got.furtherPoints, want.furtherPoints);
   EXPECT_EQ(got.corrections, want.corrections);
+  EXPECT_EQ(got.origin, want.origin);
+  EXPECT_EQ(got.yUp, want.yUp);
+  EXPECT_EQ(got.xAxisPoint, want.xAxisPoint);
+  EXPECT_EQ(got.masses, want.masses);
+  EXPECT_EQ(got.csv, want.csv);
 }
 
 constexpr auto kNone = std::nullopt;
@@ -191,6 +196,59 @@ INSTANTIATE_TEST_SUITE_P(
                     "Corrections",
                     {"v.mp4", "--colour", "1,2,3", "--start", "0,0", "--corrections", "mains.csv"},
                     AnalysingMp4([](Invocation& i) { i.corrections = "mains.csv"; })},
+                AcceptedCase{
+                    "FrameOfReference",
+                    {"v.mp4", "--colour", "1,2,3", "--start", "0,0", "--origin", "100,60", "--y-up",
+                     "--x-axis=300,-20"},
+                    AnalysingMp4(
+                        [](Invocation& i) {
+                          i.origin = PixelPoint{100, 60};
+                          i.yUp = true;
+                          i.xAxisPoint = PixelPoint{300, -20};
+                        })},
+                // Without --origin the picture's top-left corner is the origin, y up or not.
+                AcceptedCase{"YUpAlone",
+                             {"v.mp4", "--colour", "1,2,3", "--start", "0,0", "--y-up"},
+                             AnalysingMp4([](Invocation& i) { i.yUp = true; })},
+                AcceptedCase{
+                    "OriginAloneKeepsYDown",
+                    {"v.mp4", "--colour", "1,2,3", "--start", "0,0", "--origin", "0,0"},
+                    AnalysingMp4(
+                        [](Invocation& i) {
+                          i.origin = PixelPoint{0, 0};
+                        })},
+                AcceptedCase{
+                    "XAxisFromTheCorner",
+                    {"v.mp4", "--colour", "1,2,3", "--start", "0,0", "--x-axis", "1,0"},
+                    AnalysingMp4(
+                        [](Invocation& i) {
+                          i.xAxisPoint = PixelPoint{1, 0};
+                        })},
+                // Fewer masses than points: the later points have no energies.
+                AcceptedCase{
+                    "MassesInPointOrder",
+                    {"v.mp4", "--mass", "0.25", "--colour", "1,2,3", "--start", "0,0", "--colour",
+                     "4,5,6", "--start", "1,1", "--colour", "7,8,9", "--start", "2,2", "--mass",
+                     "+1.5e-1"},
+                    AnalysingMp4(
+                        [](Invocation& i) {
+                          i.furtherPoints = {{ColourBytes{4, 5, 6}, kNone, {1, 1}},
+                                             {ColourBytes{7, 8, 9}, kNone, {2, 2}}};
+                          i.masses = {0.25, 0.15};
+                        })},
+                AcceptedCase{
+                    "CsvFrench",
+                    {"v.mp4", "--colour", "1,2,3", "--start", "0,0", "--csv", "fr"},
+                    AnalysingMp4([](Invocation& i) { i.csv = ClassCsvArgument::French; })},
+                AcceptedCase{
+                    "CsvPythonToAFile",
+                    {"v.mp4", "--colour", "1,2,3", "--start", "0,0", "--csv=python", "--output",
+                     "r.csv"},
+                    AnalysingMp4(
+                        [](Invocation& i) {
+                          i.csv = ClassCsvArgument::Python;
+                          i.output = "r.csv";
+                        })},
                 AcceptedCase{"Info",
                              {"v.avi", "--info"},
                              Invocation{
@@ -340,6 +398,41 @@ INSTANTIATE_TEST_SUITE_P(
                     {"v.avi", "--corrections", "a.csv", "--corrections", "b.csv"},
                     "donnée deux fois"},
         RefusedCase{"CorrectionsWithInfo", {"v.avi", "--info", "--corrections", "a.csv"}, "--info"},
+        RefusedCase{"OriginOnePart", {"v.avi", "--origin", "10"}, "Point invalide"},
+        RefusedCase{"OriginDecimal", {"v.avi", "--origin", "10.5,3"}, "Point invalide"},
+        RefusedCase{
+            "OriginTwice", {"v.avi", "--origin", "1,1", "--origin", "2,2"}, "donnée deux fois"},
+        RefusedCase{"YUpWithValue", {"v.avi", "--y-up=oui"}, "ne prend pas de valeur"},
+        RefusedCase{"YUpTwice",
+                    {"v.avi", "--colour", "1,2,3", "--start", "0,0", "--y-up", "--y-up"},
+                    "deux fois"},
+        RefusedCase{"XAxisAtTheOrigin",
+                    {"v.avi", "--colour", "1,2,3", "--start", "0,0", "--origin", "40,50",
+                     "--x-axis", "40,50"},
+                    "Le point de --x-axis (40, 50) est l'origine du repère"},
+        RefusedCase{"XAxisAtTheCornerWithoutOrigin",
+                    {"v.avi", "--colour", "1,2,3", "--start", "0,0", "--x-axis", "0,0"},
+                    "est l'origine du repère"},
+        RefusedCase{"MassZero", {"v.avi", "--mass", "0"}, "Masse invalide « 0 » pour --mass"},
+        RefusedCase{"MassNegative", {"v.avi", "--mass", "-0.2"}, "Masse invalide"},
+        RefusedCase{"MassComma", {"v.avi", "--mass", "0,2"}, "Masse invalide"},
+        RefusedCase{"MassInfinite", {"v.avi", "--mass", "inf"}, "Masse invalide"},
+        RefusedCase{"MassNotANumber", {"v.avi", "--mass", "nan"}, "Masse invalide"},
+        RefusedCase{"MassOverflow", {"v.avi", "--mass", "1e999"}, "Masse invalide"},
+        RefusedCase{"MoreMassesThanPoints",
+                    {"v.avi", "--colour", "1,2,3", "--start", "0,0", "--mass", "1", "--mass", "2"},
+                    "2 masses pour 1 point."},
+        RefusedCase{"CsvUnknownStyle", {"v.avi", "--csv", "excel"}, "Forme de CSV inconnue"},
+        RefusedCase{"CsvTwice", {"v.avi", "--csv", "fr", "--csv", "python"}, "deux fois"},
+        RefusedCase{"CalibrateReadoutInAFrame",
+                    {"v.mp4", "--colour", "1,2,3", "--start", "0,0", "--scale", "0,0,100,0,1",
+                     "--calibrate-readout", "--y-up"},
+                    "ne se combine pas avec --y-up"},
+        RefusedCase{"CalibrateReadoutWithMass",
+                    {"v.mp4", "--colour", "1,2,3", "--start", "0,0", "--scale", "0,0,100,0,1",
+                     "--calibrate-readout", "--mass", "1"},
+                    "ne se combine pas avec --mass"},
+        RefusedCase{"FrameWithInfo", {"v.avi", "--info", "--origin", "1,1"}, "--info"},
         RefusedCase{"SummaryTwice",
                     {"v.avi", "--colour", "1,2,3", "--start", "0,0", "--summary", "--summary"},
                     "deux fois"}),
@@ -379,17 +472,115 @@ INSTANTIATE_TEST_SUITE_P(
         OutputCase{"Csv", "a/r.csv", OutputChoice{OutputFormat::Csv, "a/r.csv"}},
         OutputCase{"XlsxUpperCase", "R.XLSX", OutputChoice{OutputFormat::Xlsx, "R.XLSX"}},
         OutputCase{"CsvMixedCase", "r.Csv", OutputChoice{OutputFormat::Csv, "r.Csv"}},
+        OutputCase{"Regressi", "a/chute.rw3", OutputChoice{OutputFormat::Rw3, "a/chute.rw3"}},
+        OutputCase{"RegressiUpperCase", "C.RW3", OutputChoice{OutputFormat::Rw3, "C.RW3"}},
+        OutputCase{"RegressiExtensionOnly", "a/.rw3", kNone},
         OutputCase{"OldWorkbook", "r.xls", kNone}, OutputCase{"NoExtension", "r", kNone},
         OutputCase{"ExtensionOnly", "dir/.xlsx", kNone},
         OutputCase{"OtherLastExtension", "r.xlsx.txt", kNone}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// --csv where no CSV is written is refused; everywhere a CSV is written it is taken.
+struct CsvStyleCase {
+  const char* name;
+  friend void PrintTo(const CsvStyleCase& c, std::ostream* out) { *out << c.name; }
+  std::optional<std::string> output;
+  bool summary;
+  bool refused;
+};
+
+class CsvStyles : public ::testing::TestWithParam<CsvStyleCase> {};
+
+TEST_P(CsvStyles, GoWhereACsvIsWritten) {
+  const CsvStyleCase& row = GetParam();
+  Invocation invocation;
+  invocation.csv = ClassCsvArgument::French;
+  invocation.output = row.output;
+  invocation.summary = row.summary;
+  const auto chosen = ChooseOutput(row.output);
+  ASSERT_TRUE(std::holds_alternative<OutputChoice>(chosen));
+  const std::optional<UsageError> refused =
+      CheckCsvStyle(invocation, std::get<OutputChoice>(chosen));
+  EXPECT_EQ(refused.has_value(), row.refused);
+  if (refused) {
+    EXPECT_NE(refused->message.find("--csv"), std::string::npos) << refused->message;
+  }
+  invocation.csv.reset();
+  EXPECT_FALSE(CheckCsvStyle(invocation, std::get<OutputChoice>(chosen)).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, CsvStyles,
+    ::testing::Values(CsvStyleCase{"StandardOutput", kNone, false, false},
+                      CsvStyleCase{"CsvFile", "r.csv", false, false},
+                      CsvStyleCase{"CsvFileAndSummary", "r.csv", true, false},
+                      CsvStyleCase{"Workbook", "r.xlsx", false, true},
+                      CsvStyleCase{"Regressi", "r.rw3", false, true},
+                      CsvStyleCase{"SummaryInsteadOfTheTable", kNone, true, true},
+                      CsvStyleCase{"SummaryInsteadOfTheTableDash", "-", true, true}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// The frame's points are placed on the picture as the window's presses are.
+struct PlacedPointCase {
+  const char* name;
+  friend void PrintTo(const PlacedPointCase& c, std::ostream* out) { *out << c.name; }
+  std::optional<PixelPoint> origin;
+  std::optional<PixelPoint> xAxis;
+  const char* messagePart;  // empty: accepted
+};
+
+class PlacedPoints : public ::testing::TestWithParam<PlacedPointCase> {};
+
+TEST_P(PlacedPoints, LieOnThePicture) {
+  const PlacedPointCase& row = GetParam();
+  Invocation invocation;
+  invocation.colour = ColourBytes{1, 2, 3};
+  invocation.start = {5, 5};
+  invocation.origin = row.origin;
+  invocation.xAxisPoint = row.xAxis;
+  const std::optional<UsageError> refused = PointsOffThePicture(invocation, FrameSize{160, 120});
+  if (*row.messagePart == '\0') {
+    EXPECT_FALSE(refused.has_value()) << refused->message;
+    return;
+  }
+  ASSERT_TRUE(refused.has_value());
+  EXPECT_NE(refused->message.find(row.messagePart), std::string::npos) << refused->message;
+  EXPECT_NE(refused->message.find("160 × 120"), std::string::npos) << refused->message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, PlacedPoints,
+    ::testing::Values(
+        PlacedPointCase{"FarCorners", PixelPoint{0, 0}, PixelPoint{159, 119}, ""},
+        PlacedPointCase{"OriginPastTheRight", PixelPoint{160, 10}, kNone, "--origin (160, 10)"},
+        PlacedPointCase{"OriginAbove", PixelPoint{10, -1}, kNone, "--origin (10, -1)"},
+        PlacedPointCase{"XAxisBelow", PixelPoint{10, 10}, PixelPoint{20, 120},
+                        "--x-axis (20, 120)"},
+        PlacedPointCase{"XAxisLeftWithoutOrigin", kNone, PixelPoint{-3, 4}, "--x-axis (-3, 4)"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
 TEST(UsageText, NamesEveryOption) {
   const std::string usage = UsageText();
-  for (const char* option :
-       {"--colour R,G,B", "--colour-at X,Y", "--start X,Y", "--first-frame N",
-        "--scale X1,Y1,X2,Y2,DISTANCE", "--output", "--info", "--summary", "--readout MS",
-        "--calibrate-readout", "--corrections", "image,point,x,y", "--help", "--version"})
+  for (const char* option : {"--colour R,G,B",
+                             "--colour-at X,Y",
+                             "--start X,Y",
+                             "--first-frame N",
+                             "--scale X1,Y1,X2,Y2,DISTANCE",
+                             "--output",
+                             "--info",
+                             "--summary",
+                             "--readout MS",
+                             "--calibrate-readout",
+                             "--corrections",
+                             "image,point,x,y",
+                             "--origin X,Y",
+                             "--y-up",
+                             "--x-axis X,Y",
+                             "--mass M",
+                             "--csv fr|python",
+                             ".rw3",
+                             "--help",
+                             "--version"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 
