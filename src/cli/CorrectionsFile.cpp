@@ -99,7 +99,8 @@ std::variant<std::vector<CorrectionLine>, UsageError> ParseCorrections(std::stri
     if (fields.size() != 4)
       return AtLine(fileName, number,
                     "quatre champs image,point,x,y sont attendus, " +
-                        std::to_string(fields.size()) + " sont écrits.");
+                        std::to_string(fields.size()) +
+                        (fields.size() == 1 ? " est écrit." : " sont écrits."));
     std::int32_t values[4];
     for (std::size_t k = 0; k < 4; ++k) {
       const std::optional<std::int32_t> value = WholeNumber(fields[k]);

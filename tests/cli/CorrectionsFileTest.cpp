@@ -66,8 +66,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   "ligne 3 : quatre champs image,point,x,y sont attendus, 3 sont écrits"},
         ParseCase{"FiveFields", "image,point,x,y\n2,1,5,6,7\n", 1, {}, "ligne 2 : quatre champs"},
-        ParseCase{
-            "SemicolonSeparated", "image,point,x,y\n2;1;5;6\n", 1, {}, "ligne 2 : quatre champs"},
+        ParseCase{"SemicolonSeparated",
+                  "image,point,x,y\n2;1;5;6\n",
+                  1,
+                  {},
+                  "ligne 2 : quatre champs image,point,x,y sont attendus, 1 est écrit."},
         ParseCase{"DecimalPosition",
                   "image,point,x,y\n2,1,5.5,6\n",
                   1,
