@@ -44,6 +44,13 @@ CorrectionRecord Correct(std::vector<Trajectory>& trajectories, int point, std::
   return record;
 }
 
+bool HasRoomFor(const Trajectory& trajectory, std::int16_t frame) {
+  if (trajectory.size() < static_cast<std::size_t>(kMaxPoints))
+    return true;
+  const auto at = RowFrom(trajectory, frame);
+  return at != trajectory.end() && at->frame == frame;
+}
+
 void Undo(std::vector<Trajectory>& trajectories, const CorrectionRecord& record) {
   if (record.point < 0 || static_cast<std::size_t>(record.point) >= trajectories.size())
     return;

@@ -25,6 +25,10 @@ struct CorrectionRecord {
 [[nodiscard]] CorrectionRecord Correct(std::vector<Trajectory>& trajectories, int point,
                                        std::int16_t frame, PixelPoint position);
 
+// Whether a correction of `trajectory` at `frame` keeps it within kMaxPoints: it has a row
+// there to replace, or room for one more. A row beyond them would never be written.
+[[nodiscard]] bool HasRoomFor(const Trajectory& trajectory, std::int16_t frame);
+
 // Puts back what `record` changed (the row before, or no row).
 void Undo(std::vector<Trajectory>& trajectories, const CorrectionRecord& record);
 

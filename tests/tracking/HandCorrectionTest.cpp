@@ -164,5 +164,19 @@ TEST(HandCorrection, AMarkerStandsAtItsRowOrTheLastBeforeOrTheFirstAfter) {
   EXPECT_EQ(WhereAt({}, 4, {7, 7}), (PixelPoint{7, 7})) << "NoRowAtAll";
 }
 
+// A full trajectory takes a correction only in place of one of its rows: a row more would
+// never reach the results.
+TEST(HandCorrection, AFullTrajectoryTakesACorrectionOnlyWhereItHasARow) {
+  Trajectory full;
+  for (int frame = 0; frame < kMaxPoints; ++frame)
+    full.push_back({{1, 1}, static_cast<std::int16_t>(2 * frame)});
+  EXPECT_TRUE(HasRoomFor(full, 10)) << "ReplacesARow";
+  EXPECT_FALSE(HasRoomFor(full, 11)) << "NoRoomBetweenRows";
+  EXPECT_FALSE(HasRoomFor(full, 32767)) << "NoRoomAfterTheLast";
+  full.pop_back();
+  EXPECT_TRUE(HasRoomFor(full, 11)) << "RoomForOneMore";
+  EXPECT_TRUE(HasRoomFor({}, 0)) << "Empty";
+}
+
 }  // namespace
 }  // namespace mobirel::tracking
