@@ -1,7 +1,9 @@
 // Time to write a workbook of 20,000 tracked positions, against the same rows as CSV;
 // then the same for four markers of 20,000 positions each (four point sheets and the
-// sheet of every point). Prints the times (best of a few runs) and their ratios. Goal:
-// the one-marker workbook under 1 s, the four-marker one under 4 s.
+// sheet of every point); then one marker in the class's frame (origin, y up) with a mass,
+// so that every row has its three energy formulas and the sheet its energy chart. Prints
+// the times (best of a few runs) and their ratios. Goal: the one-marker workbook under
+// 1 s, the four-marker one under 4 s.
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -100,7 +102,19 @@ int main(int argc, char** argv) {
                       std::ios::binary);
     return WritePointsCsv(out, ComputePointsKinematics(four, {}));
   });
-  if (workbook < 0 || csv < 0 || fourWorkbook < 0 || fourCsv < 0) {
+
+  Measurement weighed = measurement;
+  weighed.frame.origin = weighed.trajectory.front().position;
+  weighed.frame.yUp = true;
+  weighed.masses = {0.25};
+  qint64 energyBytes = 0;
+  const double energyWorkbook = BestSeconds(kRuns, [&] {
+    XlsxApplicationFactory factory(dir.path(), launcher);
+    const ExportResult result = ExportWorkbook(weighed, {}, factory);
+    energyBytes = QFileInfo(result.file).size();
+    return result.status == ExportStatus::NotOpened;
+  });
+  if (workbook < 0 || csv < 0 || fourWorkbook < 0 || fourCsv < 0 || energyWorkbook < 0) {
     std::fprintf(stderr, "writing failed\n");
     return 1;
   }
@@ -114,5 +128,9 @@ int main(int argc, char** argv) {
               static_cast<long long>(fourBytes), fourWorkbook < 4.0 ? "" : "  [goal: under 4 s]");
   std::printf("csv:           %.3f s\n", fourCsv);
   std::printf("ratio four/one marker workbook: %.1f\n", fourWorkbook / workbook);
+  std::printf("one marker with energies, %d rows:\n", kMaxPoints);
+  std::printf("xlsx workbook: %.3f s (%lld bytes)\n", energyWorkbook,
+              static_cast<long long>(energyBytes));
+  std::printf("ratio with/without energies: %.1f\n", energyWorkbook / workbook);
   return 0;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Points.h"
+#include "core/ReferenceFrame.h"
 
 namespace mobirel {
 
@@ -104,6 +105,12 @@ struct Measurement {
   // markers, the first frame where any of them was found, so that every point's times
   // agree. Empty: the first entry's frame.
   std::optional<std::int16_t> timeOrigin{};
+  // The frame of reference the metre columns, velocities, accelerations and model are
+  // given in; the default is the screen's, the numbers the results have always held.
+  ReferenceFrame frame{};
+  // Each point's mass in kilograms (index = point, 0 for point 1); a point without a
+  // finite mass above 0 has no energies.
+  std::vector<double> masses{};
 };
 
 }  // namespace mobirel

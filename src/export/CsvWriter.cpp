@@ -37,17 +37,13 @@ std::string CsvNumber(double value) {
   return ec == std::errc{} ? std::string(buffer, end) : ErrorField(SheetError::Number);
 }
 
-namespace {
-
-std::string Computed(const std::optional<SheetNumber>& value) {
+std::string CsvComputed(const std::optional<SheetNumber>& value) {
   if (!value)
     return {};
   if (const auto* error = std::get_if<SheetError>(&*value))
     return ErrorField(*error);
   return CsvNumber(std::get<double>(*value));
 }
-
-}  // namespace
 
 void WriteCsvHeader(std::ostream& out) {
   for (std::size_t column = 0; column < kHeaderTexts.size(); ++column) {
@@ -59,9 +55,14 @@ void WriteCsvHeader(std::ostream& out) {
 }
 
 void WriteCsvRow(std::ostream& out, const KinematicsRow& row) {
+  WriteCsvCells(out, row);
+  out << "\r\n";
+}
+
+void WriteCsvCells(std::ostream& out, const KinematicsRow& row) {
   out << CsvNumber(row.time) << ',' << row.x << ',' << row.y << ',' << CsvNumber(row.xMetres) << ','
-      << CsvNumber(row.yMetres) << ',' << Computed(row.vx) << ',' << Computed(row.vy) << ','
-      << Computed(row.ax) << ',' << Computed(row.ay) << "\r\n";
+      << CsvNumber(row.yMetres) << ',' << CsvComputed(row.vx) << ',' << CsvComputed(row.vy) << ','
+      << CsvComputed(row.ax) << ',' << CsvComputed(row.ay);
 }
 
 bool WriteCsv(std::ostream& out, const Kinematics& kinematics) {

@@ -21,6 +21,10 @@ void WriteCsvHeader(std::ostream& out);
 // value no cell can hold.
 [[nodiscard]] std::string CsvNumber(double value);
 void WriteCsvRow(std::ostream& out, const KinematicsRow& row);
+// A data row's cells without the line end.
+void WriteCsvCells(std::ostream& out, const KinematicsRow& row);
+// A computed result as a cell: empty for none, the error's text for an error.
+[[nodiscard]] std::string CsvComputed(const std::optional<SheetNumber>& value);
 // Header and all rows; false when the stream failed.
 [[nodiscard]] bool WriteCsv(std::ostream& out, const Kinematics& kinematics);
 

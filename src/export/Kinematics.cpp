@@ -165,7 +165,7 @@ std::vector<double> EntryTimes(const Measurement& measurement,
 // The time and position columns of every entry, at most kMaxPoints of them: a
 // trajectory never holds more, and no row beyond them is ever written.
 std::vector<KinematicsRow> PositionRows(const Measurement& measurement, double frameRate,
-                                        double pixelsPerMetre) {
+                                        double pixelsPerMetre, const FrameOfReference& frame) {
   const Trajectory& trajectory = measurement.trajectory;
   const std::size_t n = std::min(trajectory.size(), static_cast<std::size_t>(kMaxPoints));
   const std::vector<double> pictures = PictureTimes(measurement, n, frameRate);
@@ -179,8 +179,9 @@ std::vector<KinematicsRow> PositionRows(const Measurement& measurement, double f
     row.pictureTime = pictures[i];
     row.x = point.x;
     row.y = point.y;
-    row.xMetres = point.x / pixelsPerMetre;
-    row.yMetres = point.y / pixelsPerMetre;
+    const FramePosition metres = ToFrame(frame, PictureOf(point), pixelsPerMetre);
+    row.xMetres = metres.x;
+    row.yMetres = metres.y;
     // A position put right by hand is the user's, never the tracker's doubt.
     row.corrected = trajectory[i].corrected;
     row.doubtful = trajectory[i].doubtful && !row.corrected;
@@ -323,6 +324,15 @@ int CorrectedPoints(const Trajectory& trajectory) {
                                         [](const TrackedPoint& point) { return point.corrected; }));
 }
 
+std::optional<double> UsableMass(const Measurement& measurement, int point) {
+  if (point < 0 || static_cast<std::size_t>(point) >= measurement.masses.size())
+    return std::nullopt;
+  const double mass = measurement.masses[static_cast<std::size_t>(point)];
+  if (!IsFinitePositive(mass))
+    return std::nullopt;
+  return mass;
+}
+
 QString FrameNotes(const Measurement& measurement) {
   const FrameTiming& timing = measurement.timing;
   QString notes;
@@ -340,6 +350,8 @@ QString FrameNotes(const Measurement& measurement) {
     AddNote(notes, DoubtfulPointsNoteText(doubtful));
   if (const int corrected = CorrectedPoints(measurement.trajectory); corrected > 0)
     AddNote(notes, CorrectedPointsNoteText(corrected));
+  if (const QString frame = FrameNoteText(FrameOf(measurement.frame)); !frame.isEmpty())
+    AddNote(notes, frame);
   return notes;
 }
 
@@ -348,7 +360,9 @@ Kinematics ComputeKinematics(const Measurement& measurement, const ExportInputs&
   result.note = FrameNotes(measurement);
   result.frameRate = UsableFrameRate(measurement.timing.frameRate);
   result.pixelsPerMetre = PixelsPerMetre(ScaleLength(measurement.scale), DistanceInMetres(inputs));
-  result.rows = PositionRows(measurement, result.frameRate, result.pixelsPerMetre);
+  result.frame = FrameOf(measurement.frame);
+  result.mass = UsableMass(measurement, 0);
+  result.rows = PositionRows(measurement, result.frameRate, result.pixelsPerMetre, result.frame);
   AddDifferences(result.rows);
   return result;
 }

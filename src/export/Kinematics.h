@@ -9,6 +9,7 @@
 
 #include "core/Measurement.h"
 #include "export/CellValue.h"
+#include "export/FrameOfReference.h"
 
 namespace mobirel::exporting {
 
@@ -75,6 +76,10 @@ struct Kinematics {
   double frameRate = 1.0;
   double pixelsPerMetre = 1.0;
   std::vector<KinematicsRow> rows;
+  // The frame the metre columns are in (Measurement::frame); the screen's by default.
+  FrameOfReference frame{};
+  // The point's mass in kilograms when it has a usable one: its energies are then given.
+  std::optional<double> mass{};
 };
 
 // Distance between the scale points P1 and P2 in screen pixels.
@@ -125,11 +130,16 @@ struct Kinematics {
 // and every entry's frame is one of their positions.
 [[nodiscard]] bool UsesPositionTimes(const Trajectory& trajectory, const FrameTiming& timing);
 
+// Point `point`'s (0 for point 1) mass from Measurement::masses when it is finite and
+// above 0; empty otherwise.
+[[nodiscard]] std::optional<double> UsableMass(const Measurement& measurement, int point);
+
 // F1's text: the notes that apply, in this order, joined by a space: the forced-rate note
 // (kFrameRateNoteText), the variable-rate note when the times are the video's own, the
 // capture rate when it scales the times, the readout when it corrects them
 // (ReadoutNoteText), the reduced frame size, the count of doubtful positions and that of
-// the corrected ones; empty for none.
+// the corrected ones, then the frame's words (FrameNoteText) when it is not the screen's;
+// empty for none.
 [[nodiscard]] QString FrameNotes(const Measurement& measurement);
 
 // The results of a measurement. When the video keeps each picture's time
@@ -140,7 +150,9 @@ struct Kinematics {
 // numbers do not increase strictly, times count rows instead; a frame rate of 0 counts as 1
 // (UsableFrameRate). Either way the times are then multiplied by SlowMotionFactor when
 // there is one, and then, with a ReadoutCorrection, each is moved by its position's row
-// on the sensor (StoredRow of the position less shownOrigin) as ReadoutTimes says.
+// on the sensor (StoredRow of the position less shownOrigin) as ReadoutTimes says. The
+// metre columns are the positions in the measurement's frame (ToFrame), the pixel columns
+// the positions themselves; the mass is point 1's (UsableMass).
 [[nodiscard]] Kinematics ComputeKinematics(const Measurement& measurement,
                                            const ExportInputs& inputs);
 

@@ -40,7 +40,8 @@ inline constexpr int kParabolaFitPoints = 4;
 
 // The model of a tracked motion, over every data row: x in metres fitted by a line (its
 // slope is the horizontal velocity), y in metres by a parabola (2a is the vertical
-// acceleration, positive downwards as y grows down the screen).
+// acceleration), both in the results' frame: in the screen's, y grows down and a fall
+// gives 2a > 0; with y up, 2a < 0.
 struct MotionModel {
   // Rows whose time is a number, as the sheet's COUNT sees them.
   int points = 0;

@@ -1,8 +1,11 @@
 #include "export/PointsResults.h"
 
 #include <algorithm>
+#include <array>
+#include <sstream>
 
 #include "export/CsvWriter.h"
+#include "export/EnergySheet.h"
 
 namespace mobirel::exporting {
 
@@ -52,6 +55,9 @@ Measurement PointMeasurement(const Measurement& measurement, int point) {
   alone.reducedTo = measurement.reducedTo;
   alone.shown = measurement.shown;
   alone.shownOrigin = measurement.shownOrigin;
+  alone.frame = measurement.frame;
+  if (const std::optional<double> mass = UsableMass(measurement, point))
+    alone.masses = {*mass};
   if (point == 0)
     alone.trajectory = measurement.trajectory;
   else if (point > 0 && point < MarkerCount(measurement))
@@ -113,25 +119,75 @@ QString PointHeader(int point, const QString& header, bool prefixFirst) {
   return QStringLiteral("P%1 ").arg(point) + header;
 }
 
+namespace {
+
+const std::array<QString, 3> kEnergyHeaders = {kKineticEnergyHeaderText, kPotentialEnergyHeaderText,
+                                               kMechanicalEnergyHeaderText};
+
+void WriteEnergyHeaders(std::ostream& out, int point, bool prefixFirst) {
+  for (const QString& header : kEnergyHeaders)
+    out << ',' << CsvField(PointHeader(point, header, prefixFirst).toStdString());
+}
+
+// A point's three energy cells, each after a comma; empty cells where it has none.
+void WriteEnergyCells(std::ostream& out, const Kinematics& kinematics, const KinematicsRow* row) {
+  const std::optional<RowEnergies> energies =
+      row ? KinematicsRowEnergies(kinematics, *row) : std::nullopt;
+  if (!energies) {
+    out << ",,,";
+    return;
+  }
+  out << ',' << CsvComputed(energies->kinetic.result) << ','
+      << CsvComputed(energies->potential.result) << ',' << CsvComputed(energies->mechanical.result);
+}
+
+}  // namespace
+
 bool WritePointsCsv(std::ostream& out, const std::vector<Kinematics>& points) {
-  if (points.size() <= 1)
-    return WriteCsv(out, points.empty() ? Kinematics{} : points.front());
+  if (points.empty())
+    return WriteCsv(out, Kinematics{});
+  if (points.size() == 1) {
+    const Kinematics& kinematics = points.front();
+    if (!kinematics.mass)
+      return WriteCsv(out, kinematics);
+    // Today's columns, then the energies.
+    std::ostringstream header;
+    WriteCsvHeader(header);
+    std::string head = header.str();
+    head.resize(head.size() - 2);
+    out << head;
+    WriteEnergyHeaders(out, 1, false);
+    out << "\r\n";
+    for (const KinematicsRow& row : kinematics.rows) {
+      WriteCsvCells(out, row);
+      WriteEnergyCells(out, kinematics, &row);
+      out << "\r\n";
+    }
+    out.flush();
+    return static_cast<bool>(out);
+  }
   out << CsvField(kHeaderTexts[0].toStdString());
-  for (std::size_t point = 0; point < points.size(); ++point)
+  for (std::size_t point = 0; point < points.size(); ++point) {
     for (std::size_t column = 0; column < kPositionHeaders; ++column)
       out << ','
           << CsvField(PointHeader(static_cast<int>(point) + 1,
                                   kHeaderTexts[kFirstPositionHeader + column], false)
                           .toStdString());
+    if (points[point].mass)
+      WriteEnergyHeaders(out, static_cast<int>(point) + 1, false);
+  }
   out << "\r\n";
   for (const PointsLine& line : PointsLines(points)) {
     out << CsvNumber(line.time);
-    for (const KinematicsRow* row : line.rows) {
+    for (std::size_t point = 0; point < points.size(); ++point) {
+      const KinematicsRow* row = line.rows[point];
       if (row)
         out << ',' << row->x << ',' << row->y << ',' << CsvNumber(row->xMetres) << ','
             << CsvNumber(row->yMetres);
       else
         out << ",,,,";
+      if (points[point].mass)
+        WriteEnergyCells(out, points[point], row);
     }
     out << "\r\n";
   }

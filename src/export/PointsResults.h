@@ -31,10 +31,10 @@ inline const QString kAllPointsSheetName = QStringLiteral("Tous les points");
 [[nodiscard]] std::optional<std::int16_t> FirstFrameOfAnyMarker(const Measurement& measurement);
 
 // The measurement of marker `point` alone (0 for point 1): its trajectory in place of
-// point 1's, no further points. With several markers the times of every point count from
-// the first frame where any marker was found (Measurement::timeOrigin, unless one is set
-// already), so that the points' times agree. With one marker, the measurement itself. A
-// point beyond MarkerCount has an empty trajectory.
+// point 1's, no further points, the same frame, and that point's mass as the only one. With several
+// markers the times of every point count from the first frame where any marker was found
+// (Measurement::timeOrigin, unless one is set already), so that the points' times agree. With one
+// marker, the measurement itself. A point beyond MarkerCount has an empty trajectory.
 [[nodiscard]] Measurement PointMeasurement(const Measurement& measurement, int point);
 
 // The results of every marker, point 1 first; with one marker exactly
@@ -59,10 +59,12 @@ struct PointsLine {
 // point 1 unless `prefixFirst`, "Pk " before it otherwise ("P2 Position x(m)").
 [[nodiscard]] QString PointHeader(int point, const QString& header, bool prefixFirst);
 
-// The CSV of every marker's results: with one marker exactly WriteCsv of it. With
+// The CSV of every marker's results: with one marker and no mass exactly WriteCsv of it. With
 // several, "Temps(s)" then per point k the four position headers, prefixed "Pk " from
 // point 2 on, one line per frame where any point was found, empty cells where a point
-// was not. False when the stream failed.
+// was not. A point with a mass (Kinematics::mass) has "Ec(J)", "Epp(J)" and "Em(J)" after
+// its columns ("P2 Ec(J)"... from point 2), the values its sheet's formulas compute, empty
+// where it has none. False when the stream failed.
 [[nodiscard]] bool WritePointsCsv(std::ostream& out, const std::vector<Kinematics>& points);
 
 }  // namespace mobirel::exporting

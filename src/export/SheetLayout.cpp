@@ -213,6 +213,19 @@ QString WithoutFit(int points, int needed) {
 
 }  // namespace
 
+QString DirectionNoteText(const FrameOfReference& frame) {
+  if (frame.xAxisDegrees != 0.0)
+    return frame.yUp ? QStringLiteral(
+                           "Axes inclinés : l'axe y, perpendiculaire à l'axe x, est "
+                           "orienté vers le haut.")
+                     : QStringLiteral(
+                           "Axes inclinés : l'axe y, perpendiculaire à l'axe x, est "
+                           "orienté vers le bas.");
+  if (frame.yUp)
+    return QStringLiteral("L'axe y est orienté vers le haut de l'écran : une chute donne 2a < 0.");
+  return QStringLiteral("L'axe y est orienté vers le bas de l'écran : une chute donne 2a > 0.");
+}
+
 std::vector<SheetCell> ModelCells(const Kinematics& kinematics, const MotionModel& model) {
   std::vector<SheetCell> cells;
   if (kinematics.rows.empty())
@@ -259,9 +272,7 @@ std::vector<SheetCell> ModelCells(const Kinematics& kinematics, const MotionMode
     block.Text(kLabelColumn, kParabolaHeadRow, parabolaTitle);
     block.Text(kLabelColumn, kParabolaFirstRow, WithoutFit(rows, kParabolaFitPoints));
   }
-  block.Text(
-      kLabelColumn, kDirectionRow,
-      QStringLiteral("L'axe y est orienté vers le bas de l'écran : une chute donne 2a > 0."));
+  block.Text(kLabelColumn, kDirectionRow, DirectionNoteText(kinematics.frame));
   return cells;
 }
 

@@ -40,7 +40,7 @@ inline constexpr int kTrajectoryPictureMaxWidth = 640;
 // The fitted model under the charts, rows 20 to 32 of columns K to P: the number of
 // points and the time span; x(t) = a·t + b with "Vitesse horizontale (m/s)" = a; and
 // y(t) = a·t² + b·t + c with a, b, c and "Accélération verticale 2a (m/s²)", each with
-// its standard error where one is given, and a note that y grows down the screen. Every
+// its standard error where one is given, and the note of y's sense (DirectionNoteText). Every
 // number is a live formula over the data rows (COUNT, MAX, MIN, INDEX of LINEST) stored
 // with `model`'s result and a fixed number of decimals. A fit with too few points, or
 // that the times do not allow, says so in words instead. Labels stand in K and run on
@@ -48,6 +48,10 @@ inline constexpr int kTrajectoryPictureMaxWidth = 640;
 // rows.
 [[nodiscard]] std::vector<SheetCell> ModelCells(const Kinematics& kinematics,
                                                 const MotionModel& model);
+
+// Which way y points in `frame`, with the sign a fall gives 2a when the axes are untilted:
+// down the screen (2a > 0) unless y is up (2a < 0).
+[[nodiscard]] QString DirectionNoteText(const FrameOfReference& frame);
 
 struct ColumnWidth {
   char column = 'A';

@@ -9,12 +9,33 @@
 
 namespace mobirel::exporting {
 
+// A column of a sheet: 'A' to 'Z' stand for themselves, Named("AA") for the ones after.
+struct SheetColumn {
+  int index = 0;  // 0 for column A
+  constexpr SheetColumn() = default;
+  // A single letter, so that {'D', 2} names a series in column D.
+  constexpr SheetColumn(char letter) : index(letter - 'A') {}  // NOLINT: a letter is a column
+  // The column of `letters` ("A", "AA", "AC"); column A for anything else.
+  [[nodiscard]] static SheetColumn Named(const QString& letters) {
+    SheetColumn column;
+    int index = 0;
+    for (const QChar c : letters) {
+      if (c < QLatin1Char('A') || c > QLatin1Char('Z'))
+        return column;
+      index = index * 26 + (c.unicode() - 'A' + 1);
+    }
+    column.index = index > 0 ? index - 1 : 0;
+    return column;
+  }
+  friend bool operator==(const SheetColumn&, const SheetColumn&) = default;
+};
+
 // A scatter chart of one or more value columns against a column of x values, over the
 // sheet rows firstRow..lastRow, its top-left corner at the cell `anchor`. Empty cells
 // leave a gap in their series.
 struct ScatterChart {
   struct Series {
-    char column = 'A';
+    SheetColumn column = 'A';
     int nameRow = 0;  // the row of the cell holding the series' name
     // The series' own column of x values; 0: the chart's xColumn.
     char xColumn = 0;
@@ -45,7 +66,8 @@ struct SheetPicture {
 class Worksheet {
  public:
   virtual ~Worksheet() = default;
-  // Puts `value` into the cell at `address` (column letter then row number, "A1", "F12").
+  // Puts `value` into the cell at `address` (column letters then row number, "A1", "F12",
+  // "AB7").
   // False when the cell could not take it.
   [[nodiscard]] virtual bool SetValue(const QString& address, const CellValue& value) = 0;
   // Makes `column` ('A' to 'Z') `width` characters of the default font wide. False when

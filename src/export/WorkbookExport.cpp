@@ -1,6 +1,7 @@
 #include "export/WorkbookExport.h"
 
 #include "export/AllPointsSheet.h"
+#include "export/EnergySheet.h"
 #include "export/MotionFit.h"
 #include "export/PointsResults.h"
 #include "export/SheetLayout.h"
@@ -29,14 +30,16 @@ namespace {
   return !chart || sheet.AddChart(*chart);
 }
 
-// One point's sheet: its data, the fitted model, the widths, the headers kept in view,
-// the velocity and the motion charts, then the trajectory picture when there is one.
+// One point's sheet: its data, the fitted model, its energies when it has a mass, the
+// widths, the headers kept in view, the velocity, motion and energy charts, then the trajectory
+// picture when there is one.
 [[nodiscard]] bool WritePointSheet(Worksheet& sheet, const Kinematics& kinematics,
                                    const QByteArray& trajectoryPng) {
   if (!WriteCells(sheet, SheetCells(kinematics)) ||
       !WriteCells(sheet, ModelCells(kinematics, FitMotion(kinematics))) ||
-      !SetWidths(sheet, ColumnWidths()) || !sheet.FreezeTopRows(kFrozenRows) ||
-      !AddChart(sheet, VelocityChart(kinematics)) || !AddChart(sheet, MotionChart(kinematics)))
+      !WriteCells(sheet, EnergyCells(kinematics)) || !SetWidths(sheet, ColumnWidths()) ||
+      !sheet.FreezeTopRows(kFrozenRows) || !AddChart(sheet, VelocityChart(kinematics)) ||
+      !AddChart(sheet, MotionChart(kinematics)) || !AddChart(sheet, EnergyChart(kinematics)))
     return false;
   const std::optional<SheetPicture> picture = TrajectoryPicture(trajectoryPng);
   return !picture || sheet.AddPicture(*picture);

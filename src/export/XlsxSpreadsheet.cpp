@@ -26,13 +26,20 @@ struct CellPosition {
   lxw_col_t column = 0;
 };
 
-// "A1" to "Z1048576": one column letter and a row number without leading zeros.
+// "A1" to "XFD1048576": one to three column letters and a row number without leading zeros.
 std::optional<CellPosition> ParseAddress(const QString& address) {
-  if (address.size() < 2 || address[0] < QLatin1Char('A') || address[0] > QLatin1Char('Z') ||
-      address[1] == QLatin1Char('0'))
+  qsizetype letters = 0;
+  int column = 0;
+  while (letters < address.size() && letters < 3 && address[letters] >= QLatin1Char('A') &&
+         address[letters] <= QLatin1Char('Z')) {
+    column = column * 26 + (address[letters].unicode() - 'A' + 1);
+    ++letters;
+  }
+  if (letters == 0 || column > LXW_COL_MAX || address.size() <= letters ||
+      address[letters] == QLatin1Char('0'))
     return std::nullopt;
   bool ok = false;
-  const QStringView digits = QStringView(address).mid(1);
+  const QStringView digits = QStringView(address).mid(letters);
   for (const QChar c : digits) {
     if (!c.isDigit() || c.unicode() > '9')
       return std::nullopt;
@@ -40,8 +47,7 @@ std::optional<CellPosition> ParseAddress(const QString& address) {
   const qulonglong row = digits.toULongLong(&ok);
   if (!ok || row < 1 || row > LXW_ROW_MAX)
     return std::nullopt;
-  return CellPosition{static_cast<lxw_row_t>(row - 1),
-                      static_cast<lxw_col_t>(address[0].unicode() - 'A')};
+  return CellPosition{static_cast<lxw_row_t>(row - 1), static_cast<lxw_col_t>(column - 1)};
 }
 
 class XlsxWorksheet final : public Worksheet {
@@ -85,7 +91,7 @@ class XlsxWorksheet final : public Worksheet {
       lxw_chart_series* series = chart_add_series(chart, nullptr, nullptr);
       if (!series)
         return false;
-      const auto column = static_cast<lxw_col_t>(wanted.column - 'A');
+      const auto column = static_cast<lxw_col_t>(wanted.column.index);
       const auto xColumn =
           static_cast<lxw_col_t>((wanted.xColumn != 0 ? wanted.xColumn : layout.xColumn) - 'A');
       chart_series_set_categories(series, sheetName, first, xColumn, last, xColumn);

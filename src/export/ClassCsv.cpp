@@ -1,0 +1,91 @@
+#include "export/ClassCsv.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace mobirel::exporting {
+
+namespace {
+
+constexpr char kLineEnd[] = "\r\n";
+
+std::string HeaderText(const QString& text) {
+  QString cleaned = text;
+  cleaned.replace(QLatin1Char(';'), QLatin1Char(','));
+  cleaned.replace(QLatin1Char('\r'), QLatin1Char(' '));
+  cleaned.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  return cleaned.toStdString();
+}
+
+std::string ErrorText(SheetError error, ClassCsvStyle style) {
+  if (style == ClassCsvStyle::Python)
+    return "nan";
+  return SheetErrorText(error).toStdString();
+}
+
+// Up to 15 significant digits, as the sheet shows the number, so that the rounding noise
+// of a difference quotient reads as the number it stands for.
+std::string Number(double value, ClassCsvStyle style) {
+  if (!std::isfinite(value))
+    return ErrorText(SheetError::Number, style);
+  char buffer[32];
+  const auto [end, ec] =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+  if (ec != std::errc{})
+    return ErrorText(SheetError::Number, style);
+  std::string text(buffer, end);
+  for (char& c : text) {
+    if (c == 'e')
+      c = 'E';
+    else if (c == '.' && style == ClassCsvStyle::Spreadsheet)
+      c = ',';
+  }
+  return text;
+}
+
+std::string Cell(const std::optional<SheetNumber>& cell, ClassCsvStyle style) {
+  if (!cell)
+    return {};
+  if (const auto* error = std::get_if<SheetError>(&*cell))
+    return ErrorText(*error, style);
+  return Number(std::get<double>(*cell), style);
+}
+
+}  // namespace
+
+ClassCsvTable KinematicsTable(const Kinematics& kinematics) {
+  ClassCsvTable table;
+  table.headers.assign(kHeaderTexts.begin(), kHeaderTexts.end());
+  table.rows.reserve(kinematics.rows.size());
+  for (const KinematicsRow& row : kinematics.rows) {
+    table.rows.push_back({SheetNumber{row.time}, SheetNumber{static_cast<double>(row.x)},
+                          SheetNumber{static_cast<double>(row.y)}, SheetNumber{row.xMetres},
+                          SheetNumber{row.yMetres}, row.vx, row.vy, row.ax, row.ay});
+  }
+  return table;
+}
+
+bool WriteClassCsv(std::ostream& out, const ClassCsvTable& table, ClassCsvStyle style) {
+  if (style == ClassCsvStyle::Spreadsheet)
+    out << "\xEF\xBB\xBF";
+  for (std::size_t column = 0; column < table.headers.size(); ++column) {
+    if (column > 0)
+      out << ';';
+    out << HeaderText(table.headers[column]);
+  }
+  out << kLineEnd;
+  for (const auto& row : table.rows) {
+    for (std::size_t column = 0; column < table.headers.size(); ++column) {
+      if (column > 0)
+        out << ';';
+      if (column < row.size())
+        out << Cell(row[column], style);
+    }
+    out << kLineEnd;
+  }
+  out.flush();
+  return static_cast<bool>(out);
+}
+
+}  // namespace mobirel::exporting

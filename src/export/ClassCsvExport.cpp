@@ -1,0 +1,78 @@
+#include "export/ClassCsvExport.h"
+
+#include "export/EnergySheet.h"
+#include "export/PointsResults.h"
+
+namespace mobirel::exporting {
+
+namespace {
+
+void AddEnergyHeaders(ClassCsvTable& table, int point) {
+  for (const QString& header :
+       {kKineticEnergyHeaderText, kPotentialEnergyHeaderText, kMechanicalEnergyHeaderText})
+    table.headers.push_back(PointHeader(point, header, false));
+}
+
+void AddEnergies(std::vector<std::optional<SheetNumber>>& cells, const Kinematics& kinematics,
+                 const KinematicsRow* row) {
+  const std::optional<RowEnergies> energies =
+      row ? KinematicsRowEnergies(kinematics, *row) : std::nullopt;
+  if (!energies) {
+    cells.insert(cells.end(), 3, std::nullopt);
+    return;
+  }
+  cells.push_back(energies->kinetic.result);
+  cells.push_back(energies->potential.result);
+  cells.push_back(energies->mechanical.result);
+}
+
+}  // namespace
+
+ClassCsvTable PointsCsvTable(const std::vector<Kinematics>& points) {
+  if (points.empty())
+    return KinematicsTable(Kinematics{});
+  if (points.size() == 1) {
+    const Kinematics& kinematics = points.front();
+    ClassCsvTable table = KinematicsTable(kinematics);
+    if (!kinematics.mass)
+      return table;
+    AddEnergyHeaders(table, 1);
+    for (std::size_t i = 0; i < kinematics.rows.size(); ++i)
+      AddEnergies(table.rows[i], kinematics, &kinematics.rows[i]);
+    return table;
+  }
+  ClassCsvTable table;
+  table.headers.push_back(kHeaderTexts[0]);
+  for (std::size_t point = 0; point < points.size(); ++point) {
+    const int k = static_cast<int>(point) + 1;
+    for (std::size_t column = 1; column <= 4; ++column)
+      table.headers.push_back(PointHeader(k, kHeaderTexts[column], false));
+    if (points[point].mass)
+      AddEnergyHeaders(table, k);
+  }
+  for (const PointsLine& line : PointsLines(points)) {
+    std::vector<std::optional<SheetNumber>> cells = {SheetNumber{line.time}};
+    for (std::size_t point = 0; point < points.size(); ++point) {
+      const KinematicsRow* row = line.rows[point];
+      if (row) {
+        cells.push_back(SheetNumber{static_cast<double>(row->x)});
+        cells.push_back(SheetNumber{static_cast<double>(row->y)});
+        cells.push_back(SheetNumber{row->xMetres});
+        cells.push_back(SheetNumber{row->yMetres});
+      } else {
+        cells.insert(cells.end(), 4, std::nullopt);
+      }
+      if (points[point].mass)
+        AddEnergies(cells, points[point], row);
+    }
+    table.rows.push_back(std::move(cells));
+  }
+  return table;
+}
+
+bool WriteClassCsv(std::ostream& out, const Measurement& measurement, const ExportInputs& inputs,
+                   ClassCsvStyle style) {
+  return WriteClassCsv(out, PointsCsvTable(ComputePointsKinematics(measurement, inputs)), style);
+}
+
+}  // namespace mobirel::exporting

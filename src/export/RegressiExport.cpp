@@ -1,0 +1,64 @@
+#include "export/RegressiExport.h"
+
+#include "export/EnergySheet.h"
+#include "export/PointsResults.h"
+
+namespace mobirel::exporting {
+
+namespace {
+
+std::optional<double> Value(const std::optional<SheetNumber>& number) {
+  if (!number)
+    return std::nullopt;
+  if (const double* value = std::get_if<double>(&*number))
+    return *value;
+  return std::nullopt;
+}
+
+// A point's values on one row: x, y and, with a mass, the three energies.
+void AddPointValues(std::vector<std::optional<double>>& values, const Kinematics& kinematics,
+                    const KinematicsRow* row) {
+  values.push_back(row ? std::optional<double>(row->xMetres) : std::nullopt);
+  values.push_back(row ? std::optional<double>(row->yMetres) : std::nullopt);
+  if (!kinematics.mass)
+    return;
+  const std::optional<RowEnergies> energies =
+      row ? KinematicsRowEnergies(kinematics, *row) : std::nullopt;
+  values.push_back(energies ? Value(energies->kinetic.result) : std::nullopt);
+  values.push_back(energies ? Value(energies->potential.result) : std::nullopt);
+  values.push_back(energies ? Value(energies->mechanical.result) : std::nullopt);
+}
+
+}  // namespace
+
+Rw3Table PointsRw3Table(const std::vector<Kinematics>& points, const QString& videoName) {
+  Rw3Table table;
+  table.comment = videoName;
+  table.variables = {kRw3Time};
+  for (std::size_t point = 0; point < points.size(); ++point)
+    for (const Rw3Variable& variable :
+         PointRw3Variables(static_cast<int>(point) + 1, points[point].mass.has_value()))
+      table.variables.push_back(variable);
+  if (points.size() == 1) {
+    for (const KinematicsRow& row : points.front().rows) {
+      std::vector<std::optional<double>> values = {row.time};
+      AddPointValues(values, points.front(), &row);
+      table.rows.push_back(std::move(values));
+    }
+    return table;
+  }
+  for (const PointsLine& line : PointsLines(points)) {
+    std::vector<std::optional<double>> values = {line.time};
+    for (std::size_t point = 0; point < points.size(); ++point)
+      AddPointValues(values, points[point], line.rows[point]);
+    table.rows.push_back(std::move(values));
+  }
+  return table;
+}
+
+bool WriteRegressiFile(std::ostream& out, const Measurement& measurement,
+                       const ExportInputs& inputs, const QString& videoName) {
+  return WriteRw3(out, PointsRw3Table(ComputePointsKinematics(measurement, inputs), videoName));
+}
+
+}  // namespace mobirel::exporting
