@@ -155,8 +155,8 @@ TEST_F(MainWindowTest, ControlsLieWhereTheWindowPutsThem) {
 TEST_F(MainWindowTest, MenuBarCarriesTheFourCommandsThenThePointsFrameAndExportMenus) {
   const QList<QAction*> actions = form_->menuBar()->actions();
   ASSERT_EQ(actions.size(), 7);
-  const QStringList expected = {"Choix Avi",   "Echelle", "Choix point", "Analyse",
-                                "Points",      "Repère",  "Exporter"};
+  const QStringList expected = {"Choix Avi", "Echelle", "Choix point", "Analyse",
+                                "Points",    "Repère",  "Exporter"};
   for (int i = 0; i < 7; ++i)
     EXPECT_EQ(actions[i]->text(), expected[i]);
   for (int i = 0; i < 4; ++i)
