@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QSize>
 #include <optional>
 
 #include "core/ReferenceFrame.h"
@@ -15,8 +16,11 @@ inline constexpr double kAxisLength = 80.0;
 // when none is placed), +x along the tilted axis or the rows, +y a quarter turn from it,
 // counter-clockwise on the screen when y points up, clockwise when it points down; each
 // `length` long, in the view's pixels, the view's top-left lying at `viewOrigin` on the
-// screen. Empty for the screen's own frame, which needs no drawing.
+// screen. An arrow that would leave a non-empty `room` (the view's size) with its name is
+// shortened to stay in it, down to a third of `length`, so that an origin placed near an
+// edge still shows where both axes go. Empty for the screen's own frame, which needs no
+// drawing.
 [[nodiscard]] std::optional<AxesShape> AxesOf(const ReferenceFrame& frame, QPoint viewOrigin,
-                                              double length = kAxisLength);
+                                              double length = kAxisLength, QSize room = {});
 
 }  // namespace mobirel

@@ -97,7 +97,8 @@ bool ReferenceFrameWiring::OnPress(QPointF viewPixels) {
 
 void ReferenceFrameWiring::ShowAxes() {
   FrameView& view = display_.View();
-  view.SetAxes(AxesOf(choices_.frame.frame, view.mapToGlobal(QPoint(0, 0))));
+  view.SetAxes(
+      AxesOf(choices_.frame.frame, view.mapToGlobal(QPoint(0, 0)), kAxisLength, view.size()));
   if (commands_.yUp != nullptr && commands_.yUp->isChecked() != choices_.frame.frame.yUp)
     commands_.yUp->setChecked(choices_.frame.frame.yUp);
 }

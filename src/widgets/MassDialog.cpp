@@ -12,6 +12,8 @@ namespace mobirel {
 MassDialog::MassDialog(const std::vector<MassQuestion>& points, QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Masse des points"));
   auto* layout = new QVBoxLayout(this);
+  layout->addWidget(new QLabel(
+      QStringLiteral("Masse de chaque point, en kilogrammes (vide : pas d'énergies) :")));
   auto* form = new QFormLayout;
   for (const MassQuestion& point : points) {
     auto* row = new QHBoxLayout;

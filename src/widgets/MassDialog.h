@@ -11,9 +11,9 @@ class QLineEdit;
 
 namespace mobirel {
 
-// "Masse des points": one box per point, its name before it and "kg" after it, the
-// boxes starting with the texts given; "OK" and "Annuler". What the texts mean is
-// decided by whoever reads them.
+// "Masse des points": a line saying what is asked, one box per point, its name before it
+// and "kg" after it, the boxes starting with the texts given; "OK" and "Annuler". What the texts
+// mean is decided by whoever reads them.
 class MassDialog final : public QDialog {
   Q_OBJECT
 

@@ -84,6 +84,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, Axes,
                                                     {-10, -120}}),
                          [](const auto& row) { return std::string(row.param.name); });
 
+TEST(AxesNearAnEdge, AreShortenedToStayInTheView) {
+  const ReferenceFrame nearTop{P(110, 30), true, std::nullopt};
+  const std::optional<AxesShape> axes = AxesOf(nearTop, QPoint(10, 20), 90.0, QSize(400, 300));
+  ASSERT_TRUE(axes);
+  // 10 px above the origin's row less the name's room: a third of the length at least.
+  ExpectNear(axes->yTip, {100, 10 - 30});
+  ExpectNear(axes->xTip, {190, 10});
+  const ReferenceFrame roomy{P(210, 220), true, std::nullopt};
+  ExpectNear(AxesOf(roomy, QPoint(10, 20), 90.0, QSize(400, 300))->yTip, {200, 110});
+  ExpectNear(AxesOf(roomy, QPoint(10, 20), 90.0, QSize(400, 300))->xTip, {290, 200});
+  ExpectNear(AxesOf(roomy, QPoint(10, 20), 90.0, QSize(250, 300))->xTip, {230, 200});
+}
+
 TEST(AxesOfTheScreen, AreNotDrawn) {
   EXPECT_FALSE(AxesOf(ReferenceFrame{}, QPoint(0, 0)));
 }
