@@ -103,8 +103,12 @@ MainWindow::MainWindow(MainWindowOptions options)
   points.undoCorrection->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
   points.rewriteWorkbook = ui.points->addAction(QStringLiteral("Refaire le classeur"));
   connect(points.addPoint, &QAction::triggered, this, [this] { AddPoint(); });
-  connect(points.removePoints, &QAction::triggered, this,
-          [this] { pointsWiring().RemoveAddedPoints(); });
+  connect(points.removePoints, &QAction::triggered, this, [this] {
+    pointsWiring().RemoveAddedPoints();
+    // The removed points' masses go with them.
+    if (!analyseWiring().Running() && choices_.masses.size() > 1)
+      choices_.masses.resize(1);
+  });
   connect(points.correctPoint, &QAction::triggered, this, [this](bool on) { CorrectPoint(on); });
   connect(points.undoCorrection, &QAction::triggered, this,
           [this] { pointsWiring().UndoCorrection(); });

@@ -284,6 +284,13 @@ TEST_F(FrameMenu, MassesAreAskedForEveryPointAndAWrongOneChangesNothing) {
   form_->MassesAction()->trigger();  // cancelled
   EXPECT_EQ(form_->classChoices().masses, (std::vector<double>{0.25, 0.0}));
   EXPECT_EQ(dialogs_.shown.size(), 1u);
+
+  // The added points go with their masses; point 1 keeps its own.
+  dialogs_.massAnswers = {std::vector<QString>{QLocale().toString(0.25), "1"}};
+  form_->MassesAction()->trigger();
+  EXPECT_EQ(form_->classChoices().masses, (std::vector<double>{0.25, 1.0}));
+  form_->RemovePointsAction()->trigger();
+  EXPECT_EQ(form_->classChoices().masses, std::vector<double>{0.25});
 }
 
 TEST_F(FrameMenu, FilesAreSavedWhereTheDialogSaysOrNotAtAll) {
