@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QWidget>
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <utility>
 
@@ -18,6 +19,7 @@
 #include "app/LoadedVideo.h"
 #include "app/MarkerColours.h"
 #include "app/PickingWiring.h"
+#include "app/PointMasses.h"
 #include "app/TrajectoryPicture.h"
 #include "core/Dialogs.h"
 #include "core/Int16.h"
@@ -65,26 +67,25 @@ class RunningWindow {
  public:
   RunningWindow(QWidget& window, const WindowCommands& commands, QObject& interrupts, bool& running)
       : window_(window),
-        commands_(commands),
         interrupts_(interrupts),
         running_(running),
         title_(window.windowTitle()),
-        analyseEnabled_(commands.analyse->isEnabled()),
-        choixAviEnabled_(commands.chooseVideo->isEnabled()),
-        pointsEnabled_(commands.points != nullptr && commands.points->isEnabled()) {
+        held_{commands.analyse, commands.chooseVideo, commands.points, commands.frame,
+              commands.exports} {
     running_ = true;
-    commands_.analyse->setEnabled(false);
-    commands_.chooseVideo->setEnabled(false);
-    if (commands_.points != nullptr)
-      commands_.points->setEnabled(false);
+    for (std::size_t k = 0; k < held_.size(); ++k) {
+      enabled_[k] = held_[k] != nullptr && held_[k]->isEnabled();
+      if (held_[k] != nullptr)
+        held_[k]->setEnabled(false);
+    }
     QCoreApplication::instance()->installEventFilter(&interrupts_);
   }
   ~RunningWindow() {
     QCoreApplication::instance()->removeEventFilter(&interrupts_);
-    commands_.analyse->setEnabled(analyseEnabled_);
-    commands_.chooseVideo->setEnabled(choixAviEnabled_);
-    if (commands_.points != nullptr)
-      commands_.points->setEnabled(pointsEnabled_);
+    for (std::size_t k = 0; k < held_.size(); ++k) {
+      if (held_[k] != nullptr)
+        held_[k]->setEnabled(enabled_[k]);
+    }
     window_.setWindowTitle(title_);
     running_ = false;
   }
@@ -93,13 +94,13 @@ class RunningWindow {
 
  private:
   QWidget& window_;
-  const WindowCommands& commands_;
   QObject& interrupts_;
   bool& running_;
   QString title_;
-  bool analyseEnabled_;
-  bool choixAviEnabled_;
-  bool pointsEnabled_;
+  // "Analyse", "Choix Avi" and the menus the analysis holds back, with whether each was
+  // enabled before.
+  std::array<QAction*, 5> held_;
+  std::array<bool, 5> enabled_{};
 };
 
 // True when an analysis of frames first..last, a range of at least one frame, found no
@@ -121,7 +122,7 @@ AnalyseWiring::AnalyseWiring(const LoadedVideo& video, picking::PointCapture& ca
                              picking::MarkerPicks& picks, std::vector<Trajectory>& trajectories,
                              QWidget& window, const WindowCommands& commands, FrameDisplay& display,
                              Screen& screen, Dialogs& dialogs, const PickingWiring& picking,
-                             ExportWiring& exporter)
+                             ExportWiring& exporter, const ClassChoices& choices)
     : video_(video),
       capture_(capture),
       picks_(picks),
@@ -133,6 +134,7 @@ AnalyseWiring::AnalyseWiring(const LoadedVideo& video, picking::PointCapture& ca
       dialogs_(dialogs),
       picking_(picking),
       exporter_(exporter),
+      choices_(choices),
       interrupts_(std::make_unique<Interrupts>(window, stopRequested_, closing_)) {}
 
 AnalyseWiring::~AnalyseWiring() = default;
@@ -226,13 +228,18 @@ tracking::MarkersOutcome AnalyseWiring::RunMarkers(std::int16_t first, std::int1
 }
 
 void AnalyseWiring::WriteWorkbook() {
+  ExportRequest request = CurrentRequest();
   // The frame with the trajectories, once an analysis or a correction drew them.
-  const QByteArray picture = PngOf(display_.View().Overlay());
-  exporter_.ExportWorkbook(
-      {MeasurementOf(video_, capture_, trajectories_.front(), display_.ShownOrigin(),
-                     FurtherPoints(trajectories_, picks_.Count())),
-       {picking_.distanceText(), picking_.confirmedDistance(), QLocale()},
-       picture});
+  request.picture = PngOf(display_.View().Overlay());
+  exporter_.ExportWorkbook(request);
+}
+
+ExportRequest AnalyseWiring::CurrentRequest() const {
+  return {MeasurementOf(video_, capture_, trajectories_.front(), display_.ShownOrigin(),
+                        FurtherPoints(trajectories_, picks_.Count()), choices_.frame.frame,
+                        MassesOf(choices_.masses, picks_.Count())),
+          {picking_.distanceText(), picking_.confirmedDistance(), QLocale()},
+          {}};
 }
 
 const ReferenceColour& AnalyseWiring::Reference() const {

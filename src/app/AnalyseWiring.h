@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "app/ClassChoices.h"
+#include "app/ExportWiring.h"
 #include "app/WindowCommands.h"
 #include "core/ColourModel.h"
 #include "core/Measurement.h"
@@ -17,7 +19,6 @@ class QWidget;
 namespace mobirel {
 
 class Dialogs;
-class ExportWiring;
 class FrameDisplay;
 class PickingWiring;
 class Screen;
@@ -37,9 +38,10 @@ class MarkerPicks;
 // (PlanMarker): once the user put a row right by hand, every marker's rows before the
 // scroll bar's frame are kept and its search goes on from the last of them, the hand rows
 // applied again; one marker without a corrected row is analysed exactly as it always was. While it
-// runs, the windows stay live; "Analyse", "Choix Avi" and the "Points" menu are refused, Échap in
-// `window` stops the analysis (the workbook then holds what was found so far) and closing `window`
-// ends it without a workbook.
+// runs, the windows stay live; "Analyse", "Choix Avi" and the "Points", "Repère" and "Exporter"
+// menus are refused, Échap in `window` stops the analysis (the workbook then holds what was found
+// so far) and closing `window` ends it without a workbook. The results are given in the frame of
+// reference and with the masses of `choices` as they stand when they are written.
 class AnalyseWiring {
  public:
   // `picking` gives the colour followed and the scale dialog's distance; `exporter`
@@ -48,7 +50,8 @@ class AnalyseWiring {
   AnalyseWiring(const LoadedVideo& video, picking::PointCapture& capture,
                 picking::MarkerPicks& picks, std::vector<Trajectory>& trajectories, QWidget& window,
                 const WindowCommands& commands, FrameDisplay& display, Screen& screen,
-                Dialogs& dialogs, const PickingWiring& picking, ExportWiring& exporter);
+                Dialogs& dialogs, const PickingWiring& picking, ExportWiring& exporter,
+                const ClassChoices& choices);
   ~AnalyseWiring();
   AnalyseWiring(const AnalyseWiring&) = delete;
   AnalyseWiring& operator=(const AnalyseWiring&) = delete;
@@ -61,6 +64,9 @@ class AnalyseWiring {
   // stands (every marker's trajectory, the rate, the scale points and the scale dialog's
   // distance, with the picture shown) and opens it.
   void WriteWorkbook();
+  // What an export of the measurement as it stands reads, without a picture: the same
+  // measurement and inputs WriteWorkbook writes.
+  [[nodiscard]] ExportRequest CurrentRequest() const;
   // The colour point 1 follows, read live for every point; null (the default) follows
   // the colour picker's (or point 1's kept copy of it, once a point was added).
   // Benchmarks and tests set one without a picker.
@@ -92,6 +98,7 @@ class AnalyseWiring {
   Dialogs& dialogs_;
   const PickingWiring& picking_;
   ExportWiring& exporter_;
+  const ClassChoices& choices_;
   std::unique_ptr<Interrupts> interrupts_;
   const ReferenceColour* referenceSource_ = nullptr;
   std::size_t capacity_ = kMaxPoints;

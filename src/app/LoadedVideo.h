@@ -39,13 +39,20 @@ struct LoadedVideo {
 // What the export reads of the window's measurement: the trajectory, the rate, the
 // scale points, the size the frames were reduced to, and the shown frame with its
 // top-left at `shownOrigin`, the screen point the positions' coordinates put it at; the
-// added markers' trajectories, when there are any, as its further points.
+// added markers' trajectories, when there are any, as its further points; the frame of
+// reference and the points' masses the results are given with (the defaults: the
+// screen's frame, no energies).
 [[nodiscard]] inline Measurement MeasurementOf(const LoadedVideo& video,
                                                const picking::PointCapture& capture,
                                                const Trajectory& trajectory, PixelPoint shownOrigin,
-                                               std::vector<Trajectory> furtherPoints = {}) {
-  return {trajectory,  video.timing, capture.scale,           video.reducedTo,
-          video.shown, shownOrigin,  std::move(furtherPoints)};
+                                               std::vector<Trajectory> furtherPoints = {},
+                                               const ReferenceFrame& frame = {},
+                                               std::vector<double> masses = {}) {
+  Measurement measurement{trajectory,  video.timing, capture.scale,           video.reducedTo,
+                          video.shown, shownOrigin,  std::move(furtherPoints)};
+  measurement.frame = frame;
+  measurement.masses = std::move(masses);
+  return measurement;
 }
 
 }  // namespace mobirel

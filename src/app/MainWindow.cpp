@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QScrollBar>
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 #include "app/AnalyseWiring.h"
@@ -18,6 +19,7 @@
 #include "app/ImportWiring.h"
 #include "app/PickingWiring.h"
 #include "app/PointsWiring.h"
+#include "app/ReferenceFrameWiring.h"
 #include "widgets/FrameView.h"
 #include "widgets/PictureScreen.h"
 #include "widgets/QtDialogs.h"
@@ -45,6 +47,10 @@ class MainWindow::Impl {
   QAction* analyse = nullptr;
   QMenu* points = nullptr;
   PointsCommands pointsCommands;
+  QMenu* frame = nullptr;
+  FrameCommands frameCommands;
+  QMenu* exports = nullptr;
+  std::array<QAction*, 3> exportActions{};
   std::unique_ptr<QtDialogs> qtDialogs;
   std::unique_ptr<WindowScreen> screen;
   std::unique_ptr<PictureScreen> pictureScreen;
@@ -97,16 +103,51 @@ MainWindow::MainWindow(MainWindowOptions options)
   points.undoCorrection->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
   points.rewriteWorkbook = ui.points->addAction(QStringLiteral("Refaire le classeur"));
   connect(points.addPoint, &QAction::triggered, this, [this] { AddPoint(); });
-  connect(points.removePoints, &QAction::triggered, this,
-          [this] { pointsWiring().RemoveAddedPoints(); });
+  connect(points.removePoints, &QAction::triggered, this, [this] {
+    pointsWiring().RemoveAddedPoints();
+    // The removed points' masses go with them.
+    if (!analyseWiring().Running() && choices_.masses.size() > 1)
+      choices_.masses.resize(1);
+  });
   connect(points.correctPoint, &QAction::triggered, this, [this](bool on) { CorrectPoint(on); });
   connect(points.undoCorrection, &QAction::triggered, this,
           [this] { pointsWiring().UndoCorrection(); });
   connect(points.rewriteWorkbook, &QAction::triggered, this, [this] { RewriteWorkbook(); });
 
+  ui.frame = menu->addMenu(QStringLiteral("Repère"));
+  FrameCommands& frame = ui.frameCommands;
+  frame.placeOrigin = ui.frame->addAction(QStringLiteral("Placer l'origine"));
+  frame.yUp = ui.frame->addAction(QStringLiteral("Axe y vers le haut"));
+  frame.yUp->setCheckable(true);
+  frame.tiltXAxis = ui.frame->addAction(QStringLiteral("Incliner l'axe x"));
+  frame.screenFrame = ui.frame->addAction(QStringLiteral("Repère de l'écran"));
+  frame.masses = ui.frame->addAction(QStringLiteral("Masse des points…"));
+  connect(frame.placeOrigin, &QAction::triggered, this, [this] { PlaceOrigin(); });
+  connect(frame.yUp, &QAction::triggered, this, [this](bool up) { frameWiring().SetYUp(up); });
+  connect(frame.tiltXAxis, &QAction::triggered, this, [this] { TiltXAxis(); });
+  connect(frame.screenFrame, &QAction::triggered, this, [this] { frameWiring().UseScreenFrame(); });
+  connect(frame.masses, &QAction::triggered, this,
+          [this] { frameWiring().AskMasses(picks_.Count()); });
+
+  ui.exports = menu->addMenu(QStringLiteral("Exporter"));
+  const std::array<std::pair<ClassFile, QString>, 3> exports{{
+      {ClassFile::Regressi, QStringLiteral("Fichier Regressi (.rw3)…")},
+      {ClassFile::Spreadsheet,
+       QStringLiteral("CSV pour tableur (point-virgule, virgule décimale)…")},
+      {ClassFile::Python, QStringLiteral("CSV pour Python (point-virgule, point décimal)…")},
+  }};
+  for (const auto& [kind, text] : exports) {
+    QAction* action = ui.exports->addAction(text);
+    ui.exportActions[static_cast<std::size_t>(kind)] = action;
+    connect(action, &QAction::triggered, this, [this, kind = kind] { ExportClassFile(kind); });
+  }
+
   connect(ui.scroll, &QScrollBar::valueChanged, this, [this] { ScrollBarChanged(); });
   connect(ui.scroll, &QScrollBar::rangeChanged, this, [this] { UpdateScrollBarEnabled(); });
   ui.view->SetPressHandler([this](QPointF pixels) {
+    // A press armed for the frame of reference was the user's last wish: it goes first.
+    if (frameWiring().OnPress(pixels))
+      return;
     if (!pickingWiring().OnFormPress(pixels * kPointsPerPixel))
       pointsWiring().OnPress(pixels);
   });
@@ -122,18 +163,26 @@ MainWindow::MainWindow(MainWindowOptions options)
   ui.pictureScreen = std::make_unique<PictureScreen>(*ui.view);
   UpdateScrollBarEnabled();
 
-  const WindowCommands commands{ui.chooseVideo, ui.scale, ui.pickPoint, ui.analyse,
-                                ui.points->menuAction()};
+  const WindowCommands commands{ui.chooseVideo,
+                                ui.scale,
+                                ui.pickPoint,
+                                ui.analyse,
+                                ui.points->menuAction(),
+                                ui.frame->menuAction(),
+                                ui.exports->menuAction()};
   picking_ = std::make_unique<PickingWiring>(capture_, picks_, *this, *display_, ui.view->Line(),
                                              *ui.screen, dialogs());
   export_ = std::make_unique<ExportWiring>(dialogs(), options_.launcher, ResultsFolder());
-  analyse_ =
-      std::make_unique<AnalyseWiring>(video_, capture_, picks_, trajectories_, *this, commands,
-                                      *display_, *ui.pictureScreen, dialogs(), *picking_, *export_);
+  analyse_ = std::make_unique<AnalyseWiring>(video_, capture_, picks_, trajectories_, *this,
+                                             commands, *display_, *ui.pictureScreen, dialogs(),
+                                             *picking_, *export_, choices_);
   import_ = std::make_unique<ImportWiring>(video_, *this, commands, *display_, dialogs(),
                                            options_.aviLibrary, options_.fileDialog);
   points_ = std::make_unique<PointsWiring>(capture_, picks_, trajectories_, *display_, dialogs(),
                                            *picking_, *analyse_, ui.pointsCommands);
+  frame_ = std::make_unique<ReferenceFrameWiring>(choices_, capture_, picks_, *display_, dialogs(),
+                                                  ui.frameCommands);
+  classFiles_ = std::make_unique<ClassFilesWiring>(dialogs(), ResultsFolder());
 }
 
 MainWindow::~MainWindow() = default;
@@ -215,6 +264,38 @@ QAction* MainWindow::RewriteWorkbookAction() const {
   return impl_->pointsCommands.rewriteWorkbook;
 }
 
+QMenu* MainWindow::FrameMenu() const {
+  return impl_->frame;
+}
+
+QAction* MainWindow::PlaceOriginAction() const {
+  return impl_->frameCommands.placeOrigin;
+}
+
+QAction* MainWindow::YUpAction() const {
+  return impl_->frameCommands.yUp;
+}
+
+QAction* MainWindow::TiltXAxisAction() const {
+  return impl_->frameCommands.tiltXAxis;
+}
+
+QAction* MainWindow::ScreenFrameAction() const {
+  return impl_->frameCommands.screenFrame;
+}
+
+QAction* MainWindow::MassesAction() const {
+  return impl_->frameCommands.masses;
+}
+
+QMenu* MainWindow::ExportMenu() const {
+  return impl_->exports;
+}
+
+QAction* MainWindow::ExportAction(ClassFile kind) const {
+  return impl_->exportActions[static_cast<std::size_t>(kind)];
+}
+
 Screen& MainWindow::screen() {
   return *impl_->screen;
 }
@@ -232,8 +313,7 @@ bool MainWindow::ShowFrame(int n) {
 }
 
 Measurement MainWindow::CurrentMeasurement() const {
-  return MeasurementOf(video_, capture_, trajectories_.front(), display_->ShownOrigin(),
-                       FurtherPoints(trajectories_, picks_.Count()));
+  return analyse_->CurrentRequest().measurement;
 }
 
 std::optional<FrameSize> MainWindow::FrameRoom() const {
@@ -267,6 +347,11 @@ void MainWindow::UpdateTitle() {
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
   const bool running = analyse_ && analyse_->Running();
+  if (event->key() == Qt::Key_Escape && !running && frame_ && frame_->Armed()) {
+    event->accept();
+    frame_->Disarm();
+    return;
+  }
   if (event->key() == Qt::Key_Escape && !running && points_ && points_->Correcting()) {
     event->accept();
     points_->SetCorrecting(false);
@@ -299,32 +384,60 @@ void MainWindow::ChooseVideo() {
 }
 
 void MainWindow::Scale() {
-  if (PassVideoGuard())
-    pickingWiring().Scale();
+  if (!PassVideoGuard())
+    return;
+  frameWiring().Disarm();
+  pickingWiring().Scale();
 }
 
 void MainWindow::PickPoint() {
   if (!PassVideoGuard())
     return;
+  frameWiring().Disarm();
   pointsWiring().PickingStarted();
   pickingWiring().PickPoint();
 }
 
 void MainWindow::Analyse() {
+  frameWiring().Disarm();
   if (analyseWiring().Analyse())
     pointsWiring().AnalysisDone();
 }
 
 void MainWindow::AddPoint() {
-  if (PassVideoGuard())
-    pointsWiring().AddPoint();
+  if (!PassVideoGuard())
+    return;
+  frameWiring().Disarm();
+  pointsWiring().AddPoint();
 }
 
 void MainWindow::CorrectPoint(bool on) {
-  if (!on || PassVideoGuard())
+  if (!on || PassVideoGuard()) {
+    if (on)
+      frameWiring().Disarm();
     pointsWiring().SetCorrecting(on);
-  else
+  } else {
     pointsWiring().SetCorrecting(false);
+  }
+}
+
+void MainWindow::PlaceOrigin() {
+  if (!PassVideoGuard())
+    return;
+  pointsWiring().SetCorrecting(false);
+  frameWiring().PlaceOrigin();
+}
+
+void MainWindow::TiltXAxis() {
+  if (!PassVideoGuard())
+    return;
+  pointsWiring().SetCorrecting(false);
+  frameWiring().TiltXAxis();
+}
+
+void MainWindow::ExportClassFile(ClassFile kind) {
+  if (PassVideoGuard())
+    (void)classFilesWiring().Export(kind, analyseWiring().CurrentRequest(), video_.name);
 }
 
 void MainWindow::RewriteWorkbook() {

@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "app/ClassChoices.h"
+#include "app/ClassFilesWiring.h"
 #include "app/LoadedVideo.h"
 #include "core/Dialogs.h"
 #include "core/Measurement.h"
@@ -30,6 +32,7 @@ class PickingWiring;
 class AnalyseWiring;
 class ExportWiring;
 class PointsWiring;
+class ReferenceFrameWiring;
 
 namespace video {
 class AviLibrary;
@@ -57,9 +60,10 @@ struct MainWindowOptions {
 };
 
 // The main window: shows the current frame unscaled from the top-left of its client
-// area, carries the four menu commands, the "Points" menu and the frame scroll bar, and
-// holds what the commands leave for each other: the loaded video, the pressed points, the
-// added markers and the last trajectories. Closing it in any way ends the program at once.
+// area, carries the four menu commands, the "Points", "Repère" and "Exporter" menus and
+// the frame scroll bar, and holds what the commands leave for each other: the loaded
+// video, the pressed points, the added markers, the last trajectories, the frame of
+// reference and the points' masses. Closing it in any way ends the program at once.
 // Each command's work lives in its wiring object, which is handed the values it reads
 // and changes and the services it uses; the window only owns them and routes to them.
 class MainWindow : public QMainWindow {
@@ -82,6 +86,8 @@ class MainWindow : public QMainWindow {
   std::vector<Trajectory>& trajectories() { return trajectories_; }
   // The markers added to point 1 and the colour point 1 keeps meanwhile.
   picking::MarkerPicks& markerPicks() { return picks_; }
+  // The frame of reference and the masses the results are given with.
+  ClassChoices& classChoices() { return choices_; }
   // What the export reads: the last trajectories, the rate and the scale points.
   [[nodiscard]] Measurement CurrentMeasurement() const;
   // The room frames are shown in: the client area below the menu bar, while the window is
@@ -110,6 +116,16 @@ class MainWindow : public QMainWindow {
   QAction* CorrectPointAction() const;
   QAction* UndoCorrectionAction() const;
   QAction* RewriteWorkbookAction() const;
+  // The "Repère" menu and its commands, in order.
+  QMenu* FrameMenu() const;
+  QAction* PlaceOriginAction() const;
+  QAction* YUpAction() const;
+  QAction* TiltXAxisAction() const;
+  QAction* ScreenFrameAction() const;
+  QAction* MassesAction() const;
+  // The "Exporter" menu and its commands, in order.
+  QMenu* ExportMenu() const;
+  QAction* ExportAction(ClassFile kind) const;
 
   // Reads and marks what this window shows, in screen coordinates.
   Screen& screen();
@@ -146,6 +162,10 @@ class MainWindow : public QMainWindow {
   void AddPoint();
   void CorrectPoint(bool on);
   void RewriteWorkbook();
+  void PlaceOrigin();
+  void TiltXAxis();
+  // The "Exporter" menu's command for `kind`.
+  void ExportClassFile(ClassFile kind);
   // Writes and opens the workbook of the measurement as it stands, as an analysis does at
   // its end (AnalyseWiring::WriteWorkbook).
   void ExportWorkbook();
@@ -155,12 +175,14 @@ class MainWindow : public QMainWindow {
   AnalyseWiring& analyseWiring() { return *analyse_; }
   ExportWiring& exportWiring() { return *export_; }
   PointsWiring& pointsWiring() { return *points_; }
+  ReferenceFrameWiring& frameWiring() { return *frame_; }
+  ClassFilesWiring& classFilesWiring() { return *classFiles_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   // Left/Right, Page Up/Page Down, Home/End move the scroll bar (ScrollValueForKey)
-  // through its own value, so its change rules apply; Échap leaves the correction mode;
-  // no key acts during an analysis.
+  // through its own value, so its change rules apply; Échap leaves the correction mode
+  // and forgets a press armed for the frame of reference; no key acts during an analysis.
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
@@ -176,6 +198,7 @@ class MainWindow : public QMainWindow {
   picking::PointCapture capture_;
   picking::MarkerPicks picks_;
   std::vector<Trajectory> trajectories_;
+  ClassChoices choices_;
   std::unique_ptr<Impl> impl_;
   std::unique_ptr<FrameDisplay> display_;
   std::unique_ptr<PickingWiring> picking_;
@@ -183,6 +206,8 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<AnalyseWiring> analyse_;
   std::unique_ptr<ImportWiring> import_;
   std::unique_ptr<PointsWiring> points_;
+  std::unique_ptr<ReferenceFrameWiring> frame_;
+  std::unique_ptr<ClassFilesWiring> classFiles_;
 };
 
 }  // namespace mobirel

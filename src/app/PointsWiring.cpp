@@ -9,6 +9,7 @@
 #include "app/FrameDisplay.h"
 #include "app/MarkerColours.h"
 #include "app/PickingWiring.h"
+#include "app/PointMasses.h"
 #include "core/Dialogs.h"
 #include "core/Int16.h"
 #include "picking/FormPress.h"
@@ -18,14 +19,6 @@
 #include "widgets/FrameView.h"
 
 namespace mobirel {
-
-namespace {
-
-QString PointName(int point) {
-  return QStringLiteral("Point %1").arg(point + 1);
-}
-
-}  // namespace
 
 PointsWiring::PointsWiring(picking::PointCapture& capture, picking::MarkerPicks& picks,
                            std::vector<Trajectory>& trajectories, FrameDisplay& display,

@@ -20,6 +20,26 @@ struct PointOption {
   friend bool operator==(const PointOption&, const PointOption&) = default;
 };
 
+// One point whose mass is asked: its name ("Point 1") and the text its box starts with
+// (the mass it has, as the user's locale writes it; empty when it has none).
+struct MassQuestion {
+  QString name;
+  QString text;
+  friend bool operator==(const MassQuestion&, const MassQuestion&) = default;
+};
+
+// What a save dialog opens with: its caption, the folder it shows, the file name it
+// proposes, the one filter it offers ("Fichier Regressi (*.rw3)") and the extension a
+// name typed without one gets ("rw3").
+struct SaveRequest {
+  QString caption;
+  QString folder;
+  QString fileName;
+  QString filter;
+  QString suffix;
+  friend bool operator==(const SaveRequest&, const SaveRequest&) = default;
+};
+
 // Every message box the program shows goes through here, always modal, with one OK
 // button and the program's title "Mobirel" as caption. Widget tests hand the windows a
 // recording implementation so that nothing blocks and the texts can be checked.
@@ -36,6 +56,20 @@ class Dialogs {
     if (options.empty())
       return std::nullopt;
     return options.front().point;
+  }
+  // Asks each of `points` its mass in kilograms, all in one dialog: the texts as the user
+  // left them, one per point in order; empty when the user cancelled. A form that cannot
+  // ask changes nothing.
+  [[nodiscard]] virtual std::optional<std::vector<QString>> AskMasses(
+      const std::vector<MassQuestion>& points) {
+    (void)points;
+    return std::nullopt;
+  }
+  // Asks where to save a file: the path chosen, empty when the user cancelled. A form that
+  // cannot ask saves nothing.
+  [[nodiscard]] virtual std::optional<QString> AskSavePath(const SaveRequest& request) {
+    (void)request;
+    return std::nullopt;
   }
 };
 

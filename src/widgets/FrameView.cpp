@@ -2,10 +2,12 @@
 
 #include <QAbstractSlider>
 #include <QChildEvent>
+#include <QLineF>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
+#include <utility>
 
 namespace mobirel {
 
@@ -35,6 +37,31 @@ QRgb Over(QRgb top, QRgb below) {
   };
   return qRgb(mix(qRed(top), qRed(below)), mix(qGreen(top), qGreen(below)),
               mix(qBlue(top), qBlue(below)));
+}
+
+// An arrow from `from` to `tip` with its head, and `name` just past the tip, drawn dark
+// and wide under a light one so that it shows on any picture.
+void DrawArrow(QPainter& painter, QPointF from, QPointF tip, const QString& name) {
+  const QLineF shaft(from, tip);
+  if (shaft.length() < 1.0)
+    return;
+  constexpr double kHead = 10.0;
+  const QPointF along = (tip - from) / shaft.length();
+  const QPointF across(-along.y(), along.x());
+  const QPointF head[] = {tip, tip - along * kHead + across * (kHead / 2),
+                          tip - along * kHead - across * (kHead / 2)};
+  const QColor light(255, 220, 0);
+  for (const auto& [colour, width] : {std::pair{QColor(Qt::black), 4.0}, std::pair{light, 2.0}}) {
+    painter.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(colour);
+    painter.drawLine(shaft);
+    painter.drawPolygon(head, 3);
+  }
+  const QRectF box(tip + along * 12.0 - QPointF(8, 8), QSizeF(16, 16));
+  painter.setPen(Qt::black);
+  painter.drawText(box.translated(1, 1), Qt::AlignCenter, name);
+  painter.setPen(light);
+  painter.drawText(box, Qt::AlignCenter, name);
 }
 
 QRgb PixelOf(const QImage& image, int x, int y) {
@@ -84,6 +111,13 @@ void FrameView::SetOverlay(QImage overlaid) {
   }
   overlay_ = std::move(overlaid);
   update(picture_.rect());
+}
+
+void FrameView::SetAxes(std::optional<AxesShape> axes) {
+  if (axes == axes_)
+    return;
+  axes_ = axes;
+  update();
 }
 
 PixelValue FrameView::ShownPixel(int x, int y) {
@@ -199,6 +233,14 @@ void FrameView::paintEvent(QPaintEvent* event) {
   }
   if (line_.Visible())
     painter.drawImage(lineOrigin_, lineImage_);
+  if (axes_) {
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    DrawArrow(painter, axes_->origin, axes_->xTip, QStringLiteral("x"));
+    DrawArrow(painter, axes_->origin, axes_->yTip, QStringLiteral("y"));
+    painter.setPen(QPen(Qt::black, 1.0));
+    painter.setBrush(QColor(255, 220, 0));
+    painter.drawEllipse(axes_->origin, 4.0, 4.0);
+  }
 }
 
 void FrameView::mousePressEvent(QMouseEvent* event) {

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -13,6 +14,15 @@
 #include "widgets/LineShape.h"
 
 namespace mobirel {
+
+// The frame of reference's axes as the view draws them, in its own pixels: the origin and
+// the tips of the +x and +y arrows.
+struct AxesShape {
+  QPointF origin;
+  QPointF xTip;
+  QPointF yTip;
+  friend bool operator==(const AxesShape&, const AxesShape&) = default;
+};
 
 // The main window's client area. It shows the frame picture one image pixel per screen
 // pixel from its top-left corner over the highlight colour, the marks painted on it, the
@@ -42,6 +52,12 @@ class FrameView final : public QWidget {
   const QImage& Overlay() const { return overlay_; }
 
   LineShape& Line() { return line_; }
+
+  // Draws `axes` over everything the view shows, whatever the picture, until they are set
+  // again; none when empty. Like the overlay they are only painted: no reading of the
+  // screen ever sees them.
+  void SetAxes(std::optional<AxesShape> axes);
+  [[nodiscard]] const std::optional<AxesShape>& Axes() const { return axes_; }
 
   // What the view shows at (x, y) of its own coordinates, as 0x00BBGGRR;
   // kUnreadablePixel outside the view.
@@ -80,6 +96,7 @@ class FrameView final : public QWidget {
 
   QImage picture_;
   QImage overlay_;
+  std::optional<AxesShape> axes_;
   // Marks painted where no picture lies, on the background.
   std::unordered_map<std::uint64_t, QRgb> backgroundMarks_;
   LineShape line_;

@@ -1,9 +1,12 @@
 #include "widgets/QtDialogs.h"
 
 #include <QAction>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPixmap>
+
+#include "widgets/MassDialog.h"
 
 namespace mobirel {
 
@@ -44,6 +47,27 @@ std::optional<int> QtDialogs::ChoosePoint(const std::vector<PointOption>& option
   if (chosen == nullptr)
     return std::nullopt;
   return chosen->data().toInt();
+}
+
+std::optional<std::vector<QString>> QtDialogs::AskMasses(const std::vector<MassQuestion>& points) {
+  MassDialog dialog(points, parent_);
+  if (dialog.exec() != QDialog::Accepted)
+    return std::nullopt;
+  return dialog.Texts();
+}
+
+std::optional<QString> QtDialogs::AskSavePath(const SaveRequest& request) {
+  QFileDialog dialog(parent_, request.caption);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilter(request.filter);
+  dialog.setDefaultSuffix(request.suffix);
+  dialog.setDirectory(request.folder);
+  dialog.selectFile(request.fileName);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return std::nullopt;
+  return dialog.selectedFiles().front();
 }
 
 void QtDialogs::Message(const QString& text, MessageIcon icon) {

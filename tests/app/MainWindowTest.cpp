@@ -152,11 +152,12 @@ TEST_F(MainWindowTest, ControlsLieWhereTheWindowPutsThem) {
   EXPECT_EQ(form_->ScaleLine()->End2Pixels(), QPointF(176, 232));
 }
 
-TEST_F(MainWindowTest, MenuBarCarriesTheFourCommandsThenThePointsMenu) {
+TEST_F(MainWindowTest, MenuBarCarriesTheFourCommandsThenThePointsFrameAndExportMenus) {
   const QList<QAction*> actions = form_->menuBar()->actions();
-  ASSERT_EQ(actions.size(), 5);
-  const QStringList expected = {"Choix Avi", "Echelle", "Choix point", "Analyse", "Points"};
-  for (int i = 0; i < 5; ++i)
+  ASSERT_EQ(actions.size(), 7);
+  const QStringList expected = {"Choix Avi", "Echelle", "Choix point", "Analyse",
+                                "Points",    "Repère",  "Exporter"};
+  for (int i = 0; i < 7; ++i)
     EXPECT_EQ(actions[i]->text(), expected[i]);
   for (int i = 0; i < 4; ++i)
     EXPECT_EQ(actions[i]->menu(), nullptr);
@@ -180,22 +181,55 @@ TEST_F(MainWindowTest, MenuBarCarriesTheFourCommandsThenThePointsMenu) {
   EXPECT_EQ(points[4], form_->RewriteWorkbookAction());
   EXPECT_TRUE(form_->CorrectPointAction()->isCheckable());
   EXPECT_EQ(form_->UndoCorrectionAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+
+  EXPECT_EQ(actions[5]->menu(), form_->FrameMenu());
+  const QList<QAction*> frame = form_->FrameMenu()->actions();
+  const std::vector<std::pair<QAction*, QString>> frameCommands = {
+      {form_->PlaceOriginAction(), "Placer l'origine"},
+      {form_->YUpAction(), "Axe y vers le haut"},
+      {form_->TiltXAxisAction(), "Incliner l'axe x"},
+      {form_->ScreenFrameAction(), "Repère de l'écran"},
+      {form_->MassesAction(), "Masse des points…"}};
+  ASSERT_EQ(frame.size(), qsizetype(frameCommands.size()));
+  for (std::size_t i = 0; i < frameCommands.size(); ++i) {
+    EXPECT_EQ(frame[qsizetype(i)], frameCommands[i].first);
+    EXPECT_EQ(frame[qsizetype(i)]->text(), frameCommands[i].second);
+  }
+  EXPECT_TRUE(form_->YUpAction()->isCheckable());
+  EXPECT_FALSE(form_->YUpAction()->isChecked());
+
+  EXPECT_EQ(actions[6]->menu(), form_->ExportMenu());
+  const QList<QAction*> exports = form_->ExportMenu()->actions();
+  const std::vector<std::pair<ClassFile, QString>> exportCommands = {
+      {ClassFile::Regressi, "Fichier Regressi (.rw3)…"},
+      {ClassFile::Spreadsheet, "CSV pour tableur (point-virgule, virgule décimale)…"},
+      {ClassFile::Python, "CSV pour Python (point-virgule, point décimal)…"}};
+  ASSERT_EQ(exports.size(), qsizetype(exportCommands.size()));
+  for (std::size_t i = 0; i < exportCommands.size(); ++i) {
+    EXPECT_EQ(exports[qsizetype(i)], form_->ExportAction(exportCommands[i].first));
+    EXPECT_EQ(exports[qsizetype(i)]->text(), exportCommands[i].second);
+  }
 }
 
 TEST_F(MainWindowTest, CommandsNeedingAVideoAnswerWithTheMessageAndChangeNothing) {
   struct Case {
     const char* name;
-    QAction* (MainWindow::*action)() const;
+    QAction* action;
   };
-  const Case cases[] = {{"Echelle", &MainWindow::ScaleAction},
-                        {"Choix point", &MainWindow::PickPointAction},
-                        {"Ajouter un point", &MainWindow::AddPointAction},
-                        {"Corriger un point", &MainWindow::CorrectPointAction},
-                        {"Refaire le classeur", &MainWindow::RewriteWorkbookAction}};
+  const Case cases[] = {{"Echelle", form_->ScaleAction()},
+                        {"Choix point", form_->PickPointAction()},
+                        {"Ajouter un point", form_->AddPointAction()},
+                        {"Corriger un point", form_->CorrectPointAction()},
+                        {"Refaire le classeur", form_->RewriteWorkbookAction()},
+                        {"Placer l'origine", form_->PlaceOriginAction()},
+                        {"Incliner l'axe x", form_->TiltXAxisAction()},
+                        {"Fichier Regressi", form_->ExportAction(ClassFile::Regressi)},
+                        {"CSV pour tableur", form_->ExportAction(ClassFile::Spreadsheet)},
+                        {"CSV pour Python", form_->ExportAction(ClassFile::Python)}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     dialogs_.shown.clear();
-    (form_->*c.action)()->trigger();
+    c.action->trigger();
     ASSERT_EQ(dialogs_.shown.size(), 1u);
     EXPECT_EQ(dialogs_.shown[0].text, QStringLiteral("Veuillez d'abord charger un fichier vidéo."));
     EXPECT_EQ(dialogs_.shown[0].icon, MessageIcon::None);
@@ -206,6 +240,8 @@ TEST_F(MainWindowTest, CommandsNeedingAVideoAnswerWithTheMessageAndChangeNothing
     EXPECT_EQ(form_->video().frameCount, 0);
     EXPECT_FALSE(form_->ScaleLine()->Visible());
     EXPECT_FALSE(form_->frameView()->HasPicture());
+    EXPECT_EQ(form_->classChoices().frame, picking::FrameChoice{});
+    EXPECT_TRUE(dialogs_.savesAsked.empty());
   }
   EXPECT_FALSE(form_->PassVideoGuard());
   form_->video().loaded = true;

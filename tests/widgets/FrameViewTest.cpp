@@ -84,6 +84,24 @@ TEST_F(FrameViewFixture, LineIsShownGreenOverThePictureOnlyWhileVisible) {
   EXPECT_EQ(view_.ShownPixel(40, 60), 0x001E140Au);
 }
 
+TEST_F(FrameViewFixture, AxesArePaintedOverThePictureButNeverRead) {
+  view_.SetAxes(AxesShape{QPointF(50, 80), QPointF(130, 80), QPointF(50, 20)});
+  const QImage painted = view_.grab().toImage();
+  // The light core of each arrow shows in the painting...
+  EXPECT_EQ(painted.pixel(90, 80) & 0xFFFFFFu, 0xFFDC00u);
+  EXPECT_EQ(painted.pixel(50, 50) & 0xFFFFFFu, 0xFFDC00u);
+  // ...while what the view says it shows there is the picture.
+  EXPECT_EQ(view_.ShownPixel(90, 80), 0x001E140Au);
+  EXPECT_EQ(view_.ShownPixel(50, 50), 0x001E140Au);
+  // A new picture keeps them; none drawn once they are taken away.
+  QImage picture(160, 120, QImage::Format_RGB32);
+  picture.fill(qRgb(10, 20, 30));
+  view_.SetPicture(picture);
+  EXPECT_EQ(view_.grab().toImage().pixel(90, 80) & 0xFFFFFFu, 0xFFDC00u);
+  view_.SetAxes(std::nullopt);
+  EXPECT_EQ(view_.grab().toImage().pixel(90, 80) & 0xFFFFFFu, 0x0A141Eu);
+}
+
 TEST_F(FrameViewFixture, MarksOnTheBackgroundStayUntilThePictureIsReplaced) {
   view_.Mark(250, 150, 0x00123456u);
   view_.Mark(20, 20, 0x00654321u);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,6 +15,7 @@
 
 #include "core/MemoryScreen.h"
 #include "widgets/ColourPickerWindow.h"
+#include "widgets/MassDialog.h"
 #include "widgets/ScaleDialog.h"
 
 namespace mobirel::picking {
@@ -202,3 +205,30 @@ TEST(ScaleDialogWindow, ReportsOkAndCloseBox) {
 
 }  // namespace
 }  // namespace mobirel::picking
+
+namespace mobirel {
+namespace {
+
+TEST(MassDialogWindow, AsksEveryPointInOneDialogStartingFromTheMassesSoFar) {
+  MassDialog dialog(
+      {{QStringLiteral("Point 1"), QStringLiteral("0,25")}, {QStringLiteral("Point 2"), QString()}},
+      nullptr);
+  EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Masse des points"));
+  ASSERT_EQ(dialog.Boxes().size(), 2u);
+  EXPECT_EQ(dialog.Boxes()[0]->text(), QStringLiteral("0,25"));
+  EXPECT_TRUE(dialog.Boxes()[1]->text().isEmpty());
+  const auto* form = dialog.findChild<QFormLayout*>();
+  ASSERT_NE(form, nullptr);
+  const auto* label = qobject_cast<QLabel*>(form->itemAt(1, QFormLayout::LabelRole)->widget());
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text(), QStringLiteral("Point 2 :"));
+  QTest::keyClicks(dialog.Boxes()[1], QStringLiteral("0,1"));
+  EXPECT_EQ(dialog.Texts(), (std::vector<QString>{"0,25", "0,1"}));
+  ASSERT_NE(dialog.Buttons()->button(QDialogButtonBox::Ok), nullptr);
+  ASSERT_NE(dialog.Buttons()->button(QDialogButtonBox::Cancel), nullptr);
+  QTimer::singleShot(0, &dialog, [&] { dialog.Buttons()->button(QDialogButtonBox::Ok)->click(); });
+  EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+}
+
+}  // namespace
+}  // namespace mobirel

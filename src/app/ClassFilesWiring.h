@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+#include "app/ExportWiring.h"
+#include "core/Dialogs.h"
+
+namespace mobirel {
+
+// The files the "Exporter" menu writes for the tools a class opens next.
+enum class ClassFile {
+  Regressi,     // "Fichier Regressi (.rw3)…"
+  Spreadsheet,  // "CSV pour tableur (point-virgule, virgule décimale)…"
+  Python,       // "CSV pour Python (point-virgule, point décimal)…"
+};
+
+// The save dialog of `kind`, opening in `folder` with the video's name (its extension
+// replaced by the file's own; "Mobirel" when there is none) as the proposed name.
+[[nodiscard]] SaveRequest ClassFileRequest(ClassFile kind, const QString& folder,
+                                           const QString& videoName);
+
+// Said once when a file could not be written; %1 is the file's path.
+inline const QString kFileNotWritten =
+    QStringLiteral("Le fichier n'a pas pu être enregistré :\n%1");
+
+// Runs the "Exporter" menu: asks where to save through the dialogs (Qt's own save dialog,
+// opening in the results folder, made when missing), then writes the measurement's results
+// there: Regressi's file (exporting::WriteRegressiFile, the video's name as its comment)
+// or a class CSV (exporting::WriteClassCsv). Nothing is written when the user cancels; an
+// existing file is replaced whole, or left as it was when the new one could not be written.
+class ClassFilesWiring {
+ public:
+  ClassFilesWiring(Dialogs& dialogs, QString resultsFolder);
+  // False when nothing was written: cancelled, or a failure said to the user.
+  bool Export(ClassFile kind, const ExportRequest& request, const QString& videoName);
+
+ private:
+  Dialogs& dialogs_;
+  QString resultsFolder_;
+};
+
+}  // namespace mobirel
