@@ -14,6 +14,7 @@
 #include "core/Int16.h"
 #include "picking/FormPress.h"
 #include "picking/MarkerPicks.h"
+#include "tracking/AnalysisMessages.h"
 #include "tracking/HandCorrection.h"
 #include "tracking/TrajectoryOverlay.h"
 #include "widgets/FrameView.h"
@@ -119,6 +120,10 @@ void PointsWiring::OnPress(QPointF viewPixels) {
     if (!chosen || *chosen < 0 || *chosen >= picks_.Count())
       return;
     point = *chosen;
+  }
+  if (!tracking::HasRoomFor(trajectories_[static_cast<std::size_t>(point)], *frame)) {
+    dialogs_.Message(tracking::FullCorrectionMessage(), MessageIcon::Warning);
+    return;
   }
   history_.Record(tracking::Correct(trajectories_, point, *frame, press));
   ShowTrajectories();

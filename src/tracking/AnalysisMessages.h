@@ -20,4 +20,12 @@ inline const QString kNothingFoundMessage = QStringLiteral(
       .arg(frame);
 }
 
+// Said when a hand correction would add a row to a point that holds kMaxPoints already.
+[[nodiscard]] inline QString FullCorrectionMessage() {
+  return QStringLiteral(
+             "Capacité atteinte : ce point a déjà %1 positions. Corrigez une image où "
+             "il a été trouvé.")
+      .arg(kMaxPoints);
+}
+
 }  // namespace mobirel::tracking
