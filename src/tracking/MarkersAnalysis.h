@@ -49,8 +49,9 @@ struct MarkersOutcome {
 // colour, window and motion (AnalyseFrame). What one marker's measure paints does not
 // reach the others' reads: with several markers the marks of a frame are held until all
 // were measured, then painted, each marker's in its own colour (PointMarkColour). One
-// marker with nothing kept and no correction runs exactly as RunAnalysis. The analysis is
-// full when any marker's trajectory reaches the capacity at a find.
+// marker with nothing kept and no correction measures on the screen itself: that run is
+// RunAnalysis. The analysis is full when any marker's trajectory reaches the capacity at a
+// find.
 [[nodiscard]] MarkersOutcome RunMarkersAnalysis(Screen& screen, std::span<MarkerToFollow> markers,
                                                 std::int16_t first, std::int16_t last,
                                                 const AnalysisHooks& hooks);
