@@ -1,4 +1,5 @@
 #include "app/AnalyseWiring.h"
+#include "app/EventRounds.h"
 
 #include <gtest/gtest.h>
 
@@ -110,13 +111,7 @@ class AnalyseFixture {
 
   // Runs `step` at every event round of the analysis until it returns true.
   void During(std::function<bool()> step) {
-    auto* timer = new QTimer(form.get());
-    timer->setInterval(0);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, step] {
-      if (step())
-        timer->stop();
-    });
-    timer->start();
+    testing::DuringEveryEventRound(*form, std::move(step));
   }
 
   QTemporaryDir images_;

@@ -3,6 +3,7 @@
 // put right by hand on the shown frame (the nearest marker, or the one the user chooses
 // when two are close), undone one by one, an analysis from a later frame going on from
 // the corrected position, and the commands held back while an analysis runs.
+#include "app/EventRounds.h"
 #include "app/PointsWiring.h"
 
 #include <gtest/gtest.h>
@@ -157,13 +158,7 @@ class PointsFixture {
 
   // Runs `step` at every event round of the analysis until it returns true.
   void During(std::function<bool()> step) {
-    auto* timer = new QTimer(form.get());
-    timer->setInterval(0);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, step] {
-      if (step())
-        timer->stop();
-    });
-    timer->start();
+    testing::DuringEveryEventRound(*form, std::move(step));
   }
 
   QTemporaryDir images_;
