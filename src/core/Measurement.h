@@ -24,13 +24,26 @@ inline constexpr int kMaxMarkers = 4;
 // A doubtful position is one whose size or place was out of line with the motion before
 // it: kept, but shown and written as such. A corrected one was put there by the user's
 // hand (in the window or by the batch tool's corrections file), never doubtful.
+//
+// `position` is the whole pixel the search goes on from and the overlay marks; `centre` is
+// the marker's measured centre rounded to the hundredth of a pixel, which the results are
+// computed from. A position known to the whole pixel only (put there by hand) has no
+// `centre`: CentreOf gives `position` for it.
 struct TrackedPoint {
   PixelPoint position;
   std::int16_t frame = 0;
   bool doubtful = false;
   bool corrected = false;
+  std::optional<FinePoint> centre{};
   friend bool operator==(const TrackedPoint&, const TrackedPoint&) = default;
 };
+
+// Where the results put a tracked point: its measured centre, else its whole pixel.
+[[nodiscard]] inline FinePoint CentreOf(const TrackedPoint& point) {
+  if (point.centre)
+    return *point.centre;
+  return {static_cast<double>(point.position.x), static_cast<double>(point.position.y)};
+}
 
 // The positions of one analysis in the order of their frames; at most kMaxPoints.
 using Trajectory = std::vector<TrackedPoint>;

@@ -13,6 +13,14 @@ struct PixelPoint {
   friend bool operator==(const PixelPoint&, const PixelPoint&) = default;
 };
 
+// A position known to a fraction of a pixel, in the same coordinates as PixelPoint: pixel
+// (i, j) stands at (i, j), so a marker's centre is the mean of its pixels' coordinates.
+struct FinePoint {
+  double x = 0.0;
+  double y = 0.0;
+  friend bool operator==(const FinePoint&, const FinePoint&) = default;
+};
+
 // The cursor as the screen layer reports it, in screen pixels.
 struct CursorPoint {
   std::int32_t x = 0;
