@@ -71,6 +71,13 @@ struct FrameTiming {
   friend bool operator==(const FrameTiming&, const FrameTiming&) = default;
 };
 
+// Frames first to last, both included; empty when last < first.
+struct FrameRange {
+  int first = 0;
+  int last = -1;
+  friend bool operator==(const FrameRange&, const FrameRange&) = default;
+};
+
 // A frame size in pixels.
 struct FrameSize {
   int width = 0;
@@ -124,6 +131,12 @@ struct Measurement {
   // Each point's mass in kilograms (index = point, 0 for point 1); a point without a
   // finite mass above 0 has no energies.
   std::vector<double> masses{};
+  // The frames the analysis went through: a point without a row on some of them was not
+  // found there, and the results say so. Empty when unknown (nothing is said).
+  std::optional<FrameRange> analysed{};
+  // The first frame the video could not give (a file cut short): the analysis ended before
+  // it. Empty when the video was read to its end.
+  std::optional<int> videoEndsAt{};
 };
 
 }  // namespace mobirel
