@@ -101,7 +101,7 @@ inline constexpr int kWindowGrowth = 20;
                                                          const ReferenceColour& reference,
                                                          const EventPump& pump, bool& stopped);
 
-class MotionHistory;
+class MotionModel;
 
 enum class FrameEnd {
   Found,     // a position was appended to the trajectory and became the search centre
@@ -112,23 +112,30 @@ enum class FrameEnd {
 
 // Tracks the point in the frame that the screen shows now, whose number is `frame`:
 // takes a context, searches around `centre`, measures the marker (MeasureMarker), appends
-// its rounded centre with its frame number to `trajectory` (unless it holds `capacity`
+// its rounded centre (and its centre rounded to 0.01 px) with its frame number to
+// `trajectory` (unless it holds `capacity`
 // positions already) and moves `centre` there. The context is given back on every path.
 [[nodiscard]] FrameEnd AnalyseFrame(Screen& screen, PixelPoint& centre,
                                     const ReferenceColour& reference, const EventPump& pump,
                                     std::int16_t frame, Trajectory& trajectory,
                                     std::size_t capacity = kMaxPoints);
 
-// The same within an analysis that remembers the motion so far. Once it predicts where
-// the marker is, the ring search starts from the prediction instead of the last position,
-// so that an object of the marker's colour beside the path is not met first; a find too
-// far from the prediction is taken for another object and the frame has no find (the
-// marker is hidden), one whose size or place is out of line is kept and marked doubtful.
-// A press that moves `centre` during the frame makes the search follow it and forgets
-// the motion.
+// The same within an analysis that remembers the motion so far (MotionModel). Once it
+// predicts where the marker is, the ring search starts from the prediction instead of the
+// last position, so that an object of the marker's colour beside the path is not met
+// first. A find whose size or place is out of line is kept and marked doubtful. A find too
+// far from the prediction is kept, doubtful, only when a sudden change of motion since
+// the last sight brings the marker there; else the search starts again around the last
+// sound position, on the picture as it was shown (marks already painted read as the
+// pixels beneath), and that find is judged the same way. When neither is the marker, the
+// frame has no find (the marker is hidden) and the model remembers the refusal: refused
+// finds of consecutive pictures that it recognises as the marker's new motion are then
+// all appended, doubtful, in frame order. Every row carries its centre to the hundredth
+// of a pixel. A press that moves `centre` during the frame makes the search follow it and
+// forgets the motion.
 [[nodiscard]] FrameEnd AnalyseFrame(Screen& screen, PixelPoint& centre,
                                     const ReferenceColour& reference, const EventPump& pump,
                                     std::int16_t frame, Trajectory& trajectory,
-                                    std::size_t capacity, MotionHistory& motion);
+                                    std::size_t capacity, MotionModel& motion);
 
 }  // namespace mobirel::tracking

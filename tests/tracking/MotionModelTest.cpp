@@ -1,4 +1,4 @@
-#include "tracking/MotionHistory.h"
+#include "tracking/MotionModel.h"
 
 #include <gtest/gtest.h>
 
@@ -6,34 +6,34 @@ namespace mobirel::tracking {
 namespace {
 
 // Finds of a thrown marker: x = 100 + 6n, y = 200 - 8n + 0.5n², 100 pixels each.
-MotionHistory Thrown(int upTo) {
-  MotionHistory motion;
+MotionModel Thrown(int upTo) {
+  MotionModel motion;
   for (int n = 0; n <= upTo; ++n)
-    motion.Add(n, 100 + 6.0 * n, 200 - 8.0 * n + 0.5 * n * n, 100);
+    motion.Learn({n, 100 + 6.0 * n, 200 - 8.0 * n + 0.5 * n * n, 100}, Verdict::Sound);
   return motion;
 }
 
-TEST(MotionHistory, PredictsNothingBeforeTwoFindsNorAfterALongGap) {
-  MotionHistory motion;
+TEST(MotionModel, PredictsNothingBeforeTwoFindsNorAfterALongGap) {
+  MotionModel motion;
   EXPECT_FALSE(motion.Predict(1));
-  motion.Add(0, 10, 10, 50);
+  motion.Learn({0, 10, 10, 50}, Verdict::Sound);
   EXPECT_FALSE(motion.Predict(1));
-  motion.Add(1, 14, 10, 50);
+  motion.Learn({1, 14, 10, 50}, Verdict::Sound);
   ASSERT_TRUE(motion.Predict(2));
-  EXPECT_FALSE(motion.Predict(1 + MotionHistory::kLongestGap + 1));
-  motion.Clear();
+  EXPECT_FALSE(motion.Predict(1 + MotionModel::kLongestGap + 1));
+  motion.Forget();
   EXPECT_FALSE(motion.Predict(2));
 }
 
-TEST(MotionHistory, FollowsAThrowAlongItsParabola) {
-  const MotionHistory motion = Thrown(7);
+TEST(MotionModel, FollowsAThrowAlongItsParabola) {
+  const MotionModel motion = Thrown(7);
   for (int gap = 1; gap <= 5; ++gap) {
     const std::optional<Prediction> p = motion.Predict(7 + gap);
     ASSERT_TRUE(p) << gap;
     const int n = 7 + gap;
     EXPECT_NEAR(p->x, 100 + 6.0 * n, 1e-6) << gap;
     EXPECT_NEAR(p->y, 200 - 8.0 * n + 0.5 * n * n, 1e-6) << gap;
-    EXPECT_EQ(p->gap, gap);
+    EXPECT_DOUBLE_EQ(p->elapsed, gap);
     EXPECT_DOUBLE_EQ(p->size, 100);
   }
 }
@@ -47,8 +47,8 @@ struct VerdictCase {
   Verdict verdict;
 };
 
-TEST(MotionHistory, JudgesAFindByItsPlaceOnThePathAndItsSize) {
-  const MotionHistory motion = Thrown(7);
+TEST(MotionModel, JudgesAFindByItsPlaceOnThePathAndItsSize) {
+  const MotionModel motion = Thrown(7);
   const VerdictCase cases[] = {
       {"WhereExpected", 8, 0.5, -0.5, 100, Verdict::Sound},
       {"APictureLate", 9, 0, 0, 100, Verdict::Sound},
@@ -67,14 +67,14 @@ TEST(MotionHistory, JudgesAFindByItsPlaceOnThePathAndItsSize) {
   }
 }
 
-TEST(MotionHistory, DoubtfulFindsShapeThePredictionOnlyWhenThreeComeInARow) {
-  MotionHistory motion = Thrown(7);
-  motion.AddDoubtful(8, 0, 0, 100);
-  motion.AddDoubtful(9, 0, 0, 100);
+TEST(MotionModel, DoubtfulFindsShapeThePredictionOnlyWhenThreeComeInARow) {
+  MotionModel motion = Thrown(7);
+  motion.Learn({8, 0, 0, 100}, Verdict::Doubtful);
+  motion.Learn({9, 0, 0, 100}, Verdict::Doubtful);
   const std::optional<Prediction> kept = motion.Predict(10);
   ASSERT_TRUE(kept);
   EXPECT_NEAR(kept->x, 160, 1e-6);
-  motion.AddDoubtful(10, 0, 0, 100);
+  motion.Learn({10, 0, 0, 100}, Verdict::Doubtful);
   const std::optional<Prediction> changed = motion.Predict(11);
   ASSERT_TRUE(changed);
   EXPECT_NEAR(changed->x, 0, 1e-6);
