@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -175,6 +176,16 @@ void AnalyseWiring::Run() {
           window_.setWindowTitle(ProgressTitle(n - first + 1, total));
         },
         capacity_,
+        // The pictures' own times, as the results count them (frames at the rate for AVI).
+        [this](int n) {
+          const FrameTiming& timing = video_.timing;
+          if (n >= 0 && static_cast<std::size_t>(n) < timing.positionTimes.size())
+            return timing.positionTimes[static_cast<std::size_t>(n)];
+          // Unknown: the motion counts equal steps.
+          return timing.positionTimes.empty() && timing.frameRate > 0.0
+                     ? n / timing.frameRate
+                     : std::numeric_limits<double>::quiet_NaN();
+        },
     };
     // The markers are those picked so far: a press still armed to add one adds none now.
     picks_.Disarm();
