@@ -219,14 +219,27 @@ std::vector<MotionFind> MotionModel::Reaches(const MotionFind& find) {
     return {};
   const Timed last = finds_.back();
   const double step = Step();
-  // The refused finds of the pictures just before this one, then this one.
+  // The finds of the pictures just before this one since the last sound find, doubtful
+  // (already kept) or refused, then this one.
   std::vector<Timed> chain;
+  std::size_t keptBefore = 0;
+  for (const Timed& doubtful : doubtful_)
+    if (doubtful.frame > last.frame && doubtful.frame < find.frame)
+      chain.push_back(doubtful);
+  keptBefore = chain.size();
   for (const Timed& refused : refused_)
-    if (refused.frame > last.frame && refused.frame < find.frame)
+    if (refused.frame > last.frame && refused.frame < find.frame &&
+        (chain.empty() || refused.frame > chain.back().frame))
       chain.push_back(refused);
-  // Refuse keeps them consecutive; they must lead up to this picture.
-  if (!chain.empty() && chain.back().frame != find.frame - 1)
-    chain.clear();
+  // They must follow one another up to this picture.
+  for (std::size_t k = chain.size(); k-- > 0;) {
+    const int expected = k + 1 == chain.size() ? find.frame - 1 : chain[k + 1].frame - 1;
+    if (chain[k].frame != expected) {
+      chain.erase(chain.begin(), chain.begin() + static_cast<long>(k) + 1);
+      keptBefore = keptBefore > k + 1 ? keptBefore - (k + 1) : 0;
+      break;
+    }
+  }
   chain.push_back({find.frame, TimeOf(find.frame), find.x, find.y, find.size});
   for (const Timed& link : chain)
     if (!SizeInLine(prediction->size, link.size))
@@ -241,10 +254,11 @@ std::vector<MotionFind> MotionModel::Reaches(const MotionFind& find) {
   next.elapsed = 1.0;
   const Gates gates = GatesFor(next);
   const auto pictures = [&](const Timed& at) { return (at.time - last.time) / step; };
-  const auto asFinds = [&chain] {
+  // What the caller has not kept yet: the refused finds and this one.
+  const auto asFinds = [&chain, &keptBefore] {
     std::vector<MotionFind> finds;
-    for (const Timed& link : chain)
-      finds.push_back({link.frame, link.x, link.y, link.size});
+    for (std::size_t k = keptBefore; k < chain.size(); ++k)
+      finds.push_back({chain[k].frame, chain[k].x, chain[k].y, chain[k].size});
     return finds;
   };
 

@@ -89,10 +89,11 @@ class MotionModel {
   // A sound find shapes the prediction; a doubtful one waits for others in a row.
   void Learn(const MotionFind& find, Verdict verdict);
 
-  // For a find the prediction refused: the finds of the refused chain it ends that are
-  // the marker after a sudden change of motion, in frame order (the earlier refused ones
-  // first, `find` last); empty when it is not the marker. When not empty, the model has
-  // taken the new motion: it starts again from `find`.
+  // For a find the prediction refused: whether it is the marker after a sudden change of
+  // motion, with the doubtful and refused finds of the pictures just before it. Gives the
+  // finds the caller did not keep yet, in frame order (the refused ones, then `find`);
+  // empty when it is not the marker. When not empty, the model has taken the new motion
+  // and follows it from these finds.
   [[nodiscard]] std::vector<MotionFind> Reaches(const MotionFind& find);
 
   // Remembers a find that was not taken, so that a new motion can be recognised from
