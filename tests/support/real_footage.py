@@ -383,6 +383,8 @@ def encoder_arguments(kind):
 
 
 def make(kind_name, folder):
+    if kind_name in MOTION_KINDS:
+        return make_motion(MOTION_KINDS[kind_name], folder)
     kind = KINDS.get(kind_name) or MARKER_KINDS.get(kind_name)
     if kind is None:
         print(f"unknown kind {kind_name}", file=sys.stderr)
@@ -417,7 +419,8 @@ def make(kind_name, folder):
 def read_truth(path):
     """The truth file as a dict: the keys above, 'pictures' a list of
     (index, time, x, y, radius, state); with several markers, 'marker' maps K to such a
-    list, 'marker_colour_at' K to (X, Y) and 'reappears' K to its picture."""
+    list, 'marker_colour_at' K to (X, Y) and 'reappears' K to its picture; with a readout,
+    'seen' maps a picture to the instant its centre's row was read."""
     facts = {"pictures": []}
     with open(path) as text:
         for line in text:
@@ -433,6 +436,8 @@ def read_truth(path):
                 k, index, t, x, y, r, state = values
                 facts.setdefault("marker", {}).setdefault(int(k), []).append(
                     (int(index), float(t), float(x), float(y), float(r), state))
+            elif key == "seen":
+                facts.setdefault("seen", {})[int(values[0])] = float(values[1])
             elif key in ("marker_colour_at", "reappears"):
                 facts.setdefault(key, {})[int(values[0])] = tuple(int(v) for v in values[1:])
             elif key == "pictures":
@@ -592,3 +597,618 @@ def marker_encoder_arguments(kind):
              "high", "-pix_fmt", "yuv420p", "-colorspace", "bt709", "-color_primaries", "bt709",
              "-color_trc", "bt709", "-color_range", "tv"]
     return ["-vf", "scale=out_color_matrix=bt709:out_range=tv"] + codec
+
+
+# ---------------------------------------------------------------------------------------
+# Motions a class films: bounces, rebounds, a collision, a push and a stop, a turntable, a
+# pendulum, an upward throw, and phone clips with dropped pictures, a display rotation or
+# a sensor read row by row. Each marker follows a path given as a function of real time,
+# drawn for the true time of every picture (of every row, for a sensor read row by row),
+# shaded and blurred as the thrown balls are, over photographs.
+#
+# Their truth files are the thrown balls' (one marker) or the two-marker kinds' (markers,
+# marker_colour_at, marker lines), with these keys added where they apply:
+#     rotation R               clockwise degrees the display matrix turns the stored picture
+#                              upright; size, colour_at and every centre are the upright
+#                              picture's, as a player shows it
+#     readout_ms R             the sensor reads the stored rows top to bottom over R ms
+#     seen INDEX TIME          the instant the row through the marker's centre on picture
+#                              INDEX was read (readout kinds only); the "picture" line's X Y
+#                              is the centre at that instant, where the picture shows it
+# A "picture" line's TIME is the picture's own presentation time (uneven in a clip with
+# dropped pictures), from the first picture's.
+# ---------------------------------------------------------------------------------------
+
+BLUE_PUCK = (40.0, 90.0, 235.0)
+RED_PUCK = (235.0, 45.0, 40.0)
+BRICK = (178.0, 72.0, 52.0)
+MORTAR = (196.0, 190.0, 178.0)
+
+
+def _puck_patch(colour, cx, cy, radius, left, top, w, h, samples=4):
+    """A flat-topped disc seen from above, lit as _sphere_patch lights the ball: its top
+    face evenly lit with a broad sheen towards the light, its bevelled rim (the outer 15 %
+    of the radius) turning away from the camera, so that the rim is bright on the lit side
+    and dark on the other. cx, cy may be arrays of one centre a patch row (h, 1, 1, 1): a
+    sensor read row by row sees each row's own instant."""
+    offsets = (np.arange(samples) + 0.5) / samples
+    xs = left + np.arange(w)[None, :, None, None] + offsets[None, None, None, :]
+    ys = top + np.arange(h)[:, None, None, None] + offsets[None, None, :, None]
+    dx = (xs - cx) / radius
+    dy = (ys - cy) / radius
+    d = np.sqrt(dx * dx + dy * dy)
+    inside = d <= 1.0
+    # The rim's normal tilts outwards from 0 to 70 degrees across the bevel.
+    tilt = np.clip((d - 0.85) / 0.15, 0.0, 1.0) * math.radians(70.0)
+    with np.errstate(invalid="ignore", divide="ignore"):
+        ux = np.where(d > 0, dx / d, 0.0)
+        uy = np.where(d > 0, dy / d, 0.0)
+    nx, ny, nz = ux * np.sin(tilt), uy * np.sin(tilt), np.cos(tilt)
+    lambert = np.clip(nx * _LIGHT[0] + ny * _LIGHT[1] + nz * _LIGHT[2], 0.0, 1.0)
+    sheen = np.exp(-((dx + 0.35) ** 2 + (dy + 0.3) ** 2) / 0.18)
+    shade = 0.3 + 0.85 * lambert
+    rgb = np.stack([c * shade + 45.0 * sheen for c in colour], axis=-1)
+    rgb = np.where(inside[..., None], rgb, 0.0)
+    coverage = inside.mean(axis=(2, 3))
+    return rgb.mean(axis=(2, 3)), coverage
+
+
+class Marker:
+    """One marker: its colour, radius, look ('ball' or 'puck') and its centre in upright
+    pixels (edges at whole numbers) at real time s."""
+
+    def __init__(self, colour, radius, look, path):
+        self.colour = colour
+        self.radius = radius
+        self.look = look
+        self.path = path
+
+
+class MotionKind:
+    def __init__(self, name, size, rate, times, markers, **extra):
+        self.name = name
+        self.width, self.height = size
+        self.rate = rate
+        self.capture_rate = rate
+        # Each picture's presentation time in 1/60000 s, from the first one's.
+        self.ticks = times
+        self.pictures = len(times)
+        self.markers = markers
+        self.radius = markers[0].radius
+        self.background = extra.get("background", "building.jpg")
+        self.scenery = extra.get("scenery", ())
+        self.shutter = extra.get("shutter", 0.0)
+        self.noise = extra.get("noise", 3.0)
+        self.crf = extra.get("crf", 23)
+        self.rotation = extra.get("rotation", 0)
+        self.readout_ms = extra.get("readout_ms", 0.0)
+        self.ppm = extra["ppm"]
+        self.g = 9.81
+        self.uneven = extra.get("uneven", False)
+        self.codec = "h264"
+        self.ext = "mp4"
+
+    def time(self, n):
+        return self.ticks[n] / TICKS
+
+    @property
+    def stored(self):
+        if self.rotation in (90, 270):
+            return self.height, self.width
+        return self.width, self.height
+
+
+TICKS = 60000
+
+
+def _even(pictures, rate):
+    return [n * (TICKS // rate) for n in range(pictures)]
+
+
+# A phone under load: after some pictures it drops one to three, and each time it writes
+# lies up to 2 ms off. The same formula goes to ffmpeg's setpts.
+_DROPS = ((5, 1), (9, 2), (14, 1), (18, 3), (23, 1))
+
+
+def _dropped_expression(rate):
+    slots = "+".join(f"{k}*gte(N\\,{after})" for after, k in _DROPS)
+    # Commas inside a filter's arguments are escaped for the filter graph.
+    return f"(N+{slots})*{TICKS // rate}+floor(120*sin(N))"
+
+
+def _dropped(pictures, rate):
+    ticks = []
+    for n in range(pictures):
+        slots = n + sum(k for after, k in _DROPS if n >= after)
+        ticks.append(slots * (TICKS // rate) + math.floor(120 * math.sin(n)))
+    return ticks
+
+
+def _fall_path(x0, y0, vx, vy, ppm, g=9.81):
+    """A free flight from (x0, y0) at (vx, vy) m/s, y up, in pixels with y down."""
+
+    def path(s):
+        return x0 + vx * ppm * s, y0 - vy * ppm * s + 0.5 * g * ppm * s * s
+
+    return path
+
+
+def _bounce_path(x0, y0, floor, drift, restitution, ppm, g=9.81):
+    """A ball dropped from rest at (x0, y0) whose centre comes to `floor` on each impact,
+    where its vertical speed is reversed and multiplied by the restitution; it drifts
+    sideways at `drift` m/s."""
+    drop = (floor - y0) / ppm
+    t1 = math.sqrt(2.0 * drop / g)
+    impacts = [t1]
+    speeds = [restitution * g * t1]
+    for _ in range(12):
+        impacts.append(impacts[-1] + 2.0 * speeds[-1] / g)
+        speeds.append(restitution * speeds[-1])
+
+    def path(s):
+        x = x0 + drift * ppm * s
+        if s < t1:
+            return x, y0 + 0.5 * g * ppm * s * s
+        for k in range(len(impacts) - 1):
+            if s < impacts[k + 1]:
+                u = s - impacts[k]
+                return x, floor - (speeds[k] * u - 0.5 * g * u * u) * ppm
+        return x, floor
+
+    path.impacts = impacts
+    return path
+
+
+def _rebound_path(x0, y0, vx, vy, edge, restitution, ppm):
+    """A puck sliding at (vx, vy) m/s (y down) whose centre meets the table's edge at x =
+    `edge`: the speed across the edge is reversed and multiplied by the restitution."""
+    hit = (edge - x0) / (vx * ppm)
+
+    def path(s):
+        y = y0 + vy * ppm * s
+        if s < hit:
+            return x0 + vx * ppm * s, y
+        return edge - restitution * vx * ppm * (s - hit), y
+
+    path.impacts = [hit]
+    return path
+
+
+def _collision_paths(xa, y, xb, speed, radius, restitution, ppm):
+    """Puck A sliding right at `speed` m/s into puck B at rest, of the same mass, head on:
+    after the impact A keeps (1 - e) / 2 of the speed and B takes (1 + e) / 2."""
+    hit = (xb - 2.0 * radius - xa) / (speed * ppm)
+
+    def a(s):
+        if s < hit:
+            return xa + speed * ppm * s, y
+        return xb - 2.0 * radius + 0.5 * (1 - restitution) * speed * ppm * (s - hit), y
+
+    def b(s):
+        if s < hit:
+            return xb, y
+        return xb + 0.5 * (1 + restitution) * speed * ppm * (s - hit), y
+
+    a.impacts = b.impacts = [hit]
+    return a, b
+
+
+def _push_stop_path(x0, y0, start, speed, slowing, direction, ppm):
+    """At rest until `start`, pushed at once to `speed` m/s along `direction`, slowed by
+    friction at `slowing` m/s^2 to a stop, then at rest again."""
+    ux, uy = direction
+    norm = math.hypot(ux, uy)
+    ux, uy = ux / norm, uy / norm
+    stop = start + speed / slowing
+
+    def path(s):
+        u = min(max(s - start, 0.0), stop - start)
+        d = (speed * u - 0.5 * slowing * u * u) * ppm
+        return x0 + ux * d, y0 + uy * d
+
+    path.impacts = [start, stop]
+    return path
+
+
+def _turntable_path(cx, cy, radius, rpm, phase):
+    omega = rpm * 2.0 * math.pi / 60.0
+
+    def path(s):
+        a = phase + omega * s
+        return cx + radius * math.cos(a), cy + radius * math.sin(a)
+
+    return path
+
+
+def _pendulum_path(pivot, length_m, amplitude, ppm, duration, g=9.81):
+    """A ball on a string of `length_m` released from rest at `amplitude` radians,
+    integrated (RK4, 0.1 ms steps) without the small-angle approximation."""
+    step = 1e-4
+    count = int(duration / step) + 3
+    angles = np.empty(count)
+    theta, omega = amplitude, 0.0
+
+    def accel(a):
+        return -g / length_m * math.sin(a)
+
+    for k in range(count):
+        angles[k] = theta
+        k1t, k1w = omega, accel(theta)
+        k2t, k2w = omega + 0.5 * step * k1w, accel(theta + 0.5 * step * k1t)
+        k3t, k3w = omega + 0.5 * step * k2w, accel(theta + 0.5 * step * k2t)
+        k4t, k4w = omega + step * k3w, accel(theta + step * k3t)
+        theta += step / 6.0 * (k1t + 2 * k2t + 2 * k3t + k4t)
+        omega += step / 6.0 * (k1w + 2 * k2w + 2 * k3w + k4w)
+    length = length_m * ppm
+
+    def path(s):
+        a = float(np.interp(s / step, np.arange(count), angles))
+        return pivot[0] + length * math.sin(a), pivot[1] + length * math.cos(a)
+
+    path.pivot = pivot
+    return path
+
+
+MOTION_KINDS = {}
+
+
+def _add_motion(kind):
+    MOTION_KINDS[kind.name] = kind
+
+
+def _bounce(name, restitution, pictures):
+    # Dropped from 1.2 m at 450 px a metre: 36 px a picture at 60/s when it meets the floor.
+    ppm = 450.0
+    radius = 16
+    floor = 0.72 * 1080 + 0.61
+    top = floor - 1.2 * ppm
+    path = _bounce_path(0.42 * 1920 + 0.37, top, floor, 0.12, restitution, ppm)
+    _add_motion(MotionKind(name, (1920, 1080), 60, _even(pictures, 60),
+                           [Marker(ORANGE, radius, "ball", path)], ppm=ppm, shutter=0.25,
+                           background="home.jpg", scenery=(("floor", floor + radius),)))
+
+
+# Each clip ends before the third impact: two bounces.
+_bounce("bounce_e09_mp4", 0.9, 120)
+_bounce("bounce_e07_mp4", 0.7, 100)
+_bounce("bounce_e05_mp4", 0.5, 72)
+
+# A puck at 1.5 m/s (25 px a picture at 60/s) meeting the table's right edge at 0.72 s.
+_REBOUND_PPM = 1000.0
+_add_motion(MotionKind(
+    "rebound_mp4", (1920, 1080), 60, _even(72, 60),
+    [Marker(ORANGE, 20, "puck",
+            _rebound_path(0.3 * 1920 + 0.29, 0.22 * 1080 + 0.53, 1.414, 0.5,
+                          0.3 * 1920 + 0.29 + 1.414 * 1000.0 * 0.72, 0.8, _REBOUND_PPM))],
+    ppm=_REBOUND_PPM, shutter=0.25, background="stuff.jpg",
+    scenery=(("edge", 0.3 * 1920 + 0.29 + 1.414 * 1000.0 * 0.72 + 20),)))
+
+# An air table: a red puck at 1.2 m/s (20 px a picture at 30/s) into a blue one at rest,
+# which it meets at 0.55 s.
+_COLLISION_PPM = 500.0
+_COLLISION = _collision_paths(0.14 * 1280 + 0.37, 0.3 * 720 + 0.41,
+                              0.14 * 1280 + 0.37 + 1.2 * 500.0 * 0.55 + 36.0, 1.2, 18.0, 1.0,
+                              _COLLISION_PPM)
+_add_motion(MotionKind(
+    "collision_mp4", (1280, 720), 30, _even(36, 30),
+    [Marker(RED_PUCK, 18, "puck", _COLLISION[0]), Marker(BLUE_PUCK, 18, "puck", _COLLISION[1])],
+    ppm=_COLLISION_PPM, shutter=0.3, background="stuff.jpg"))
+
+# At rest for 0.3 s, pushed to 1.5 m/s (15 px a picture at 60/s), stopped by friction in
+# 0.75 s, at rest for the last 0.45 s.
+_add_motion(MotionKind(
+    "push_stop_mp4", (1280, 720), 60, _even(90, 60),
+    [Marker(ORANGE, 16, "puck",
+            _push_stop_path(0.2 * 1280 + 0.37, 0.3 * 720 + 0.61, 0.3, 1.5, 2.0, (1.0, 0.35),
+                            600.0))],
+    ppm=600.0, shutter=0.25, background="stuff.jpg"))
+
+# A sticker 215 px from the axis of a record at 33 1/3 rpm: 25 px a picture at 30/s; a
+# red-brick wall stands 80 px beyond the circle's right edge.
+_TURNTABLE = (0.38 * 1280 + 0.37, 0.5 * 720 + 0.61, 215.0)
+_add_motion(MotionKind(
+    "turntable_mp4", (1280, 720), 30, _even(60, 30),
+    [Marker(ORANGE, 12, "puck",
+            _turntable_path(_TURNTABLE[0], _TURNTABLE[1], _TURNTABLE[2], 100.0 / 3.0, 0.3))],
+    ppm=600.0, shutter=0.5, background="leuvenA.jpg",
+    scenery=(("record", _TURNTABLE[0], _TURNTABLE[1], _TURNTABLE[2] + 45.0),
+             ("bricks", _TURNTABLE[0] + _TURNTABLE[2] + 12.0 + 80.0))))
+
+# A ball on a 0.6 m string released at 30 degrees: 1.55 s a swing, 25 px a picture at the
+# bottom at 30/s.
+_PENDULUM_PPM = 600.0
+_PENDULUM = _pendulum_path((0.5 * 1280 + 0.37, 0.1 * 720 + 0.61), 0.6, math.radians(30.0),
+                           _PENDULUM_PPM, 2.0)
+_add_motion(MotionKind(
+    "pendulum_mp4", (1280, 720), 30, _even(48, 30),
+    [Marker(ORANGE, 16, "ball", _PENDULUM)], ppm=_PENDULUM_PPM, shutter=0.3,
+    background="home.jpg", scenery=(("string", _PENDULUM.pivot),)))
+
+# Thrown up at 3.5 m/s with 0.3 m/s sideways, 250 px a metre at 60/s: it rises for
+# 0.36 s and falls below its start.
+_add_motion(MotionKind(
+    "upward_throw_mp4", (1280, 720), 60, _even(60, 60),
+    [Marker(ORANGE, 16, "ball",
+            _fall_path(0.4 * 1280 + 0.37, 0.45 * 720 + 0.61, 0.3, 3.5, 250.0))],
+    ppm=250.0, shutter=0.3, background="building.jpg"))
+
+# A phone at 60/s dropping pictures: 28 pictures over 36 intervals, a flat disc falling
+# from rest.
+_add_motion(MotionKind(
+    "dropped_vfr_mp4", (1920, 1080), 60, _dropped(28, 60),
+    [Marker(ORANGE, 12, "puck", _fall_path(0.45 * 1920 + 0.37, 0.12 * 1080 + 0.61, 0.0, 0.0,
+                                           450.0))],
+    ppm=450.0, shutter=0.2, background="aero1.jpg", uneven=True))
+
+# Upright 720x1280 stored on its side with a 90 degree display rotation, 30/s: a flat disc
+# thrown at 0.5 m/s, 45 degrees up.
+_add_motion(MotionKind(
+    "portrait_mp4", (720, 1280), 30, _even(24, 30),
+    [Marker(ORANGE, 14, "puck",
+            _fall_path(0.3 * 720 + 0.37, 0.15 * 1280 + 0.61, 0.354, 0.354, 333.0))],
+    ppm=333.0, shutter=0.2, background="leuvenA.jpg", rotation=90))
+
+# 1080p60, a sensor that reads its rows top to bottom over 30 ms: a flat disc dropped from
+# rest, each of its rows drawn where the disc was when that row was read.
+_add_motion(MotionKind(
+    "rolling_shutter_fall_mp4", (1920, 1080), 60, _even(42, 60),
+    [Marker(ORANGE, 14, "puck", _fall_path(0.4 * 1920 + 0.37, 0.1 * 1080 + 0.61, 0.0, 0.0,
+                                           (1080 - 0.1 * 1080 - 60) / (0.5 * 9.81 * 0.72 ** 2)))],
+    ppm=(1080 - 0.1 * 1080 - 60) / (0.5 * 9.81 * 0.72 ** 2), shutter=0.1,
+    background="building.jpg", readout_ms=30.0))
+
+
+def _scenery(kind, picture):
+    """What stands in the picture besides the markers, drawn once: a floor, a table's
+    edge, a record on its turntable, a red-brick wall."""
+    height, width = picture.shape[:2]
+    yy, xx = np.mgrid[0:height, 0:width]
+    for item in kind.scenery:
+        what = item[0]
+        if what == "floor":
+            # A grey concrete floor from the line the ball's bottom meets.
+            line = item[1]
+            cover = np.clip(yy + 1.0 - line, 0.0, 1.0)[..., None]
+            shade = (0.85 + 0.15 * (yy - line) / height)[..., None]
+            floor = np.array((128.0, 126.0, 120.0)) * shade
+            picture[:] = picture * (1 - cover) + floor * cover
+        elif what == "edge":
+            # The table's cushion, a dark rail, from the line the puck's edge meets.
+            line = item[1]
+            cover = np.clip(xx + 1.0 - line, 0.0, 1.0)[..., None]
+            shade = (0.9 - 0.4 * np.clip((xx - line) / 60.0, 0, 1))[..., None]
+            rail = np.array((62.0, 58.0, 52.0)) * shade
+            picture[:] = picture * (1 - cover) + rail * cover
+        elif what == "record":
+            cx, cy, r = item[1:]
+            d = np.hypot(xx + 0.5 - cx, yy + 0.5 - cy)
+            cover = np.clip(r + 0.5 - d, 0.0, 1.0)[..., None]
+            grooves = 28.0 + 6.0 * np.sin(d * 0.9) + 10.0 * np.exp(-((xx - cx + 0.3 * r) ** 2 + (yy - cy + 0.3 * r) ** 2) / (0.08 * r * r))
+            label = d < 0.3 * r
+            vinyl = np.stack([grooves, grooves, grooves * 1.05], axis=-1)
+            vinyl = np.where(label[..., None], np.array((220.0, 215.0, 190.0)), vinyl)
+            picture[:] = picture * (1 - cover) + vinyl * cover
+        elif what == "bricks":
+            # Courses 24 px high of bricks 60 px long, each a little other in its red, in
+            # light mortar, from `left` to the picture's right.
+            left = item[1]
+            course = (yy // 24).astype(int)
+            shift = np.where(course % 2 == 0, 0, 30)
+            brick = ((xx + shift) // 60).astype(int)
+            seed = (course * 7919 + brick * 104729) % 997
+            tone = 0.85 + 0.3 * (seed / 997.0)
+            mortar = ((yy % 24) < 3) | (((xx + shift) % 60) < 3)
+            wall = np.stack([BRICK[k] * tone for k in range(3)], axis=-1)
+            wall = np.where(mortar[..., None], np.array(MORTAR), wall)
+            inside = (xx >= left)[..., None]
+            picture[:] = np.where(inside, wall, picture)
+        elif what == "string":
+            pass
+    return picture
+
+
+def _draw_string(picture, pivot, centre):
+    """A thin dark string from the pivot to the ball's centre (the ball is drawn over it)."""
+    x0, y0 = pivot
+    x1, y1 = centre
+    steps = int(math.hypot(x1 - x0, y1 - y0) * 2) + 1
+    for k in range(steps + 1):
+        u = k / steps
+        x, y = x0 + (x1 - x0) * u, y0 + (y1 - y0) * u
+        i, j = int(x), int(y)
+        if 0 <= j < picture.shape[0] and 0 <= i < picture.shape[1] - 1:
+            picture[j, i:i + 2] = picture[j, i:i + 2] * 0.35 + 20.0
+
+
+def _draw_marker(picture, kind, marker, times):
+    """The marker averaged over the exposure's instants (one for a sharp picture)."""
+    centres = [marker.path(s) for s in times]
+    radius = marker.radius
+    height, width = picture.shape[:2]
+    xs = [c[0] for c in centres]
+    ys = [c[1] for c in centres]
+    left = max(0, int(math.floor(min(xs) - radius)) - 1)
+    top = max(0, int(math.floor(min(ys) - radius)) - 1)
+    right = min(width, int(math.ceil(max(xs) + radius)) + 2)
+    bottom = min(height, int(math.ceil(max(ys) + radius)) + 2)
+    if right <= left or bottom <= top:
+        return
+    w, h = right - left, bottom - top
+    colour = np.zeros((h, w, 3))
+    cover = np.zeros((h, w))
+    patch = _sphere_patch if marker.look == "ball" else _puck_patch
+    for cx, cy in centres:
+        rgb, c = patch(marker.colour, cx, cy, radius, left, top, w, h)
+        colour += rgb
+        cover += c
+    colour /= len(centres)
+    cover /= len(centres)
+    region = picture[top:bottom, left:right]
+    region[:] = region * (1.0 - cover[..., None]) + colour
+
+
+def _draw_marker_by_rows(picture, kind, marker, t, offsets):
+    """The marker as a sensor read row by row shows it: row r read at t + r / H x readout,
+    each row's exposure centred there (`offsets` from that instant)."""
+    readout = kind.readout_ms / 1000.0
+    height, width = picture.shape[:2]
+    radius = marker.radius
+    span = [marker.path(t + o) for o in offsets] + [marker.path(t + readout + o) for o in offsets]
+    xs = [c[0] for c in span]
+    ys = [c[1] for c in span]
+    left = max(0, int(math.floor(min(xs) - radius)) - 1)
+    top = max(0, int(math.floor(min(ys) - radius)) - 1)
+    right = min(width, int(math.ceil(max(xs) + radius)) + 2)
+    bottom = min(height, int(math.ceil(max(ys) + radius)) + 2)
+    if right <= left or bottom <= top:
+        return
+    w, h = right - left, bottom - top
+    rows = np.arange(top, bottom)
+    colour = np.zeros((h, w, 3))
+    cover = np.zeros((h, w))
+    for o in offsets:
+        read = t + rows / height * readout + o
+        centres = [marker.path(s) for s in read]
+        cx = np.array([c[0] for c in centres])[:, None, None, None]
+        cy = np.array([c[1] for c in centres])[:, None, None, None]
+        patch = _sphere_patch if marker.look == "ball" else _puck_patch
+        rgb, c = patch(marker.colour, cx, cy, radius, left, top, w, h)
+        colour += rgb
+        cover += c
+    colour /= len(offsets)
+    cover /= len(offsets)
+    region = picture[top:bottom, left:right]
+    region[:] = region * (1.0 - cover[..., None]) + colour
+
+
+def _seen(kind, marker, t):
+    """The instant the row through the marker's centre was read, and the centre then:
+    s = t + row(centre(s)) / H x readout, rows' centres at whole numbers. The marker moves
+    far less than the picture's height in one readout, so the iteration contracts."""
+    readout = kind.readout_ms / 1000.0
+    s = t
+    for _ in range(60):
+        x, y = marker.path(s)
+        s = t + (y - 0.5) / kind.height * readout
+    return s, marker.path(s)
+
+
+def _motion_state(kind, cx, cy, r):
+    if cx + r <= 0 or cx - r >= kind.width or cy + r <= 0 or cy - r >= kind.height:
+        return "outside"
+    within = cx - r >= 0 and cx + r <= kind.width and cy - r >= 0 and cy + r <= kind.height
+    return "visible" if within else "partial"
+
+
+def render_motion(kind, out, truth):
+    rng = np.random.default_rng(zlib.crc32(kind.name.encode()))
+    still = _scenery(kind, _photo(kind, kind.background).astype(np.float64)).astype(np.float32)
+    firsts = []
+    for marker in kind.markers:
+        if kind.readout_ms:
+            firsts.append(_seen(kind, marker, 0.0)[1])
+        else:
+            firsts.append(marker.path(0.0))
+    truth.write(f"kind {kind.name}\n")
+    truth.write(f"clip {kind.name}.{kind.ext}\n")
+    truth.write(f"size {kind.width} {kind.height}\n")
+    truth.write(f"rate {kind.rate}\n")
+    truth.write(f"capture_rate {kind.capture_rate}\n")
+    truth.write(f"g {kind.g}\n")
+    truth.write(f"pixels_per_metre {kind.ppm!r}\n")
+    truth.write(f"colour_at {int(math.floor(firsts[0][0]))} {int(math.floor(firsts[0][1]))}\n")
+    if kind.rotation:
+        truth.write(f"rotation {kind.rotation}\n")
+    if kind.readout_ms:
+        truth.write(f"readout_ms {kind.readout_ms!r}\n")
+    truth.write(f"pictures {kind.pictures}\n")
+    several = len(kind.markers) > 1
+    if several:
+        truth.write(f"markers {len(kind.markers)}\n")
+        for k, (x, y) in enumerate(firsts, start=1):
+            truth.write(f"marker_colour_at {k} {int(math.floor(x))} {int(math.floor(y))}\n")
+    truth.write("# picture INDEX TIME X Y RADIUS STATE\n")
+    lines = []
+    # Sensor noise: windows at random places in one long draw, which is as good as a draw
+    # a picture at a fraction of its cost.
+    size = kind.height * kind.width * 3
+    pool = rng.standard_normal(size + (1 << 20), dtype=np.float32) * np.float32(kind.noise)
+    interval = 1.0 / kind.rate
+    steps = 12
+    exposure = kind.shutter * interval
+    offsets = [exposure * ((k + 0.5) / steps - 0.5) for k in range(steps)] if exposure else [0.0]
+    for n in range(kind.pictures):
+        t = kind.time(n)
+        picture = still.copy()
+        for marker in kind.scenery:
+            if marker[0] == "string":
+                _draw_string(picture, marker[1], kind.markers[0].path(t))
+        for marker in kind.markers:
+            if kind.readout_ms:
+                _draw_marker_by_rows(picture, kind, marker, t, offsets)
+            else:
+                _draw_marker(picture, kind, marker, [t + o for o in offsets])
+        if kind.noise:
+            start = int(rng.integers(0, pool.size - size))
+            picture += pool[start:start + size].reshape(picture.shape)
+        stored = np.rot90(_rgb_to_bytes(picture), k=kind.rotation // 90)
+        out.write(np.ascontiguousarray(stored).tobytes())
+        for k, marker in enumerate(kind.markers, start=1):
+            if kind.readout_ms:
+                seen, (cx, cy) = _seen(kind, marker, t)
+            else:
+                seen, (cx, cy) = t, marker.path(t)
+            state = _motion_state(kind, cx, cy, marker.radius)
+            line = f"{n} {t!r} {cx!r} {cy!r} {marker.radius} {state}\n"
+            if k == 1:
+                truth.write("picture " + line)
+                if kind.readout_ms:
+                    truth.write(f"seen {n} {seen!r}\n")
+            if several:
+                lines.append(f"marker {k} " + line)
+    truth.writelines(lines)
+
+
+def motion_encoder_arguments(kind):
+    """ffmpeg's output options: the pictures' own times (uneven ones through setpts), a
+    phone's H.264 at the kind's CRF, BT.709 tagged and converted."""
+    if kind.uneven:
+        times = f"settb=1/{TICKS},setpts={_dropped_expression(kind.rate)},"
+    else:
+        times = f"settb=1/{TICKS},setpts=N*{TICKS // kind.rate},"
+    codec = ["-c:v", "libx264", "-preset", "veryfast", "-crf", str(kind.crf), "-profile:v",
+             "high", "-pix_fmt", "yuv420p", "-colorspace", "bt709", "-color_primaries", "bt709",
+             "-color_trc", "bt709", "-color_range", "tv"]
+    return (["-vf", times + "scale=out_color_matrix=bt709:out_range=tv", "-fps_mode",
+             "passthrough", "-enc_time_base", f"1/{TICKS}"] + codec)
+
+
+def make_motion(kind, folder):
+    clip = os.path.join(folder, f"{kind.name}.{kind.ext}")
+    encoded = os.path.join(folder, f"{kind.name}.stored.{kind.ext}") if kind.rotation else clip
+    stored_width, stored_height = kind.stored
+    command = ["ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-f",
+               "rawvideo", "-pix_fmt", "rgb24", "-s", f"{stored_width}x{stored_height}",
+               "-framerate", str(kind.rate), "-i", "-"] + motion_encoder_arguments(kind) + [encoded]
+    encoder = subprocess.Popen(command, stdin=subprocess.PIPE)
+    truth_path = os.path.join(folder, f"{kind.name}.truth")
+    try:
+        with open(truth_path, "w") as truth:
+            render_motion(kind, encoder.stdin, truth)
+        encoder.stdin.close()
+        status = encoder.wait(timeout=120)
+    except BaseException:
+        encoder.kill()
+        raise
+    if status != 0:
+        print(f"ffmpeg could not encode {clip}", file=sys.stderr)
+        return 1
+    if kind.rotation:
+        # A copy of the stream gets the display matrix: the only step where FFmpeg 5.1
+        # writes the "rotate" tag (counter-clockwise degrees) into the track header.
+        subprocess.run(["ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y",
+                        "-i", encoded, "-c", "copy", "-metadata:s:v:0",
+                        f"rotate={(360 - kind.rotation) % 360}", clip], check=True, timeout=120)
+        os.remove(encoded)
+    print(clip)
+    return 0
