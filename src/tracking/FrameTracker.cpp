@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <map>
+#include <numbers>
 #include <utility>
 #include <vector>
 
@@ -127,6 +128,7 @@ class Region {
     return true;
   }
   [[nodiscard]] const std::vector<ScreenPoint>& Points() const { return points_; }
+  [[nodiscard]] ScreenPoint Find() const { return find_; }
 
  private:
   [[nodiscard]] std::size_t Index(std::int32_t x, std::int32_t y) const {
@@ -231,11 +233,41 @@ std::optional<MarkerMeasure> MeasureOf(const Region& region) {
   return measure;
 }
 
+// The part of a silhouette that took in something of its hue beside the marker: the
+// pixels within the expected radius (and a pixel) of a centre moved, from the expected
+// place, to the mean of what that disc covers, three times.
+Region WithinExpectedDisc(const Region& silhouette, const ExpectedMarker& expected) {
+  const double reach = std::sqrt(expected.size / std::numbers::pi) + 1.0;
+  double cx = expected.x;
+  double cy = expected.y;
+  for (int round = 0; round < 3; ++round) {
+    double sumX = 0.0;
+    double sumY = 0.0;
+    int count = 0;
+    for (const ScreenPoint& p : silhouette.Points()) {
+      if (std::hypot(p.x - cx, p.y - cy) <= reach) {
+        sumX += p.x;
+        sumY += p.y;
+        ++count;
+      }
+    }
+    if (count == 0)
+      break;
+    cx = sumX / count;
+    cy = sumY / count;
+  }
+  Region disc(silhouette.Find());
+  for (const ScreenPoint& p : silhouette.Points())
+    if (std::hypot(p.x - cx, p.y - cy) <= reach)
+      (void)disc.Add(p.x, p.y);
+  return disc;
+}
+
 }  // namespace
 
 std::optional<MarkerMeasure> MeasureMarker(Screen& screen, ScreenContext dc, ScreenPoint find,
                                            const ReferenceColour& reference, const EventPump& pump,
-                                           bool& stopped) {
+                                           bool& stopped, const ExpectedMarker* expected) {
   stopped = false;
   Patch patch(screen, dc, find, reference);
   Window window{find, kCentroidHalfWidth};
@@ -296,6 +328,9 @@ std::optional<MarkerMeasure> MeasureMarker(Screen& screen, ScreenContext dc, Scr
     return MeasureOf(matches);
   }
   FillRows(marker);
+  if (expected && expected->size > 0.0 &&
+      static_cast<double>(marker.Points().size()) > 1.4 * expected->size)
+    return MeasureOf(WithinExpectedDisc(marker, *expected));
   return MeasureOf(marker);
 }
 
@@ -426,15 +461,19 @@ FrameEnd AnalyseFrame(Screen& shown, PixelPoint& centre, const ReferenceColour& 
   if (search.end == SearchEnd::NotFound)
     return FrameEnd::NotFound;
   bool stopped = false;
+  std::optional<ExpectedMarker> expected;
+  if (prediction && prediction->moving)
+    expected = ExpectedMarker{prediction->x, prediction->y, prediction->size};
   std::optional<MarkerMeasure> found =
-      MeasureMarker(screen, context.dc(), search.find, reference, watch, stopped);
+      MeasureMarker(screen, context.dc(), search.find, reference, watch, stopped,
+                    expected ? &*expected : nullptr);
   if (stopped)
     return FrameEnd::Stopped;
   // Empty only when the screen or the reference changed after the search's find.
   if (!found)
     return FrameEnd::NotFound;
   Verdict verdict =
-      prediction && !pressed ? Judge(*prediction, found->x, found->y, found->size) : Verdict::Sound;
+      prediction && !pressed ? motion.Judge(*prediction, FindOf(*found, frame)) : Verdict::Sound;
   // The finds of a new motion the model recognised: earlier refused ones, then this one.
   std::vector<MotionFind> changed;
   if (verdict == Verdict::Foreign) {

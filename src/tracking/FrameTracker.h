@@ -79,6 +79,13 @@ struct MarkerMeasure {
   int size = 0;
 };
 
+// Where the motion puts the marker and how many pixels it covers, for the measure.
+struct ExpectedMarker {
+  double x = 0.0;
+  double y = 0.0;
+  double size = 0.0;
+};
+
 // Measures the marker around `find`. The 41 x 41 window centred on the find is scanned
 // row by row, every match painted in kMarkColour, events pumped after every pixel. The
 // marker's pixels are the matches of the window and, around them, the pixels of the
@@ -91,15 +98,20 @@ struct MarkerMeasure {
 // filled from its first pixel to its last (the highlight leaves a hole); otherwise (a flat
 // marker) it is its matches alone, so that a marker that fits the window gives the mean
 // of the window's matches. Should the silhouette spread to the largest window (a wall of
-// the ball's hue), the matches alone are taken. A point whose coordinates do not fit 16
-// bits is painted but left out. Every pixel is read once, so no mark is ever read back.
-// Empty when nothing is left (the screen or the reference changed after the find);
-// `stopped` is set when the pump asked to stop.
+// the ball's hue), the matches alone are taken. When the motion tells where the marker is
+// expected and how large (`expected`) and its silhouette is more than 1.4 times that size
+// (it took in a sign or a wall of its hue that it touches), the marker is the part of the
+// silhouette within its expected radius (and a pixel) of its centre, the centre found by
+// moving that disc, from the expected place, to the mean of what it covers, three times. A point
+// whose coordinates do not fit 16 bits is painted but left out. Every pixel is read once, so no
+// mark is ever read back. Empty when nothing is left (the screen or the reference changed after the
+// find); `stopped` is set when the pump asked to stop.
 inline constexpr int kWindowGrowth = 20;
 [[nodiscard]] std::optional<MarkerMeasure> MeasureMarker(Screen& screen, ScreenContext dc,
                                                          ScreenPoint find,
                                                          const ReferenceColour& reference,
-                                                         const EventPump& pump, bool& stopped);
+                                                         const EventPump& pump, bool& stopped,
+                                                         const ExpectedMarker* expected = nullptr);
 
 class MotionModel;
 

@@ -61,12 +61,15 @@ double RadiusOf(double size) {
   return std::sqrt(std::max(size, 1.0) / std::numbers::pi);
 }
 
-// The area of a blurred or partly hidden marker changes; twice or half is no longer its.
-bool SizeInLine(double expected, double size) {
+bool SizeWithin(double expected, double size) {
   return expected <= 0.0 || (size <= 1.8 * expected && size >= 0.55 * expected);
 }
 
 }  // namespace
+
+bool SizeInLine(const Prediction& prediction, double size) {
+  return SizeWithin(prediction.size, size);
+}
 
 double MotionModel::TimeOf(int frame) const {
   if (clock_) {
@@ -167,7 +170,32 @@ Verdict Judge(const Prediction& prediction, double x, double y, double size) {
     if (fromPath > gates.doubtful)
       return distance > gates.foreign ? Verdict::Foreign : Verdict::Doubtful;
   }
-  return SizeInLine(prediction.size, size) ? Verdict::Sound : Verdict::Doubtful;
+  return SizeWithin(prediction.size, size) ? Verdict::Sound : Verdict::Doubtful;
+}
+
+Verdict MotionModel::Judge(const Prediction& prediction, const MotionFind& find) const {
+  const Verdict verdict = tracking::Judge(prediction, find.x, find.y, find.size);
+  // The prediction is a line until four finds pin a parabola down.
+  if (verdict == Verdict::Sound || !prediction.moving || finds_.size() != 3 ||
+      !SizeWithin(prediction.size, find.size))
+    return verdict;
+  const Timed& last = finds_.back();
+  const double step = Step();
+  std::vector<double> t{prediction.elapsed};
+  std::vector<double> xs{find.x};
+  std::vector<double> ys{find.y};
+  for (const Timed& earlier : finds_) {
+    t.push_back((earlier.time - last.time) / step);
+    xs.push_back(earlier.x);
+    ys.push_back(earlier.y);
+  }
+  const Polynomial px = FitPolynomial(t, xs, 2);
+  const Polynomial py = FitPolynomial(t, ys, 2);
+  const double allowed = 1.0 + 0.05 * RadiusOf(prediction.size);
+  for (std::size_t k = 0; k < t.size(); ++k)
+    if (std::hypot(xs[k] - ValueAt(px, t[k]), ys[k] - ValueAt(py, t[k])) > allowed)
+      return verdict;
+  return Verdict::Sound;
 }
 
 void MotionModel::Learn(const MotionFind& find, Verdict verdict) {
@@ -242,7 +270,7 @@ std::vector<MotionFind> MotionModel::Reaches(const MotionFind& find) {
   }
   chain.push_back({find.frame, TimeOf(find.frame), find.x, find.y, find.size});
   for (const Timed& link : chain)
-    if (!SizeInLine(prediction->size, link.size))
+    if (!SizeWithin(prediction->size, link.size))
       return {};
 
   // The velocity at the last sight, pixels a picture; after a change, its bound.

@@ -53,6 +53,10 @@ struct Gates {
 };
 [[nodiscard]] Gates GatesFor(const Prediction& prediction);
 
+// True when `size` pixels may be the marker's: a blurred or partly hidden marker's area
+// changes, but twice or half is no longer its.
+[[nodiscard]] bool SizeInLine(const Prediction& prediction, double size);
+
 // Judges a find at (x, y) covering `size` pixels against the prediction alone.
 [[nodiscard]] Verdict Judge(const Prediction& prediction, double x, double y, double size);
 
@@ -85,6 +89,11 @@ class MotionModel {
   explicit MotionModel(FrameClock clock = {}) : clock_(std::move(clock)) {}
 
   [[nodiscard]] std::optional<Prediction> Predict(int frame) const;
+
+  // What a find is worth: as the free Judge says, but a find off the line of the first
+  // three finds that a constant acceleration puts in line with them is sound (a ball let
+  // go picks up speed faster than three finds can tell).
+  [[nodiscard]] Verdict Judge(const Prediction& prediction, const MotionFind& find) const;
 
   // A sound find shapes the prediction; a doubtful one waits for others in a row.
   void Learn(const MotionFind& find, Verdict verdict);

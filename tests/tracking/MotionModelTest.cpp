@@ -147,7 +147,7 @@ Followed Follow(const Motion& motion) {
     const std::array<double, 2> p = motion.at(motion.time ? motion.time(n) : n);
     const MotionFind find{n, p[0], p[1], 800};
     const std::optional<Prediction> prediction = model.Predict(n);
-    const Verdict verdict = prediction ? Judge(*prediction, p[0], p[1], 800) : Verdict::Sound;
+    const Verdict verdict = prediction ? model.Judge(*prediction, find) : Verdict::Sound;
     if (verdict == Verdict::Foreign) {
       if (model.Reaches(find).empty()) {
         model.Refuse(find);
@@ -198,6 +198,12 @@ TEST(MotionModel, KeepsTheMarkerOnEveryPictureOfEveryMotionAClassFilms) {
          return {100 + 5 * t, 500 - 30 * t + 0.75 * t * t};
        },
        40},
+      // Thrown slowly, filmed close: gravity outruns the speed from the third picture.
+      {"SlowThrowCloseUp",
+       [](double t) -> std::array<double, 2> {
+         return {200 + 4 * t, 190 - 2 * t + 1.85 * t * t};
+       },
+       24},
       // Pictures dropped by a phone, the others unevenly timed: 3, 6 and 9 missing, every
       // interval a fifth off here and there.
       {"FreeFallWithDroppedPicturesAndUnevenTimes",
@@ -256,7 +262,7 @@ TEST(MotionModel, NeverTakesALookAlikeBesideThePathForAChangeOfMotion) {
       const MotionFind lookAlike{n, last.x + c.dx, last.y + c.dy, 600};
       const std::optional<Prediction> p = model.Predict(n);
       ASSERT_TRUE(p) << c.name;
-      if (Judge(*p, lookAlike.x, lookAlike.y, lookAlike.size) != Verdict::Foreign)
+      if (model.Judge(*p, lookAlike) != Verdict::Foreign)
         continue;  // in line with the motion: not this test's case
       EXPECT_TRUE(model.Reaches(lookAlike).empty()) << c.name << " picture " << n;
       model.Refuse(lookAlike);
