@@ -329,8 +329,13 @@ std::optional<MarkerMeasure> MeasureMarker(Screen& screen, ScreenContext dc, Scr
   }
   FillRows(marker);
   if (expected && expected->size > 0.0 &&
-      static_cast<double>(marker.Points().size()) > 1.4 * expected->size)
-    return MeasureOf(WithinExpectedDisc(marker, *expected));
+      static_cast<double>(marker.Points().size()) > 1.4 * expected->size) {
+    // Unless the disc finds too little of the marker where it is expected (the motion
+    // changed): the silhouette stands then.
+    const Region disc = WithinExpectedDisc(marker, *expected);
+    if (static_cast<double>(disc.Points().size()) >= 0.5 * expected->size)
+      return MeasureOf(disc);
+  }
   return MeasureOf(marker);
 }
 

@@ -102,7 +102,9 @@ struct ExpectedMarker {
 // expected and how large (`expected`) and its silhouette is more than 1.4 times that size
 // (it took in a sign or a wall of its hue that it touches), the marker is the part of the
 // silhouette within its expected radius (and a pixel) of its centre, the centre found by
-// moving that disc, from the expected place, to the mean of what it covers, three times. A point
+// moving that disc, from the expected place, to the mean of what it covers, three times;
+// should that disc cover less than half the expected size (the motion changed), the
+// silhouette stands. A point
 // whose coordinates do not fit 16 bits is painted but left out. Every pixel is read once, so no
 // mark is ever read back. Empty when nothing is left (the screen or the reference changed after the
 // find); `stopped` is set when the pump asked to stop.
