@@ -178,6 +178,12 @@ void AnalyseWiring::Run() {
         },
         capacity_,
     };
+    // Missing frames: a run that goes on after a hand correction keeps the rows before
+    // `first`, which the last analysis went through.
+    const FrameRange before = AnyCorrected(trajectories_)
+                                  ? CurrentRequest().measurement.analysed.value_or(FrameRange{})
+                                  : FrameRange{};
+    // End of missing frames.
     // The markers are those picked so far: a press still armed to add one adds none now.
     picks_.Disarm();
     trajectories_.resize(static_cast<std::size_t>(picks_.Count()));
@@ -198,11 +204,13 @@ void AnalyseWiring::Run() {
         trajectories_[k] = std::move(several.trajectories[k]);
     }
     // Missing frames: the frames gone through, which the results hold every point to.
-    analysed_ = Analysed{
-        exporting::FramesGoneThrough(
-            first, last,
-            end == tracking::AnalysisEnd::Completed ? std::nullopt : std::optional<int>(lastFrame)),
-        video_.name, video_.frameCount};
+    FrameRange gone = exporting::FramesGoneThrough(
+        first, last,
+        end == tracking::AnalysisEnd::Completed ? std::nullopt : std::optional<int>(lastFrame));
+    if (before.first <= before.last && gone.first <= gone.last && before.first < gone.first &&
+        before.last >= gone.first - 1)
+      gone.first = before.first;
+    analysed_ = Analysed{gone, video_.name, video_.frameCount};
     // End of missing frames.
   }
   // The window is closing: the program ends now, with nothing more to show.

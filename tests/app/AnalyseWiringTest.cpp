@@ -454,5 +454,30 @@ TEST(AnalyseWiring, TellsTheFramesASecondAnalysisFromTheFirstPictureDidNotFindTh
                   .endsWith(QStringLiteral("%1 images sans le point.").arg(40 - found)));
 }
 
+// An analysis that goes on after a hand correction keeps the rows before its first frame:
+// the frames the point misses there are still told, with those after.
+TEST(AnalyseWiring, GoingOnAfterAHandCorrectionStillTellsTheFramesMissedBefore) {
+  AnalyseFixture f(10, {0, 2, 5, 6, 7, 8, 9});
+  f.form->Analyse();
+  ASSERT_EQ(f.dialogs.shown.size(), 1u);
+  EXPECT_EQ(f.dialogs.shown[0].text,
+            QStringLiteral("Le point 1 n'a pas été trouvé sur 3 images : 1, 3 à 4."));
+
+  // Frame 3 put right by hand, then "Analyse" from frame 4.
+  Trajectory& trajectory = f.form->trajectory();
+  Trajectory kept;
+  for (const TrackedPoint& point : trajectory)
+    if (point.frame < 3)
+      kept.push_back(point);
+  kept.push_back({f.OnScreen(DiscCentre(3)), 3, false, true});
+  trajectory = kept;
+  f.form->FrameScrollBar()->setValue(4);
+  f.form->Analyse();
+  ASSERT_EQ(f.dialogs.shown.size(), 2u);
+  EXPECT_EQ(f.dialogs.shown[1].text,
+            QStringLiteral("Le point 1 n'a pas été trouvé sur 2 images : 1, 4."));
+  EXPECT_EQ(f.form->analyseWiring().CurrentRequest().measurement.analysed, (FrameRange{0, 9}));
+}
+
 }  // namespace
 }  // namespace mobirel
