@@ -3,9 +3,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QString>
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,6 +25,7 @@
 #include "core/MemoryScreen.h"
 #include "core/PackedScreen.h"
 #include "core/ShownPicture.h"
+#include "core/WholeFile.h"
 #include "export/ClassCsvExport.h"
 #include "export/CsvWriter.h"
 #include "export/Kinematics.h"
@@ -53,6 +54,28 @@ struct AnalysedFrames {
   std::int32_t last = -1;
   bool any = false;
 };
+
+// ---- Writing the outputs whole: files through WriteWholeFile, standard output checked.
+
+// `sentence` (ending with a full stop) with `reason` before its stop.
+QString WithReason(const QString& sentence, const QString& reason) {
+  QString text = sentence;
+  if (text.endsWith(QLatin1Char('.')))
+    text.chop(1);
+  return text + QStringLiteral(" : ") + reason + QLatin1Char('.');
+}
+
+QString FileName(const std::string& path) {
+  return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+// Why standard output refused what was written to it: the system's error of the failed
+// write, when the stream has it.
+OutputOutcome StandardOutputOutcome(const std::ostream& out, int error) {
+  if (out)
+    return {true, {}};
+  return {false, FileErrorText(error)};
+}
 
 class Run {
  public:
@@ -98,11 +121,12 @@ class Run {
   // Writes the text of a results file onto a stream; false when it failed.
   using TextWriter = std::function<bool(std::ostream&)>;
   // What `write` writes, on standard output without a path, else into that file, which is
-  // replaced in one step.
-  [[nodiscard]] bool WriteText(const std::optional<std::string>& path, const TextWriter& write);
-  [[nodiscard]] bool WriteResults(const Measurement& measurement,
-                                  const exporting::ExportInputs& inputs,
-                                  const OutputChoice& output);
+  // written whole and replaced in one step (WriteWholeFile); why not when it failed.
+  [[nodiscard]] OutputOutcome WriteText(const std::optional<std::string>& path,
+                                        const TextWriter& write);
+  [[nodiscard]] OutputOutcome WriteResults(const Measurement& measurement,
+                                           const exporting::ExportInputs& inputs,
+                                           const OutputChoice& output);
   [[nodiscard]] std::optional<QString> WritePicture();
   [[nodiscard]] std::optional<QString> WriteSummary(const Measurement& measurement);
   // The readout that makes the tracked fall's 2a equal g, as one JSON line.
@@ -207,10 +231,13 @@ int Run::Info() {
 }
 
 int Run::WriteInfo(const StreamFacts& facts) {
+  errno = 0;
   env_.out << StreamInfoJson(facts) << "\n";
   env_.out.flush();
-  return env_.out ? kExitSuccess
-                  : Fail(QStringLiteral("impossible d'écrire sur la sortie standard."));
+  const OutputOutcome written = StandardOutputOutcome(env_.out, errno);
+  return written ? kExitSuccess
+                 : Fail(WithReason(QStringLiteral("impossible d'écrire sur la sortie standard."),
+                                   written.reason));
 }
 
 std::optional<std::string> Run::RefusedFileNames(const OutputChoice& output) const {
@@ -252,28 +279,27 @@ std::string Run::RefusedFirstFrame(std::int64_t n, std::int64_t first, std::int6
          std::to_string(first) + " à " + std::to_string(last) + ".";
 }
 
-bool Run::WriteText(const std::optional<std::string>& path, const TextWriter& write) {
+OutputOutcome Run::WriteText(const std::optional<std::string>& path, const TextWriter& write) {
   if (!path) {
+    errno = 0;
     const bool written = write(env_.out);
     env_.out.flush();
-    return written && env_.out;
+    const int error = errno;
+    return written ? StandardOutputOutcome(env_.out, error)
+                   : OutputOutcome{false, FileErrorText(0)};
   }
-  // Written in full first, then put in place in one step: a failure leaves no half file.
+  // Written in full first, then put in place in one step: a failure leaves the old file.
   std::ostringstream text;
   if (!write(text))
-    return false;
-  QSaveFile file(QString::fromStdString(*path));
-  const std::string bytes = text.str();
-  return file.open(QIODevice::WriteOnly) &&
-         file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
-             static_cast<qint64>(bytes.size()) &&
-         file.commit();
+    return {false, FileErrorText(0)};
+  return OutputOutcome::Of(WriteWholeFile(FileName(*path), text.str()));
 }
 
-bool Run::WriteResults(const Measurement& measurement, const exporting::ExportInputs& inputs,
-                       const OutputChoice& output) {
+OutputOutcome Run::WriteResults(const Measurement& measurement,
+                                const exporting::ExportInputs& inputs, const OutputChoice& output) {
   if (output.format == OutputFormat::Xlsx)
-    return WriteWorkbookFile(measurement, inputs, *output.path, trajectoryPng_);
+    return WriteWorkbookFile(measurement, inputs, *output.path, trajectoryPng_,
+                             invocation_.verbose);
   if (output.format == OutputFormat::Rw3) {
     // Regressi shows the comment with the page: the video's own name says what was filmed.
     const QString videoName = QFileInfo(path()).fileName();
@@ -516,11 +542,16 @@ int Run::WriteOutputs(const Measurement& measurement, const OutputChoice& output
   const exporting::ExportInputs inputs = Inputs();
   // With --summary and no file, the summary takes the table's place on standard output.
   const bool table = output.path.has_value() || !invocation_.summary;
-  if (table && !WriteResults(measurement, inputs, output)) {
-    if (!output.path)
-      return Fail(QStringLiteral("impossible d'écrire les résultats sur la sortie standard."));
-    return Fail(QStringLiteral("Impossible d'écrire le fichier de résultats :\n") +
-                QString::fromStdString(*output.path));
+  if (table) {
+    if (const OutputOutcome written = WriteResults(measurement, inputs, output); !written) {
+      if (!output.path)
+        return Fail(
+            WithReason(QStringLiteral("impossible d'écrire les résultats sur la sortie standard."),
+                       written.reason));
+      return Fail(QStringLiteral("Impossible d'écrire le fichier de résultats « ") +
+                  FileName(*output.path) + QStringLiteral(" » : ") + written.reason +
+                  QLatin1Char('.'));
+    }
   }
   if (const std::optional<QString> failure = WritePicture())
     return Fail(*failure);
@@ -535,9 +566,11 @@ std::optional<QString> Run::WritePicture() {
   if (trajectoryPng_.isEmpty())
     return QStringLiteral(
         "La vidéo ne contient aucune image : l'image de la trajectoire n'est pas écrite.");
-  if (!WritePictureFile(trajectoryPng_, *invocation_.picture))
-    return QStringLiteral("Impossible d'écrire l'image de la trajectoire :\n") +
-           QString::fromStdString(*invocation_.picture);
+  if (const OutputOutcome written = WritePictureFile(trajectoryPng_, *invocation_.picture);
+      !written)
+    return QStringLiteral("Impossible d'écrire l'image de la trajectoire « ") +
+           FileName(*invocation_.picture) + QStringLiteral(" » : ") + written.reason +
+           QLatin1Char('.');
   return std::nullopt;
 }
 
@@ -547,6 +580,7 @@ std::optional<QString> Run::WriteSummary(const Measurement& measurement) {
   const std::vector<exporting::Kinematics> points =
       exporting::ComputePointsKinematics(measurement, Inputs());
   const bool several = !measurement.furtherPoints.empty();
+  errno = 0;
   for (std::size_t k = 0; k < points.size(); ++k) {
     const Trajectory& trajectory =
         k == 0 ? measurement.trajectory : measurement.furtherPoints[k - 1];
@@ -562,8 +596,9 @@ std::optional<QString> Run::WriteSummary(const Measurement& measurement) {
                << "\n";
   }
   env_.out.flush();
-  if (!env_.out)
-    return QStringLiteral("impossible d'écrire le résumé sur la sortie standard.");
+  if (const OutputOutcome written = StandardOutputOutcome(env_.out, errno); !written)
+    return WithReason(QStringLiteral("impossible d'écrire le résumé sur la sortie standard."),
+                      written.reason);
   return std::nullopt;
 }
 
@@ -584,10 +619,13 @@ int Run::WriteReadoutCalibration(const Measurement& measurement) {
   if (const auto* error = std::get_if<exporting::ReadoutCalibrationError>(&found))
     return Fail(exporting::ReadoutCalibrationMessage(*error));
   const exporting::ReadoutFound& readout = std::get<exporting::ReadoutFound>(found);
+  errno = 0;
   env_.out << ReadoutJson(readout.readout, readout.readoutError) << "\n";
   env_.out.flush();
-  return env_.out ? kExitSuccess
-                  : Fail(QStringLiteral("impossible d'écrire sur la sortie standard."));
+  const OutputOutcome written = StandardOutputOutcome(env_.out, errno);
+  return written ? kExitSuccess
+                 : Fail(WithReason(QStringLiteral("impossible d'écrire sur la sortie standard."),
+                                   written.reason));
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ ExportResult ExportWorkbook(const Measurement& measurement, const ExportInputs& 
   Workbook* workbook = application->AddWorkbook();
   Worksheet* sheet = workbook ? workbook->FirstSheet() : nullptr;
   if (!sheet)
-    return {ExportStatus::NotWritten, {}};
+    return {ExportStatus::NotWritten, {}, application->FailureReason()};
 
   const std::vector<Kinematics> points = ComputePointsKinematics(measurement, inputs);
   if (!WritePointSheet(*sheet, points.front(), trajectoryPng))

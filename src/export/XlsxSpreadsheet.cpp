@@ -1,14 +1,23 @@
 #include "export/XlsxSpreadsheet.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <list>
 #include <map>
 #include <optional>
 
 #include "core/FileNumberLocale.h"
+#include "core/WholeFile.h"
 #include "export/ResultsFile.h"
 
 namespace mobirel::exporting {
@@ -183,18 +192,120 @@ class XlsxWorksheet final : public Worksheet {
   std::map<QString, lxw_format*> formats_;
 };
 
+// Where libxlsxwriter writes the workbook before it goes whole into place: a file in
+// memory the library opens by name, which nothing outlives; a file of the temporary folder,
+// removed when done, where the system has no file in memory.
+class WorkbookScratch {
+ public:
+  WorkbookScratch() {
+    fd_ = ::memfd_create("mobirel-classeur", MFD_CLOEXEC);
+    if (fd_ >= 0 && QFileInfo::exists(QStringLiteral("/proc/self/fd/%1").arg(fd_))) {
+      name_ = QFile::encodeName(QStringLiteral("/proc/self/fd/%1").arg(fd_));
+      return;
+    }
+    if (fd_ >= 0)
+      ::close(fd_);
+    fd_ = -1;
+    fallback_ = std::make_unique<QTemporaryFile>();
+    if (fallback_->open())
+      name_ = QFile::encodeName(fallback_->fileName());
+  }
+  ~WorkbookScratch() {
+    if (fd_ >= 0)
+      ::close(fd_);
+  }
+  WorkbookScratch(const WorkbookScratch&) = delete;
+  WorkbookScratch& operator=(const WorkbookScratch&) = delete;
+
+  // The name the library opens; empty when there is no scratch file.
+  [[nodiscard]] const QByteArray& Name() const { return name_; }
+
+  // What the library wrote; empty, with `error` set, when it cannot be read back.
+  [[nodiscard]] QByteArray Bytes(int& error) const {
+    if (fallback_) {
+      QFile file(QFile::decodeName(name_));
+      if (!file.open(QIODevice::ReadOnly)) {
+        error = EIO;
+        return {};
+      }
+      return file.readAll();
+    }
+    struct stat status {};
+    if (::fstat(fd_, &status) != 0) {
+      error = errno;
+      return {};
+    }
+    QByteArray bytes(static_cast<qsizetype>(status.st_size), Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+      const ssize_t got =
+          ::pread(fd_, bytes.data() + done, static_cast<std::size_t>(bytes.size() - done), done);
+      if (got < 0 && errno == EINTR)
+        continue;
+      if (got <= 0) {
+        error = got < 0 ? errno : EIO;
+        return {};
+      }
+      done += got;
+    }
+    return bytes;
+  }
+
+ private:
+  int fd_ = -1;
+  QByteArray name_;
+  std::unique_ptr<QTemporaryFile> fallback_;
+};
+
+// Standard error sent nowhere while it lives: the library prints its own English lines
+// there, which a user should not read; the failure is told once, in French, by the caller.
+class QuietStandardError {
+ public:
+  QuietStandardError() {
+    std::fflush(stderr);
+    saved_ = ::dup(STDERR_FILENO);
+    const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && nowhere >= 0)
+      (void)::dup2(nowhere, STDERR_FILENO);
+    if (nowhere >= 0)
+      ::close(nowhere);
+  }
+  ~QuietStandardError() {
+    if (saved_ < 0)
+      return;
+    std::fflush(stderr);
+    (void)::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
 class XlsxWorkbook final : public Workbook {
  public:
-  XlsxWorkbook(QString path, WorkbookHandle handle, lxw_worksheet* sheet)
-      : path_(std::move(path)), handle_(std::move(handle)) {
+  // `reserved`: the file at `path` was made empty for this workbook and goes when it is
+  // not written; otherwise it is the user's and stays as it was.
+  XlsxWorkbook(QString path, bool reserved, bool libraryMessages,
+               std::unique_ptr<WorkbookScratch> scratch, WorkbookHandle handle,
+               lxw_worksheet* sheet)
+      : path_(std::move(path)),
+        reserved_(reserved),
+        libraryMessages_(libraryMessages),
+        scratch_(std::move(scratch)),
+        handle_(std::move(handle)) {
     sheets_.emplace_back(handle_.get(), sheet, kSheetName);
   }
 
   // A workbook let go of before it was finished leaves no file behind.
   ~XlsxWorkbook() override {
     if (handle_) {
+      const std::optional<QuietStandardError> quiet =
+          libraryMessages_ ? std::nullopt : std::optional<QuietStandardError>(std::in_place);
       handle_.reset();
-      QFile::remove(path_);
+      RemoveReserved();
     }
   }
 
@@ -212,18 +323,35 @@ class XlsxWorkbook final : public Workbook {
 
   const QString& path() const { return path_; }
 
-  // Writes the file; false, and no file left, when that failed.
-  [[nodiscard]] bool Close() {
-    // The XML is written here, numbers through the C library's formatting.
-    const FileNumberLocale dotDecimals;
-    if (workbook_close(handle_.release()) == LXW_NO_ERROR)
-      return true;
-    QFile::remove(path_);
-    return false;
+  // Writes the file whole; on failure the reason, and no file left but the old one.
+  [[nodiscard]] FileOutcome Close() {
+    int error = 0;
+    {
+      // The XML is written here, numbers through the C library's formatting.
+      const FileNumberLocale dotDecimals;
+      const std::optional<QuietStandardError> quiet =
+          libraryMessages_ ? std::nullopt : std::optional<QuietStandardError>(std::in_place);
+      errno = 0;
+      if (workbook_close(handle_.release()) != LXW_NO_ERROR)
+        error = errno != 0 ? errno : EIO;
+    }
+    const QByteArray bytes = error == 0 ? scratch_->Bytes(error) : QByteArray();
+    const FileOutcome outcome = error != 0 ? FileOutcome{error} : WriteWholeFile(path_, bytes);
+    if (!outcome)
+      RemoveReserved();
+    return outcome;
   }
 
  private:
+  void RemoveReserved() {
+    if (reserved_)
+      QFile::remove(path_);
+  }
+
   QString path_;
+  bool reserved_;
+  bool libraryMessages_;
+  std::unique_ptr<WorkbookScratch> scratch_;
   WorkbookHandle handle_;
   // Kept in place as sheets are added: callers hold their addresses.
   std::list<XlsxWorksheet> sheets_;
@@ -231,8 +359,8 @@ class XlsxWorkbook final : public Workbook {
 
 class XlsxApplication final : public SpreadsheetApplication {
  public:
-  XlsxApplication(const QString& folder, ProgramLauncher& launcher, QDateTime now)
-      : folder_(folder), launcher_(launcher), now_(std::move(now)) {}
+  XlsxApplication(const XlsxTarget& target, ProgramLauncher* launcher, QDateTime now)
+      : target_(target), launcher_(launcher), now_(std::move(now)) {}
 
   void SetVisible(bool visible) override { visible_ = visible; }
 
@@ -240,35 +368,56 @@ class XlsxApplication final : public SpreadsheetApplication {
   Workbook* AddWorkbook() override {
     if (workbook_)
       return nullptr;
-    const QString path = ReserveWorkbookFile(folder_, now_);
-    if (path.isEmpty())
+    const bool reserved = target_.file.isEmpty();
+    QString path = target_.file;
+    if (reserved) {
+      const std::variant<QString, FileOutcome> made = ReserveWorkbook(target_.folder, now_);
+      if (const auto* failed = std::get_if<FileOutcome>(&made)) {
+        failure_ = *failed;
+        return nullptr;
+      }
+      path = std::get<QString>(made);
+    } else if (const FileOutcome refused = CheckWritableTarget(path); !refused) {
+      // Refused before a single cell is made.
+      failure_ = refused;
       return nullptr;
-    WorkbookHandle handle(workbook_new(QFile::encodeName(path).constData()));
+    }
+    auto scratch = std::make_unique<WorkbookScratch>();
+    WorkbookHandle handle(scratch->Name().isEmpty() ? nullptr
+                                                    : workbook_new(scratch->Name().constData()));
     lxw_worksheet* sheet =
         handle ? workbook_add_worksheet(handle.get(), kSheetName.toUtf8().constData()) : nullptr;
     if (!sheet) {
-      QFile::remove(path);
+      if (reserved)
+        QFile::remove(path);
+      failure_ = FileOutcome{ENOMEM};
       return nullptr;
     }
-    workbook_ = std::make_unique<XlsxWorkbook>(path, std::move(handle), sheet);
+    workbook_ = std::make_unique<XlsxWorkbook>(path, reserved, target_.libraryMessages,
+                                               std::move(scratch), std::move(handle), sheet);
     return workbook_.get();
   }
 
   ExportResult LetGo() override {
-    if (!workbook_ || !workbook_->Close())
-      return {ExportStatus::NotWritten, {}};
+    if (!workbook_)
+      return {ExportStatus::NotWritten, {}, failure_.Reason()};
+    if (const FileOutcome closed = workbook_->Close(); !closed)
+      return {ExportStatus::NotWritten, {}, closed.Reason()};
     const QString path = workbook_->path();
     workbook_.reset();
-    if (visible_ && OpenInSpreadsheet(path, launcher_))
+    if (visible_ && launcher_ != nullptr && OpenInSpreadsheet(path, *launcher_))
       return {ExportStatus::Shown, path};
     return {ExportStatus::NotOpened, path};
   }
 
+  [[nodiscard]] QString FailureReason() const override { return failure_.Reason(); }
+
  private:
-  QString folder_;
-  ProgramLauncher& launcher_;
+  XlsxTarget target_;
+  ProgramLauncher* launcher_;
   QDateTime now_;
   bool visible_ = false;
+  FileOutcome failure_{};
   std::unique_ptr<XlsxWorkbook> workbook_;
 };
 
@@ -276,10 +425,15 @@ class XlsxApplication final : public SpreadsheetApplication {
 
 XlsxApplicationFactory::XlsxApplicationFactory(QString folder, ProgramLauncher& launcher,
                                                std::function<QDateTime()> now)
-    : folder_(std::move(folder)), launcher_(launcher), now_(std::move(now)) {}
+    : launcher_(&launcher), now_(std::move(now)) {
+  target_.folder = std::move(folder);
+}
+
+XlsxApplicationFactory::XlsxApplicationFactory(XlsxTarget target)
+    : target_(std::move(target)), launcher_(nullptr), now_(&QDateTime::currentDateTime) {}
 
 std::unique_ptr<SpreadsheetApplication> XlsxApplicationFactory::Create() {
-  return std::make_unique<XlsxApplication>(folder_, launcher_, now_());
+  return std::make_unique<XlsxApplication>(target_, launcher_, now_());
 }
 
 }  // namespace mobirel::exporting
