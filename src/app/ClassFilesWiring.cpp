@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <cerrno>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -76,7 +75,7 @@ bool ClassFilesWiring::Export(ClassFile kind, const ExportRequest& request,
   std::ostringstream text;
   const FileOutcome written = WriteTo(text, kind, request, videoName)
                                   ? WriteWholeFile(*path, text.str())
-                                  : FileOutcome{ENOMEM};
+                                  : FileOutcome{kUnknownWriteError};
   if (!written)
     dialogs_.Message(kFileNotWritten.arg(QDir::toNativeSeparators(*path)) + QStringLiteral(" : ") +
                          written.Reason() + QLatin1Char('.'),

@@ -71,6 +71,11 @@ QString FileName(const std::string& path) {
 
 // Why standard output refused what was written to it: the system's error of the failed
 // write, when the stream has it.
+QString PictureNotWritten(const std::string& path, const QString& reason) {
+  return QStringLiteral("Impossible d'écrire l'image de la trajectoire « ") + FileName(path) +
+         QStringLiteral(" » : ") + reason + QLatin1Char('.');
+}
+
 OutputOutcome StandardOutputOutcome(const std::ostream& out, int error) {
   if (out)
     return {true, {}};
@@ -285,8 +290,10 @@ OutputOutcome Run::WriteText(const std::optional<std::string>& path, const TextW
     const bool written = write(env_.out);
     env_.out.flush();
     const int error = errno;
-    return written ? StandardOutputOutcome(env_.out, error)
-                   : OutputOutcome{false, FileErrorText(0)};
+    // A stream that failed has the system's reason; a writer that stopped by itself has none.
+    if (!env_.out || written)
+      return StandardOutputOutcome(env_.out, error);
+    return {false, FileErrorText(0)};
   }
   // Written in full first, then put in place in one step: a failure leaves the old file.
   std::ostringstream text;
@@ -542,6 +549,10 @@ int Run::WriteOutputs(const Measurement& measurement, const OutputChoice& output
   const exporting::ExportInputs inputs = Inputs();
   // With --summary and no file, the summary takes the table's place on standard output.
   const bool table = output.path.has_value() || !invocation_.summary;
+  // A picture that cannot go where asked is told before the results are written.
+  if (invocation_.picture && !trajectoryPng_.isEmpty())
+    if (const FileOutcome refused = CheckWritableTarget(FileName(*invocation_.picture)); !refused)
+      return Fail(PictureNotWritten(*invocation_.picture, refused.Reason()));
   if (table) {
     if (const OutputOutcome written = WriteResults(measurement, inputs, output); !written) {
       if (!output.path)
@@ -568,9 +579,7 @@ std::optional<QString> Run::WritePicture() {
         "La vidéo ne contient aucune image : l'image de la trajectoire n'est pas écrite.");
   if (const OutputOutcome written = WritePictureFile(trajectoryPng_, *invocation_.picture);
       !written)
-    return QStringLiteral("Impossible d'écrire l'image de la trajectoire « ") +
-           FileName(*invocation_.picture) + QStringLiteral(" » : ") + written.reason +
-           QLatin1Char('.');
+    return PictureNotWritten(*invocation_.picture, written.reason);
   return std::nullopt;
 }
 

@@ -43,6 +43,7 @@ QString FileErrorText(int error, FileAccess access) {
       return QStringLiteral("nom de fichier refusé par le disque");
     case EXDEV:
       return QStringLiteral("le fichier est sur un autre disque");
+    case kUnknownWriteError:
     case 0:
       return access == FileAccess::Writing ? QStringLiteral("erreur d'écriture")
                                            : QStringLiteral("erreur de lecture");

@@ -12,6 +12,9 @@ enum class FileAccess { Reading, Writing };
 // (a device, a FIFO, a folder, a link to one of them); it is no errno value.
 inline constexpr int kNotARegularFile = -1;
 
+// A write that failed for a reason the system did not give.
+inline constexpr int kUnknownWriteError = -2;
+
 // The reason of a failed file operation in the user's words (French), from the system's
 // error number (errno) or kNotARegularFile: « plus de place sur le disque » for a full disk,
 // a quota or a file-size limit, « dossier introuvable », « permission refusée », « le disque

@@ -15,6 +15,7 @@
 #include <list>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "core/FileNumberLocale.h"
 #include "core/WholeFile.h"
@@ -61,8 +62,9 @@ std::optional<CellPosition> ParseAddress(const QString& address) {
 
 class XlsxWorksheet final : public Worksheet {
  public:
-  XlsxWorksheet(lxw_workbook* workbook, lxw_worksheet* sheet, const QString& name)
-      : workbook_(workbook), sheet_(sheet), name_(name.toUtf8()) {}
+  // `systemError` is told the system's error when the library's scratch files fail.
+  XlsxWorksheet(lxw_workbook* workbook, lxw_worksheet* sheet, const QString& name, int& systemError)
+      : workbook_(workbook), sheet_(sheet), name_(name.toUtf8()), systemError_(systemError) {}
 
   bool SetValue(const QString& address, const CellValue& value) override {
     const std::optional<CellPosition> cell = ParseAddress(address);
@@ -139,10 +141,15 @@ class XlsxWorksheet final : public Worksheet {
     lxw_image_options options{};
     options.x_scale = picture.scale;
     options.y_scale = picture.scale;
-    return worksheet_insert_image_buffer_opt(
-               sheet_, anchor->row, anchor->column,
-               reinterpret_cast<const unsigned char*>(kept.constData()),
-               static_cast<std::size_t>(kept.size()), &options) == LXW_NO_ERROR;
+    // The library reads the picture back through a scratch file, which a full disk refuses.
+    errno = 0;
+    const lxw_error inserted =
+        worksheet_insert_image_buffer_opt(sheet_, anchor->row, anchor->column,
+                                          reinterpret_cast<const unsigned char*>(kept.constData()),
+                                          static_cast<std::size_t>(kept.size()), &options);
+    if (inserted != LXW_NO_ERROR && errno != 0)
+      systemError_ = errno;
+    return inserted == LXW_NO_ERROR;
   }
 
  private:
@@ -190,6 +197,7 @@ class XlsxWorksheet final : public Worksheet {
   QByteArray name_;
   std::list<QByteArray> pictures_;
   std::map<QString, lxw_format*> formats_;
+  int& systemError_;
 };
 
 // Where libxlsxwriter writes the workbook before it goes whole into place: a file in
@@ -257,6 +265,23 @@ class WorkbookScratch {
   std::unique_ptr<QTemporaryFile> fallback_;
 };
 
+// Why the library's scratch files fail when it does not say: it keeps them where tmpfile()
+// does, and a write of the size of a small sheet there shows a full disk or a file-size
+// limit. 0 when that write goes through.
+int ScratchFilesError() {
+  std::FILE* probe = std::tmpfile();
+  if (probe == nullptr)
+    return errno != 0 ? errno : EIO;
+  static constexpr std::size_t kProbeBytes = 64 * 1024;
+  const std::vector<char> bytes(kProbeBytes, ' ');
+  errno = 0;
+  const bool written =
+      std::fwrite(bytes.data(), 1, bytes.size(), probe) == bytes.size() && std::fflush(probe) == 0;
+  const int error = written ? 0 : (errno != 0 ? errno : EIO);
+  std::fclose(probe);
+  return error;
+}
+
 // Standard error sent nowhere while it lives: the library prints its own English lines
 // there, which a user should not read; the failure is told once, in French, by the caller.
 class QuietStandardError {
@@ -288,22 +313,19 @@ class XlsxWorkbook final : public Workbook {
  public:
   // `reserved`: the file at `path` was made empty for this workbook and goes when it is
   // not written; otherwise it is the user's and stays as it was.
-  XlsxWorkbook(QString path, bool reserved, bool libraryMessages,
-               std::unique_ptr<WorkbookScratch> scratch, WorkbookHandle handle,
-               lxw_worksheet* sheet)
+  XlsxWorkbook(QString path, bool reserved, std::unique_ptr<WorkbookScratch> scratch,
+               WorkbookHandle handle, lxw_worksheet* sheet, int& systemError)
       : path_(std::move(path)),
         reserved_(reserved),
-        libraryMessages_(libraryMessages),
         scratch_(std::move(scratch)),
-        handle_(std::move(handle)) {
-    sheets_.emplace_back(handle_.get(), sheet, kSheetName);
+        handle_(std::move(handle)),
+        systemError_(systemError) {
+    sheets_.emplace_back(handle_.get(), sheet, kSheetName, systemError_);
   }
 
   // A workbook let go of before it was finished leaves no file behind.
   ~XlsxWorkbook() override {
     if (handle_) {
-      const std::optional<QuietStandardError> quiet =
-          libraryMessages_ ? std::nullopt : std::optional<QuietStandardError>(std::in_place);
       handle_.reset();
       RemoveReserved();
     }
@@ -318,7 +340,7 @@ class XlsxWorkbook final : public Workbook {
     lxw_worksheet* sheet = workbook_add_worksheet(handle_.get(), name.toUtf8().constData());
     if (!sheet)
       return nullptr;
-    return &sheets_.emplace_back(handle_.get(), sheet, name);
+    return &sheets_.emplace_back(handle_.get(), sheet, name, systemError_);
   }
 
   const QString& path() const { return path_; }
@@ -329,11 +351,12 @@ class XlsxWorkbook final : public Workbook {
     {
       // The XML is written here, numbers through the C library's formatting.
       const FileNumberLocale dotDecimals;
-      const std::optional<QuietStandardError> quiet =
-          libraryMessages_ ? std::nullopt : std::optional<QuietStandardError>(std::in_place);
       errno = 0;
-      if (workbook_close(handle_.release()) != LXW_NO_ERROR)
-        error = errno != 0 ? errno : EIO;
+      const bool closed = workbook_close(handle_.release()) == LXW_NO_ERROR;
+      if (!closed)
+        error = errno != 0 ? errno : ScratchFilesError();
+      if (error == 0 && !closed)
+        error = kUnknownWriteError;
     }
     const QByteArray bytes = error == 0 ? scratch_->Bytes(error) : QByteArray();
     const FileOutcome outcome = error != 0 ? FileOutcome{error} : WriteWholeFile(path_, bytes);
@@ -350,9 +373,9 @@ class XlsxWorkbook final : public Workbook {
 
   QString path_;
   bool reserved_;
-  bool libraryMessages_;
   std::unique_ptr<WorkbookScratch> scratch_;
   WorkbookHandle handle_;
+  int& systemError_;
   // Kept in place as sheets are added: callers hold their addresses.
   std::list<XlsxWorksheet> sheets_;
 };
@@ -382,6 +405,9 @@ class XlsxApplication final : public SpreadsheetApplication {
       failure_ = refused;
       return nullptr;
     }
+    // The library speaks on standard error from the first call to the last.
+    if (!target_.libraryMessages)
+      quiet_.emplace();
     auto scratch = std::make_unique<WorkbookScratch>();
     WorkbookHandle handle(scratch->Name().isEmpty() ? nullptr
                                                     : workbook_new(scratch->Name().constData()));
@@ -391,17 +417,20 @@ class XlsxApplication final : public SpreadsheetApplication {
       if (reserved)
         QFile::remove(path);
       failure_ = FileOutcome{ENOMEM};
+      quiet_.reset();
       return nullptr;
     }
-    workbook_ = std::make_unique<XlsxWorkbook>(path, reserved, target_.libraryMessages,
-                                               std::move(scratch), std::move(handle), sheet);
+    workbook_ = std::make_unique<XlsxWorkbook>(path, reserved, std::move(scratch),
+                                               std::move(handle), sheet, systemError_);
     return workbook_.get();
   }
 
   ExportResult LetGo() override {
     if (!workbook_)
       return {ExportStatus::NotWritten, {}, failure_.Reason()};
-    if (const FileOutcome closed = workbook_->Close(); !closed)
+    const FileOutcome closed = workbook_->Close();
+    quiet_.reset();
+    if (!closed)
       return {ExportStatus::NotWritten, {}, closed.Reason()};
     const QString path = workbook_->path();
     workbook_.reset();
@@ -410,7 +439,11 @@ class XlsxApplication final : public SpreadsheetApplication {
     return {ExportStatus::NotOpened, path};
   }
 
-  [[nodiscard]] QString FailureReason() const override { return failure_.Reason(); }
+  [[nodiscard]] QString FailureReason() const override {
+    if (!failure_)
+      return failure_.Reason();
+    return FileOutcome{systemError_ != 0 ? systemError_ : ScratchFilesError()}.Reason();
+  }
 
  private:
   XlsxTarget target_;
@@ -418,6 +451,10 @@ class XlsxApplication final : public SpreadsheetApplication {
   QDateTime now_;
   bool visible_ = false;
   FileOutcome failure_{};
+  // The system's error of the library's scratch files, while the workbook is filled.
+  int systemError_ = 0;
+  // Declared before the workbook, so that it outlives it: freeing the workbook speaks too.
+  std::optional<QuietStandardError> quiet_;
   std::unique_ptr<XlsxWorkbook> workbook_;
 };
 

@@ -1,7 +1,6 @@
 #include "video/BmpFrameWriter.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include "video/PackedBitmap.h"
@@ -49,7 +48,7 @@ bool BmpFrameWriter::TakePackedBitmap(std::span<const std::uint8_t> pDIB) {
 
 FileOutcome BmpFrameWriter::WriteToFile(const QString& filename) const {
   if (!HoldsFrame)
-    return {EIO};
+    return {kUnknownWriteError};
   std::array<std::uint8_t, kFileHeaderSize + kInfoHeaderSize> head{};
   PutU16(head.data(), FileHeader.bfType);
   PutU32(head.data() + 2, FileHeader.bfSize);
