@@ -93,8 +93,10 @@ int WriteAll(int fd, QByteArrayView bytes) {
   return 0;
 }
 
+// ".resultats.csv.k3j9a2.tmp" beside the target; a long name is cut so that the
+// temporary's stays within what a folder takes.
 std::string HiddenName(const std::string& folder, const std::string& name) {
-  return folder + "/." + name + '.' +
+  return folder + "/." + name.substr(0, 200) + '.' +
          QByteArray::number(QRandomGenerator::global()->generate(), 36).toStdString() + ".tmp";
 }
 

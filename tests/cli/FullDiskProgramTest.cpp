@@ -327,3 +327,52 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace mobirel::testing
+
+namespace mobirel::testing {
+namespace {
+
+// The library that writes workbooks prints English lines of its own when its scratch files
+// fail (a full /tmp): the user reads only the tool's French line, unless --verbose.
+TEST(FullScratchDisk, ShowsTheLibrarysOwnLinesOnlyWithVerbose) {
+  // Off /tmp, which the child covers with a full tmpfs.
+  QTemporaryDir dir(QDir::current().filePath(QStringLiteral("scratch-XXXXXX")));
+  ASSERT_TRUE(dir.isValid());
+  SmallDisk disk;
+  disk.tmpfsSize = "64k";
+  disk.folder = QStringLiteral("/tmp");
+  disk.fill = true;
+  const QString workbook = dir.filePath("r.xlsx");
+  const ChildOutcome outcome = RunOnSmallDisk(disk, [&] {
+    QByteArray seen;
+    for (const bool verbose : {false, true}) {
+      QStringList arguments = kAnalysis + QStringList{"--output", workbook};
+      if (verbose)
+        arguments << "--verbose";
+      const SpawnedRun run = SpawnAndWait(QStringLiteral(MOBIREL_ANALYSE_PROGRAM), arguments,
+                                          dir.filePath("out"), dir.filePath("err"));
+      seen += QByteArray::number(run.status) + '\0' + run.err + '\0';
+    }
+    return seen;
+  });
+  if (!outcome.skipped.isEmpty())
+    GTEST_SKIP() << outcome.skipped.toStdString();
+  ASSERT_TRUE(outcome.finished);
+  const QList<QByteArray> fields = outcome.output.split('\0');
+  ASSERT_GE(fields.size(), 4);
+  const std::string line = ("mobirel-analyse : Impossible d'écrire le fichier de résultats « " +
+                            workbook + " » : plus de place sur le disque.\n")
+                               .toStdString();
+  EXPECT_EQ(fields[0], "1");
+  EXPECT_EQ(fields[1].toStdString(), line);
+  EXPECT_EQ(fields[2], "1");
+  EXPECT_TRUE(fields[3].contains("[WARNING]") || fields[3].contains("[ERROR]"))
+      << fields[3].toStdString();
+  EXPECT_TRUE(fields[3].toStdString().find(line) != std::string::npos);
+  EXPECT_FALSE(QFile::exists(workbook));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList({"err", "out"}))
+      << "no scratch folder";
+}
+
+}  // namespace
+}  // namespace mobirel::testing
