@@ -69,13 +69,14 @@ QString FileName(const std::string& path) {
   return QFile::decodeName(QByteArray::fromStdString(path));
 }
 
-// Why standard output refused what was written to it: the system's error of the failed
-// write, when the stream has it.
+// The picture's message: the file and why it could not be written.
 QString PictureNotWritten(const std::string& path, const QString& reason) {
   return QStringLiteral("Impossible d'écrire l'image de la trajectoire « ") + FileName(path) +
          QStringLiteral(" » : ") + reason + QLatin1Char('.');
 }
 
+// Why standard output refused what was written to it: the system's error of the failed
+// write (`error`, errno just after it), when the stream failed.
 OutputOutcome StandardOutputOutcome(const std::ostream& out, int error) {
   if (out)
     return {true, {}};
