@@ -7,9 +7,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <chrono>
 #include <functional>
 #include <ostream>
+#include <thread>
 
 #include "support/SmallDisk.h"
 
@@ -372,6 +375,43 @@ TEST(FullScratchDisk, ShowsTheLibrarysOwnLinesOnlyWithVerbose) {
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
             QStringList({"err", "out"}))
       << "no scratch folder";
+}
+
+}  // namespace
+}  // namespace mobirel::testing
+
+namespace mobirel::testing {
+namespace {
+
+// A tool stopped at any moment (Ctrl-C, a kill, a killed session) leaves beside its
+// workbook either nothing or the whole workbook: no scratch folder, no temporary, no half
+// file.
+TEST(StoppedTool, LeavesNoScratchAndNoHalfWorkbook) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString workbook = dir.filePath("r.xlsx");
+  for (const int signal : {SIGTERM, SIGINT, SIGKILL}) {
+    for (int delay = 0; delay <= 400; delay += 25) {
+      SCOPED_TRACE(std::to_string(signal) + " after " + std::to_string(delay) + " ms");
+      QFile::remove(workbook);
+      QProcess tool;
+      tool.start(QStringLiteral(MOBIREL_ANALYSE_PROGRAM),
+                 kAnalysis + QStringList{"--output", workbook});
+      ASSERT_TRUE(tool.waitForStarted(10000));
+      std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+      ::kill(static_cast<pid_t>(tool.processId()), signal);
+      ASSERT_TRUE(tool.waitForFinished(30000));
+      const QStringList left =
+          QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+      ASSERT_TRUE(left.isEmpty() || left == QStringList{"r.xlsx"}) << left.join(' ').toStdString();
+      if (!left.isEmpty()) {
+        const QByteArray bytes = ReadFile(workbook);
+        EXPECT_TRUE(bytes.startsWith("PK\x03\x04"));
+        // The end of a zip's central directory closes every whole workbook.
+        EXPECT_TRUE(bytes.right(22).startsWith("PK\x05\x06")) << "a whole workbook";
+      }
+    }
+  }
 }
 
 }  // namespace
