@@ -235,9 +235,13 @@ void AnalyseWiring::WriteWorkbook() {
 }
 
 ExportRequest AnalyseWiring::CurrentRequest() const {
-  return {MeasurementOf(video_, capture_, trajectories_.front(), display_.ShownOrigin(),
-                        FurtherPoints(trajectories_, picks_.Count()), choices_.frame.frame,
-                        MassesOf(choices_.masses, picks_.Count())),
+  Measurement measurement =
+      MeasurementOf(video_, capture_, trajectories_.front(), display_.ShownOrigin(),
+                    FurtherPoints(trajectories_, picks_.Count()), choices_.frame.frame,
+                    MassesOf(choices_.masses, picks_.Count()));
+  // Where a video cut short ended, for the results to say (the import said it already).
+  measurement.videoEndsAt = video_.videoEndsAt;
+  return {std::move(measurement),
           {picking_.distanceText(), picking_.confirmedDistance(), QLocale()},
           {}};
 }

@@ -29,8 +29,8 @@ FfmpegFrames::FfmpegFrames(const VideoSource& source, int streamIndex, std::int6
 
 std::unique_ptr<FfmpegFrames> FfmpegFrames::Open(const VideoSource& source, int streamIndex,
                                                  std::int64_t start, std::int64_t length,
-                                                 const BitmapInfoHeader& requested,
-                                                 int scalerFlags) {
+                                                 const BitmapInfoHeader& requested, int scalerFlags,
+                                                 bool shorterThanClaimed) {
   const std::int64_t width = requested.biWidth;
   const std::int64_t height =
       requested.biHeight < 0 ? -std::int64_t(requested.biHeight) : std::int64_t(requested.biHeight);
@@ -39,6 +39,7 @@ std::unique_ptr<FfmpegFrames> FfmpegFrames::Open(const VideoSource& source, int 
     return nullptr;
   std::unique_ptr<FfmpegFrames> frames(
       new FfmpegFrames(source, streamIndex, start, length, requested, scalerFlags));
+  frames->shorterThanClaimed_ = shorterThanClaimed;
   frames->packet_.reset(av_packet_alloc());
   frames->next_.reset(av_frame_alloc());
   frames->converter_ = std::make_unique<FfmpegBgrConverter>(requested, scalerFlags);
@@ -168,6 +169,8 @@ void FfmpegFrames::ReadPacket() {
     return;
   }
   if (packet_->stream_index == streamIndex_) {
+    if ((packet_->flags & AV_PKT_FLAG_CORRUPT) != 0)
+      partialChunk_ = true;
     std::int64_t timestamp = packet_->dts != AV_NOPTS_VALUE ? packet_->dts : packet_->pts;
     if (timestamp == AV_NOPTS_VALUE)
       timestamp = lastChunk_ < 0 ? start_ : lastChunk_ + 1;
@@ -235,6 +238,15 @@ std::span<const std::uint8_t> FfmpegFrames::GetFrame(std::int32_t n) {
   if (heldPosition_ != n && (!ChunkExists(n) || WasFailed(n)))
     return {};
   return bitmap_;
+}
+
+bool FfmpegFrames::EndsBefore(std::int32_t n) {
+  if (n < start_ || n >= start_ + length_ || !healthy_)
+    return false;
+  // A picture still to come at a later position: n is a gap, not the end.
+  if (hasNext_ || PullPicture())
+    return false;
+  return shorterThanClaimed_ || partialChunk_;
 }
 
 bool FfmpegFrames::HoldNext() {
