@@ -169,15 +169,18 @@ void FfmpegFrames::ReadPacket() {
     return;
   }
   if (packet_->stream_index == streamIndex_) {
-    if ((packet_->flags & AV_PKT_FLAG_CORRUPT) != 0)
-      partialChunk_ = true;
     std::int64_t timestamp = packet_->dts != AV_NOPTS_VALUE ? packet_->dts : packet_->pts;
     if (timestamp == AV_NOPTS_VALUE)
       timestamp = lastChunk_ < 0 ? start_ : lastChunk_ + 1;
     lastChunk_ = std::max(lastChunk_, timestamp);
-    // A zero-length chunk has no picture of its own: it only repeats (and an empty packet
-    // would flush the decoder).
-    if (packet_->size > 0) {
+    // A chunk read only in part (the file ends inside it) has no whole picture: what a
+    // decoder would make of it depends on what its buffers held before.
+    if ((packet_->flags & AV_PKT_FLAG_CORRUPT) != 0) {
+      partialChunk_ = true;
+      failed_.insert(timestamp);
+    } else if (packet_->size > 0) {
+      // A zero-length chunk has no picture of its own: it only repeats (and an empty
+      // packet would flush the decoder).
       if (SubmitPacket())
         pending_.push(timestamp);
       else

@@ -235,11 +235,13 @@ bool FfmpegTimedVideo::Decode(Slot& slot) {
         break;
       }
       const bool ours = packet_->stream_index == streamIndex_;
-      // A packet read only in part: the file ends inside it.
-      if (ours && (packet_->flags & AV_PKT_FLAG_CORRUPT) != 0)
+      // A packet read only in part (the file ends inside it) holds no whole picture: what
+      // the decoder would make of it depends on what its buffers held before.
+      const bool partial = ours && (packet_->flags & AV_PKT_FLAG_CORRUPT) != 0;
+      if (partial)
         incomplete_ = true;
       // A packet the decoder refuses (damaged data) is passed over.
-      if (ours)
+      if (ours && !partial)
         (void)avcodec_send_packet(decoder_.get(), packet_.get());
       av_packet_unref(packet_.get());
       if (ours)
