@@ -180,6 +180,33 @@ INSTANTIATE_TEST_SUITE_P(Cuts, AnalysesWhatTheFileHolds,
                                                    Half}),
                          [](const auto& row) { return std::string(row.param.name); });
 
+// FFmpeg's own lines about the damaged file come with --verbose only, beside the end
+// told; a first frame past where the file stops is refused with the end.
+TEST_F(CutVideoProgram, TellsFfmpegsWordsWhenVerboseAndRefusesAFirstFramePastTheEnd) {
+  const std::optional<QString> path = CutCopy(QStringLiteral("verbose.avi"), {}, Half);
+  ASSERT_TRUE(path);
+  const int pictures = WholePicturesFfmpegDecodes(*path);
+  ASSERT_GT(pictures, 2);
+  const QString end = Said(
+      QStringLiteral("La vidéo s'arrête à l'image %1 : le fichier est incomplet.").arg(pictures));
+  const QStringList analysis{*path, "--colour", "230,80,40", "--start", "30,30", "--summary"};
+  const ProgramResult verbose = RunAnalyseProgram(QStringList(analysis) << "--verbose");
+  ASSERT_TRUE(verbose.finished);
+  EXPECT_EQ(verbose.status, 0) << verbose.err.toStdString();
+  EXPECT_TRUE(verbose.err.contains(end)) << verbose.err.toStdString();
+  EXPECT_GT(verbose.err.size(), end.size()) << "FFmpeg said nothing of the damaged file";
+
+  const ProgramResult late =
+      RunAnalyseProgram(QStringList(analysis) << "--first-frame" << QString::number(pictures + 2));
+  ASSERT_TRUE(late.finished);
+  EXPECT_EQ(late.status, 1);
+  EXPECT_EQ(late.err, end + Said(QStringLiteral("L'image %1 n'est pas dans la vidéo, dont les "
+                                                "images vont de 0 à %2.")
+                                     .arg(pictures + 2)
+                                     .arg(pictures - 1)));
+  EXPECT_TRUE(late.out.isEmpty());
+}
+
 struct NoPictureCase {
   const char* name;
   friend void PrintTo(const NoPictureCase& c, std::ostream* out) { *out << c.name; }
