@@ -207,6 +207,33 @@ TEST_F(CutVideoProgram, TellsFfmpegsWordsWhenVerboseAndRefusesAFirstFramePastThe
   EXPECT_TRUE(late.out.isEmpty());
 }
 
+// A whole video whose header announces no picture: nothing to analyse, said in each
+// colour option, and no empty table.
+TEST_F(CutVideoProgram, RefusesAWholeVideoWithoutPictureInEveryColourOption) {
+  const QString path = folder_->filePath(QStringLiteral("sans-image.avi"));
+  QFile::remove(path);
+  ASSERT_TRUE(QFile::copy(*discVideo_, path));
+  ASSERT_TRUE(PatchStreamHeader(path, StreamHeaderField::Length, 0));
+  const QString csv = folder_->filePath(QStringLiteral("never-empty.csv"));
+  struct {
+    QStringList colour;
+    QString said;
+  } const rows[] = {
+      {{"--colour", "230,80,40"}, QStringLiteral("La vidéo ne contient aucune image à analyser.")},
+      {{"--colour-at", "30,30"},
+       QStringLiteral("La vidéo ne contient aucune image où prendre la couleur.")},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.colour.front().toStdString());
+    const ProgramResult run = RunAnalyseProgram(QStringList{path} + row.colour +
+                                                QStringList{"--start", "30,30", "--output", csv});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, Said(row.said));
+    EXPECT_FALSE(QFileInfo::exists(csv));
+  }
+}
+
 struct NoPictureCase {
   const char* name;
   friend void PrintTo(const NoPictureCase& c, std::ostream* out) { *out << c.name; }
