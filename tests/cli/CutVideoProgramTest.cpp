@@ -290,6 +290,17 @@ INSTANTIATE_TEST_SUITE_P(
                             folder);
                       },
                       "le fichier est incomplet", false},
+        NoPictureCase{"Mp4IndexFirstCutBeforeItsFirstPicture",
+                      [](const QString& folder) {
+                        return CutDisc(
+                            "index-first-no-picture.mp4", {"-movflags", "+faststart"},
+                            [](const QByteArray& bytes) {
+                              const qint64 mdat = bytes.indexOf("mdat");
+                              return mdat < 0 ? -1 : mdat + 4 + 100;
+                            },
+                            folder);
+                      },
+                      "le fichier est incomplet"},
         NoPictureCase{"Missing", [](const QString& folder) { return folder + "/absente.avi"; },
                       "fichier introuvable"},
         NoPictureCase{"Text",
