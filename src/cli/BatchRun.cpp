@@ -347,14 +347,15 @@ int Run::Analyse() {
     return Fail(video::FileErrorMessage(path(), video::VideoFault::Incomplete));
   if (!frames.any && shower.Failed())
     return Fail(video::NoDecoderMessage(avi));
-  if (!frames.any && !shower.Times().empty() && TellCutShort(sequence))
-    return Fail(QString::fromStdString(RefusedFirstFrame(
-        frames.first, description.start,
-        description.start + static_cast<std::int64_t>(shower.Times().size()) - 1)));
-  if (!frames.any && !shower.Times().empty())
-    return UsageFailure(RefusedFirstFrame(
-        frames.first, description.start,
-        description.start + static_cast<std::int64_t>(shower.Times().size()) - 1));
+  if (!frames.any && !shower.Times().empty()) {
+    const std::string refused =
+        RefusedFirstFrame(frames.first, description.start,
+                          description.start + static_cast<std::int64_t>(shower.Times().size()) - 1);
+    // Past the end of a file cut short, the file is at fault rather than the option.
+    if (TellCutShort(sequence))
+      return Fail(QString::fromStdString(refused));
+    return UsageFailure(refused);
+  }
   const auto taken = TakeReferences(screen, frames.any);
   if (const auto* failure = std::get_if<QString>(&taken))
     return Fail(*failure);

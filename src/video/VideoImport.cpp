@@ -105,8 +105,8 @@ class ProgressOfPositions {
   bool cancelled_ = false;
 };
 
-WrittenRun WritePositions(PictureSequence& sequence, const QString& path, const QString& folder,
-                          ProgressOfPositions& progress) {
+WrittenRun WritePositions(PictureSequence& sequence, const QString& folder,
+                          ProgressOfPositions& progress, const QString& videoPath) {
   const VideoDescription& description = sequence.Description();
   WrittenRun result;
   result.run.frameCounter = description.start < kFramePositionLimit ? description.start : 0;
@@ -119,10 +119,10 @@ WrittenRun WritePositions(PictureSequence& sequence, const QString& path, const 
       result.run.message = kTooManyFramesMessage;
       return result;
     }
-    const QString image = FrameImagePath(folder, n);
+    const QString path = FrameImagePath(folder, n);
     if (!writer.TakePackedBitmap(picture.bitmap) || !EnsureFolder(folder) ||
-        !writer.WriteToFile(image)) {
-      result.run = {n, WithPath(kWriteErrorMessage, image)};
+        !writer.WriteToFile(path)) {
+      result.run = {n, WithPath(kWriteErrorMessage, path)};
       return result;
     }
     result.times.push_back(picture.seconds);
@@ -135,7 +135,7 @@ WrittenRun WritePositions(PictureSequence& sequence, const QString& path, const 
   // A file cut short: what it holds is imported, and where it ends is said once.
   if (const std::optional<std::int64_t> cut = sequence.CutShortAt()) {
     if (result.times.empty()) {
-      result.run = {0, FileErrorMessage(path, VideoFault::Incomplete)};
+      result.run = {0, FileErrorMessage(videoPath, VideoFault::Incomplete)};
     } else {
       result.run.endsAt = static_cast<std::int32_t>(*cut);
       result.run.message = CutShortMessage(*cut);
@@ -195,7 +195,7 @@ FileResult ImportFile(const ImportContext& context, const FileRequest& request) 
     return {RunResult{0, std::move(shortage)}, TimingOf(description, {}, request.captureRate),
             reducedTo, ShownPictureOf(description, size)};
   progress.emplace(context.progress, description.start, ExpectedPositions(description));
-  WrittenRun written = WritePositions(sequence, request.path, context.imagesFolder, *progress);
+  WrittenRun written = WritePositions(sequence, context.imagesFolder, *progress, request.path);
   return {written.run, TimingOf(description, std::move(written.times), request.captureRate),
           reducedTo, ShownPictureOf(description, size)};
 }
