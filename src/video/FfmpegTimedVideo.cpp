@@ -4,6 +4,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "video/ContainerLength.h"
 #include "video/FfmpegDecoder.h"
 #include "video/UprightRows.h"
 
@@ -131,7 +132,8 @@ int FfmpegTimedVideo::Open(const VideoSource& source, const TimedVideoOptions& o
     if (int(k) != opened->streamIndex_)
       format.streams[k]->discard = AVDISCARD_ALL;
   AVStream& stream = *format.streams[opened->streamIndex_];
-  opened->incomplete_ = IndexPastTheEnd(stream, opened->demuxer_->Size());
+  opened->incomplete_ =
+      IndexPastTheEnd(stream, opened->demuxer_->Size()) || ClaimsMoreThanItHolds(source);
   const AVCodecParameters& parameters = *stream.codecpar;
 
   VideoFacts& facts = opened->facts_;

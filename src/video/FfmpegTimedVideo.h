@@ -79,7 +79,8 @@ class FfmpegTimedVideo final : public PictureSequence {
   [[nodiscard]] PixelSize PictureSize() const override { return size_; }
   [[nodiscard]] NextPicture Next(SequencePicture& picture) override;
   // The pictures delivered when the stream ended, if the file is incomplete: its index
-  // places pictures past the file's end, or reading met a chunk cut short or an error.
+  // places pictures past the file's end, its boxes or segment run past it, or reading met
+  // a packet cut short or an error.
   [[nodiscard]] std::optional<std::int64_t> CutShortAt() const override { return cutShortAt_; }
 
  private:

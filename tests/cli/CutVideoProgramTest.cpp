@@ -164,21 +164,22 @@ TEST_P(AnalysesWhatTheFileHolds, AndSaysWhereItStops) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cuts, AnalysesWhatTheFileHolds,
-                         ::testing::Values(CutCase{"AviCutInHalf", "half.avi", {}, Half},
-                                           CutCase{"AviCutInsideAChunk",
-                                                   "inside-a-chunk.avi",
-                                                   {},
-                                                   [](const QByteArray& bytes) {
-                                                     const qint64 data = FrameChunkData(bytes, 10);
-                                                     return data < 0 ? -1 : data + 40;
-                                                   }},
-                                           CutCase{"Mp4IndexFirstCutInHalf",
-                                                   "index-first.mp4",
-                                                   {QStringLiteral("-movflags"),
-                                                    QStringLiteral("+faststart")},
-                                                   Half}),
-                         [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cuts, AnalysesWhatTheFileHolds,
+    ::testing::Values(CutCase{"AviCutInHalf", "half.avi", {}, Half},
+                      CutCase{"AviCutInsideAChunk",
+                              "inside-a-chunk.avi",
+                              {},
+                              [](const QByteArray& bytes) {
+                                const qint64 data = FrameChunkData(bytes, 10);
+                                return data < 0 ? -1 : data + 40;
+                              }},
+                      CutCase{"MatroskaCutInHalf", "half.mkv", {"-f", "matroska"}, Half},
+                      CutCase{"Mp4IndexFirstCutInHalf",
+                              "index-first.mp4",
+                              {QStringLiteral("-movflags"), QStringLiteral("+faststart")},
+                              Half}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 // FFmpeg's own lines about the damaged file come with --verbose only, beside the end
 // told; a first frame past where the file stops is refused with the end.

@@ -192,6 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
         CutCase{"AviRawCutInHalf", QStringLiteral("rawvideo"), {}, {}, Half},
         CutCase{"AviMjpegCutInsideAChunk", QStringLiteral("mjpeg"), {}, {}, InsideChunkNine},
         CutCase{"AviRawCutInsideAChunk", QStringLiteral("rawvideo"), {}, {}, InsideChunkNine},
+        CutCase{"MatroskaCutInHalf", QStringLiteral("mjpeg"), QStringLiteral("mkv"), {}, Half},
         CutCase{"Mp4IndexFirstCutInHalf",
                 QStringLiteral("mjpeg"),
                 QStringLiteral("mp4"),
@@ -233,6 +234,39 @@ TEST_F(CutVideoEnds, RepeatsTheFileMarksStayInAWholeFile) {
   EXPECT_EQ(images[3], images[2]);
   EXPECT_EQ(images[4], images[2]);
   EXPECT_EQ(sequence.CutShortAt(), std::nullopt);
+}
+
+// Whole files of every container are read to their end, none taken for cut short.
+TEST_F(CutVideoEnds, WholeFilesAreReadToTheirEnd) {
+  FixtureRecipe recipe;
+  recipe.codec = QStringLiteral("mjpeg");
+  recipe.frames = 7;
+  const std::optional<QString> avi = Made(recipe);
+  ASSERT_TRUE(avi);
+  struct {
+    const char* name;
+    QStringList options;
+  } const copies[] = {{"index-at-the-end.mp4", {}},
+                      {"index-first.mp4", {"-movflags", "+faststart"}},
+                      {"whole.mkv", {}}};
+  QStringList paths{*avi};
+  for (const auto& copy : copies) {
+    paths << folder_.filePath(QString::fromLatin1(copy.name));
+    ASSERT_TRUE(Remux(*avi, paths.back(), copy.options)) << copy.name;
+  }
+  for (const QString& path : paths) {
+    SCOPED_TRACE(path.toStdString());
+    FfmpegAviLibrary library;
+    SequenceOpening opening = OpenPictureSequence(library, path, {});
+    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<PictureSequence>>(opening));
+    PictureSequence& sequence = *std::get<std::unique_ptr<PictureSequence>>(opening);
+    SequencePicture picture;
+    int delivered = 0;
+    while (sequence.Next(picture) == NextPicture::Delivered)
+      ++delivered;
+    EXPECT_EQ(delivered, recipe.frames);
+    EXPECT_EQ(sequence.CutShortAt(), std::nullopt);
+  }
 }
 
 // A file cut before its first picture gives none, and says it stopped at the first.
