@@ -29,6 +29,7 @@
 #include "export/ClassCsvExport.h"
 #include "export/CsvWriter.h"
 #include "export/Kinematics.h"
+#include "export/MissingFrames.h"
 #include "export/MotionFit.h"
 #include "export/PointsResults.h"
 #include "export/ReadoutCalibration.h"
@@ -42,6 +43,7 @@
 #include "video/FrameTiming.h"
 #include "video/ImportMessages.h"
 #include "video/SequenceShower.h"
+#include "video/VideoFault.h"
 #include "video/VideoOpener.h"
 
 namespace mobirel::cli {
@@ -97,7 +99,12 @@ class Run {
   int OpeningFailed(const video::SequenceFailure& failure);
   int WriteInfo(const StreamFacts& facts);
   int Fail(const QString& message);
-  int FileError() { return Fail(video::FileErrorMessage(path())); }
+  // The file could not be read as a video: the message with the reason.
+  int FileError() {
+    return Fail(video::FileErrorMessage(path(), video::FaultOfUnreadableVideo(path())));
+  }
+  // Says where a video cut short ends, when it does; its position, for the results.
+  std::optional<int> TellCutShort(const video::PictureSequence& sequence);
   int UsageFailure(const std::string& message);
   // Why an output or picture name cannot be used; empty when both can.
   [[nodiscard]] std::optional<std::string> RefusedFileNames(const OutputChoice& output) const;
@@ -120,6 +127,8 @@ class Run {
   [[nodiscard]] std::optional<QString> NothingFound(const tracking::MarkersOutcome& outcome,
                                                     const AnalysedFrames& frames) const;
   void WarnIfFull(const tracking::MarkersOutcome& outcome);
+  // Says on standard error, one line per point, the analysed frames it was not found on.
+  void WarnOfMissingFrames(const Measurement& measurement);
   [[nodiscard]] Measurement MeasurementOf(std::vector<Trajectory> trajectories,
                                           const FrameTiming& timing) const;
   [[nodiscard]] exporting::ExportInputs Inputs() const;
@@ -183,7 +192,15 @@ video::SequenceOpening Run::Open(const video::SequenceOptions& options) const {
 int Run::OpeningFailed(const video::SequenceFailure& failure) {
   if (failure.kind == video::OpeningFailureKind::NoDecoder)
     return Fail(video::NoDecoderMessage(failure.avi));
-  return FileError();
+  return Fail(video::FileErrorMessage(path(), failure.fault));
+}
+
+std::optional<int> Run::TellCutShort(const video::PictureSequence& sequence) {
+  const std::optional<std::int64_t> cut = sequence.CutShortAt();
+  if (!cut)
+    return std::nullopt;
+  env_.err << "mobirel-analyse : " << video::CutShortMessage(*cut).toStdString() << "\n";
+  return static_cast<int>(*cut);
 }
 
 int Run::Fail(const QString& message) {
@@ -214,6 +231,9 @@ int Run::Info() {
     video::NextPicture next = video::NextPicture::Delivered;
     while ((next = sequence.Next(picture)) == video::NextPicture::Delivered)
       times.push_back(picture.seconds);
+    if (sequence.CutShortAt() && times.empty())
+      return Fail(video::FileErrorMessage(path(), video::VideoFault::Incomplete));
+    (void)TellCutShort(sequence);
     if (next == video::NextPicture::Failed)
       return Fail(video::NoDecoderMessage(false));
     length = static_cast<std::int64_t>(times.size());
@@ -359,12 +379,20 @@ int Run::Analyse() {
   PackedScreen screen;
   video::SequenceShower shower(sequence, screen);
   frames.any = !none && shower.Show(frames.first);
+  // A file cut short before its first picture has nothing to analyse.
+  if (!frames.any && sequence.CutShortAt() && shower.Times().empty())
+    return Fail(video::FileErrorMessage(path(), video::VideoFault::Incomplete));
   if (!frames.any && shower.Failed())
     return Fail(video::NoDecoderMessage(avi));
-  if (!frames.any && !shower.Times().empty())
-    return UsageFailure(RefusedFirstFrame(
-        frames.first, description.start,
-        description.start + static_cast<std::int64_t>(shower.Times().size()) - 1));
+  if (!frames.any && !shower.Times().empty()) {
+    const std::string refused =
+        RefusedFirstFrame(frames.first, description.start,
+                          description.start + static_cast<std::int64_t>(shower.Times().size()) - 1);
+    // Past the end of a file cut short, the file is at fault rather than the option.
+    if (TellCutShort(sequence))
+      return Fail(QString::fromStdString(refused));
+    return UsageFailure(refused);
+  }
   const auto taken = TakeReferences(screen, frames.any);
   if (const auto* failure = std::get_if<QString>(&taken))
     return Fail(*failure);
@@ -383,10 +411,14 @@ int Run::Analyse() {
                             .value_or(UsageError{})
                             .message);
   }
+  // An empty table would say nothing was there to follow: the video holds no picture.
+  if (!frames.any)
+    return Fail(video::kNoPictureMessage);
 
   tracking::MarkersOutcome outcome = Track(screen, shower, references, frames);
   if (shower.Failed())
     return Fail(video::NoDecoderMessage(avi));
+  const std::optional<int> videoEndsAt = TellCutShort(sequence);
   // The count a container announces may be more than there are: a correction past the
   // last picture read was never applied.
   if (frames.any && outcome.end != tracking::AnalysisEnd::Full && !shower.Times().empty())
@@ -406,13 +438,24 @@ int Run::Analyse() {
       markers.push_back(tracking::ReferencePixel(reference));
     trajectoryPng_ = TrajectoryPng(screen.Snapshot(), outcome.trajectories, markers);
   }
+  // The frames gone through, before the trajectories move into the measurement.
+  const std::optional<int> endedAt = outcome.end == tracking::AnalysisEnd::Completed
+                                         ? std::nullopt
+                                         : std::optional<int>(outcome.lastFrame);
   Measurement measurement =
       MeasurementOf(std::move(outcome.trajectories),
                     video::TimingOf(description, shower.Times(), invocation_.captureRate));
   if (sequence.PictureSize() != description.upright)
     measurement.reducedTo = sequence.PictureSize();
+  measurement.videoEndsAt = videoEndsAt;
   // The tracker reads the picture at the screen's origin.
   measurement.shown = video::ShownPictureOf(description, sequence.PictureSize());
+  // Missing frames: every point lost on some analysed frames is told, never silently.
+  if (frames.any) {
+    measurement.analysed = exporting::FramesGoneThrough(frames.first, frames.last, endedAt);
+    WarnOfMissingFrames(measurement);
+  }
+  // End of missing frames.
   if (invocation_.calibrateReadout)
     return WriteReadoutCalibration(measurement);
   return WriteOutputs(measurement, output);
@@ -513,6 +556,11 @@ void Run::WarnIfFull(const tracking::MarkersOutcome& outcome) {
              << "\n";
 }
 
+void Run::WarnOfMissingFrames(const Measurement& measurement) {
+  for (const QString& message : exporting::MissingFramesMessages(measurement))
+    env_.err << "mobirel-analyse : " << message.toStdString() << "\n";
+}
+
 Measurement Run::MeasurementOf(std::vector<Trajectory> trajectories,
                                const FrameTiming& timing) const {
   Measurement measurement;
@@ -596,11 +644,13 @@ std::optional<QString> Run::WriteSummary(const Measurement& measurement) {
         k == 0 ? measurement.trajectory : measurement.furtherPoints[k - 1];
     const exporting::MotionModel model = exporting::FitMotion(points[k]);
     const int doubtful = exporting::DoubtfulPoints(trajectory);
-    // One marker and no corrections: the summary as it ever was.
+    const int missing = exporting::MissingFrameCount(
+        exporting::PointFramesWithout(measurement, static_cast<int>(k)));
+    // One marker and no corrections: neither a point's number nor the hand positions.
     if (!several && !invocation_.corrections)
-      env_.out << SummaryJson(model, doubtful) << "\n";
+      env_.out << SummaryJson(model, doubtful, missing) << "\n";
     else
-      env_.out << SummaryJson(model, doubtful,
+      env_.out << SummaryJson(model, doubtful, missing,
                               {several ? std::optional<int>(static_cast<int>(k) + 1) : std::nullopt,
                                exporting::CorrectedPoints(trajectory)})
                << "\n";
@@ -619,9 +669,9 @@ int Run::WriteReadoutCalibration(const Measurement& measurement) {
   std::vector<double> times, rows, heights;
   for (std::size_t i = 0; i < kinematics.rows.size(); ++i) {
     const exporting::KinematicsRow& row = kinematics.rows[i];
-    const PixelPoint position = measurement.trajectory[i].position;
+    // The row of the position the results hold, as the readout's times read it.
     times.push_back(row.time);
-    rows.push_back(StoredRow(*measurement.shown, position.x, position.y));
+    rows.push_back(StoredRow(*measurement.shown, row.x, row.y));
     heights.push_back(row.yMetres);
   }
   const auto found =
