@@ -19,10 +19,9 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
-#include <iterator>
+#include <map>
 #include <optional>
 #include <ostream>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -273,33 +272,40 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"UnknownOption", Sample({"--speed", "2"}), {}, "Option inconnue"}),
     [](const auto& row) { return std::string(row.param.name); });
 
-// What one set of numbers makes the tool write: the places of every file where a reader
-// finds no number (an empty cell, Regressi's "Nan", what a spreadsheet shows for an error
-// or for an infinite value), the summary's lines, and whether the workbook's stored values
-// are all numbers in the file's form.
+// What one set of numbers makes the tool write: every cell of every file as its reader
+// sees it, by file and place, the summary's lines, and whether the workbook's stored
+// values are all numbers in the file's form.
 struct Written {
-  std::set<QString> holes;
+  std::map<QString, QString> cells;
   QString summary;
   bool storedAsNumbers = false;
   bool calcRead = false;
   QString calcMissing;
 };
 
-// A text a reader shows for a number that is none.
-const QRegularExpression kNoNumber(QStringLiteral("^\\s*$|\\b(nan|inf|infinity)\\b|#NUM!|"
-                                                  "#DIV/0!|#VALUE!|Err:|#N/A"),
+// What a reader shows for a number that is none: Regressi's "Nan", an infinite value, a
+// spreadsheet's error.
+const QRegularExpression kNoNumber(QStringLiteral("\\b(nan|inf|infinity)\\b|#NUM!|#DIV/0!|"
+                                                  "#VALUE!|Err:|#N/A"),
                                    QRegularExpression::CaseInsensitiveOption);
+
+// A number as the files and Calc's read-back write it, with a decimal point or comma.
+bool IsNumber(const QString& cell) {
+  static const QRegularExpression number(
+      QStringLiteral("^\\s*[-+]?[0-9]+([.,][0-9]+)?([eE][-+]?[0-9]+)?\\s*$"));
+  return number.match(cell).hasMatch();
+}
 
 QString FileText(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-void AddHoles(std::set<QString>& holes, const QString& file, const std::vector<QStringList>& rows) {
+void AddCells(std::map<QString, QString>& cells, const QString& file,
+              const std::vector<QStringList>& rows) {
   for (std::size_t r = 0; r < rows.size(); ++r)
     for (qsizetype c = 0; c < rows[r].size(); ++c)
-      if (rows[r][c].contains(kNoNumber))
-        holes.insert(QStringLiteral("%1 %2:%3").arg(file).arg(r + 1).arg(c + 1));
+      cells[QStringLiteral("%1 %2:%3").arg(file).arg(r + 1).arg(c + 1)] = rows[r][c];
 }
 
 std::vector<QStringList> SplitRows(const QString& text, const QRegularExpression& between) {
@@ -330,10 +336,10 @@ Written WriteAll(const QStringList& numbers, const QString& folder) {
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     written.summary += run.out;
   }
-  AddHoles(written.holes, "csv", ParseCsv(FileText(csv)));
-  AddHoles(written.holes, "csv fr", SplitRows(FileText(classCsv), QRegularExpression(";")));
+  AddCells(written.cells, "csv", ParseCsv(FileText(csv)));
+  AddCells(written.cells, "csv fr", SplitRows(FileText(classCsv), QRegularExpression(";")));
   QFile rw3(regressi);
-  AddHoles(written.holes, "rw3",
+  AddCells(written.cells, "rw3",
            SplitRows(rw3.open(QIODevice::ReadOnly) ? QString::fromLatin1(rw3.readAll()) : QString(),
                      QRegularExpression(" ")));
   const auto stored = StoredNumbers(workbook);
@@ -346,13 +352,13 @@ Written WriteAll(const QStringList& numbers, const QString& folder) {
   written.calcRead = sheets.has_value();
   if (sheets)
     for (auto sheet = sheets->cbegin(); sheet != sheets->cend(); ++sheet)
-      AddHoles(written.holes, "xlsx " + sheet.key(), sheet.value());
+      AddCells(written.cells, "xlsx " + sheet.key(), sheet.value());
   return written;
 }
 
 // The same run with numbers well inside the ranges: where its files have no number (a
-// velocity on the first picture, a position where the point was not found) is where
-// every run's files have none.
+// velocity on the first picture, a position where the point was not found), a run at
+// the ends of the ranges may have none; everywhere else it has a value too.
 const Written& OrdinaryRun() {
   static QTemporaryDir folder;
   static const Written written = WriteAll(
@@ -382,14 +388,21 @@ TEST_P(ExtremeNumbers, GiveFilesOfFiniteNumbersOnly) {
       QStringLiteral("\\b(nan|inf|infinity)\\b"), QRegularExpression::CaseInsensitiveOption)))
       << extreme.summary.toStdString();
   EXPECT_TRUE(extreme.storedAsNumbers);
-  std::vector<QString> extra;
-  std::set_difference(extreme.holes.begin(), extreme.holes.end(), ordinary.holes.begin(),
-                      ordinary.holes.end(), std::back_inserter(extra));
-  EXPECT_TRUE(extra.empty())
-      << "no number at "
-      << QStringList(extra.begin(), extra.end()).join(", ").left(2000).toStdString();
-  // The ordinary run is no empty comparison: it has its numbers and its few holes.
-  EXPECT_FALSE(ordinary.holes.empty());
+  QStringList faults;
+  std::size_t compared = 0;
+  for (const auto& [place, cell] : extreme.cells) {
+    const auto same = ordinary.cells.find(place);
+    const bool ordinaryHasNone = same != ordinary.cells.end() && same->second.contains(kNoNumber);
+    const bool ordinaryNumber = same != ordinary.cells.end() && IsNumber(same->second);
+    if (cell.contains(kNoNumber) && !ordinaryHasNone)
+      faults << place + " « " + cell + " »";
+    if (ordinaryNumber && !IsNumber(cell))
+      faults << place + " « " + cell + " » for « " + same->second + " »";
+    compared += ordinaryNumber ? 1 : 0;
+  }
+  EXPECT_TRUE(faults.isEmpty()) << "no number at " << faults.join(", ").left(2000).toStdString();
+  // No empty comparison: the files were read and hold their numbers.
+  EXPECT_GT(compared, 500u);
   if (!extreme.calcRead)
     GTEST_SKIP() << extreme.calcMissing.toStdString();
 }
