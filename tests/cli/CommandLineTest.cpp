@@ -687,6 +687,17 @@ INSTANTIATE_TEST_SUITE_P(
                     }()}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// A value pasted by mistake (a whole file, terminal codes) is quoted short and harmless.
+TEST(QuotedValues, StayShortAndHarmless) {
+  const std::string pasted = "\x1B[2J" + std::string(1 << 20, '7');
+  const auto parsed = Parse({"v.avi", "--colour", pasted, "--start", "1,1"});
+  ASSERT_TRUE(std::holds_alternative<UsageError>(parsed));
+  const std::string& message = std::get<UsageError>(parsed).message;
+  EXPECT_LT(message.size(), 300u);
+  EXPECT_EQ(message.find('\x1B'), std::string::npos);
+  EXPECT_NE(message.find("Couleur invalide « \\x1B[2J777"), std::string::npos) << message;
+}
+
 TEST(UsageErrorText, IsOneLineAndWhereToLearnMore) {
   EXPECT_EQ(UsageErrorText("Option inconnue --speed."),
             "mobirel-analyse : Option inconnue --speed.\n"
