@@ -113,9 +113,9 @@ class Run {
   // "L'image n n'est pas dans la vidéo..." for a video of positions first to last.
   [[nodiscard]] static std::string RefusedFirstFrame(std::int64_t n, std::int64_t first,
                                                      std::int64_t last);
-  // Reads the file of --corrections, when there is one, into corrections_; the refusal
-  // otherwise.
-  [[nodiscard]] std::optional<std::string> ReadCorrections();
+  // Reads the file of --corrections, when there is one, into corrections_, for a video of
+  // `pictures` pictures; the refusal otherwise.
+  [[nodiscard]] std::optional<std::string> ReadCorrections(std::int64_t pictures);
   // Each marker's reference colour, with the first position shown; a failure message
   // otherwise.
   [[nodiscard]] std::variant<std::vector<ReferenceColour>, QString> TakeReferences(
@@ -209,7 +209,7 @@ int Run::Fail(const QString& message) {
 }
 
 int Run::UsageFailure(const std::string& message) {
-  env_.err << "mobirel-analyse : " << message << "\n\n" << UsageText();
+  env_.err << UsageErrorText(message);
   return kExitUsage;
 }
 
@@ -358,8 +358,6 @@ int Run::Analyse() {
     return UsageFailure(refused->message);
   if (const std::optional<std::string> refused = RefusedFileNames(output))
     return UsageFailure(*refused);
-  if (const std::optional<std::string> refused = ReadCorrections())
-    return UsageFailure(*refused);
 
   // The tracker reads a few rows around the point of each picture.
   video::SequenceOpening opening = Open({invocation_.fit, true, {}});
@@ -369,6 +367,10 @@ int Run::Analyse() {
   const video::VideoDescription& description = sequence.Description();
   const bool avi = description.container == video::ContainerKind::Avi;
   AnalysedFrames frames = FramesToAnalyse(description);
+  // The corrections file is read once the count of pictures bounds its lines.
+  if (const std::optional<std::string> refused =
+          ReadCorrections(std::int64_t{frames.last} - description.start + 1))
+    return UsageFailure(*refused);
   // Where the positions are known before reading, a first one outside them is refused
   // before any picture is decoded.
   const bool none = description.exactCount && frames.last < description.start;
@@ -461,18 +463,12 @@ int Run::Analyse() {
   return WriteOutputs(measurement, output);
 }
 
-std::optional<std::string> Run::ReadCorrections() {
+std::optional<std::string> Run::ReadCorrections(std::int64_t pictures) {
   if (!invocation_.corrections)
     return std::nullopt;
-  QFile file(QString::fromStdString(*invocation_.corrections));
-  if (!file.open(QIODevice::ReadOnly))
-    return "Impossible de lire le fichier de corrections « " + *invocation_.corrections + " ».";
-  const QByteArray text = file.readAll();
-  if (file.error() != QFileDevice::NoError)
-    return "Impossible de lire le fichier de corrections « " + *invocation_.corrections + " ».";
-  auto parsed =
-      ParseCorrections(std::string_view(text.constData(), std::size_t(text.size())),
-                       static_cast<int>(Markers(invocation_).size()), *invocation_.corrections);
+  const int markers = static_cast<int>(Markers(invocation_).size());
+  auto parsed = ReadCorrectionsFile(*invocation_.corrections, markers,
+                                    MostCorrectionLines(pictures, markers));
   if (auto* refused = std::get_if<UsageError>(&parsed))
     return std::move(refused->message);
   corrections_ = std::move(std::get<std::vector<CorrectionLine>>(parsed));
@@ -693,7 +689,7 @@ int Run::WriteReadoutCalibration(const Measurement& measurement) {
 int RunBatch(std::span<const std::string> arguments, BatchEnvironment& environment) {
   const auto parsed = ParseArguments(arguments);
   if (const auto* error = std::get_if<UsageError>(&parsed)) {
-    environment.err << "mobirel-analyse : " << error->message << "\n\n" << UsageText();
+    environment.err << UsageErrorText(error->message);
     return kExitUsage;
   }
   const Invocation& invocation = std::get<Invocation>(parsed);
