@@ -25,6 +25,8 @@ namespace {
 struct RunResult {
   std::int32_t frameCounter = 0;
   std::optional<QString> message;
+  // The first position a video cut short could not give.
+  std::optional<std::int32_t> endsAt{};
 };
 
 // A run and the rate it read, when it read the file that far.
@@ -41,8 +43,6 @@ struct FileRequest {
   std::optional<double> captureRate;
   const FreeSpaceQuery& freeSpace;
 };
-
-constexpr std::uint64_t kBytesPerMegabyte = 1024 * 1024;
 
 QString WithPath(const QString& text, const QString& path) {
   return text + QLatin1Char('\n') + QDir::toNativeSeparators(path);
@@ -63,8 +63,7 @@ std::optional<QString> DiskSpaceShortage(PixelSize size, std::int64_t pictures,
   const std::uint64_t needed = BmpFileBytes(size) * std::uint64_t(pictures);
   if (!free || needed <= *free)
     return std::nullopt;
-  const std::uint64_t neededMegabytes = (needed + kBytesPerMegabyte - 1) / kBytesPerMegabyte;
-  return WithPath(kDiskSpaceMessage.arg(neededMegabytes).arg(*free / kBytesPerMegabyte), folder);
+  return WithPath(DiskSpaceMessage(needed, *free), folder);
 }
 
 // The frame loop: writes every position the sequence delivers as its frame image, each as
@@ -104,7 +103,7 @@ class ProgressOfPositions {
 };
 
 WrittenRun WritePositions(PictureSequence& sequence, const QString& folder,
-                          ProgressOfPositions& progress) {
+                          ProgressOfPositions& progress, const QString& videoPath) {
   const VideoDescription& description = sequence.Description();
   WrittenRun result;
   result.run.frameCounter = description.start < kFramePositionLimit ? description.start : 0;
@@ -118,9 +117,16 @@ WrittenRun WritePositions(PictureSequence& sequence, const QString& folder,
       return result;
     }
     const QString path = FrameImagePath(folder, n);
-    if (!writer.TakePackedBitmap(picture.bitmap) || !EnsureFolder(folder) ||
-        !writer.WriteToFile(path)) {
+    if (!writer.TakePackedBitmap(picture.bitmap)) {
       result.run = {n, WithPath(kWriteErrorMessage, path)};
+      return result;
+    }
+    // A folder that cannot be made shows in the write's own reason.
+    (void)EnsureFolder(folder);
+    if (const FileOutcome written = writer.WriteToFile(path); !written) {
+      // The frame counted is the last whole one: this image is not in place.
+      result.run = {n, WithPath(kWriteErrorMessage, path) + QStringLiteral(" : ") +
+                           written.Reason() + QLatin1Char('.')};
       return result;
     }
     result.times.push_back(picture.seconds);
@@ -130,6 +136,16 @@ WrittenRun WritePositions(PictureSequence& sequence, const QString& folder,
   }
   if (progress.Cancelled())
     return result;
+  // A file cut short: what it holds is imported, and where it ends is said once.
+  if (const std::optional<std::int64_t> cut = sequence.CutShortAt()) {
+    if (result.times.empty()) {
+      result.run = {0, FileErrorMessage(videoPath, VideoFault::Incomplete)};
+    } else {
+      result.run.endsAt = static_cast<std::int32_t>(*cut);
+      result.run.message = CutShortMessage(*cut);
+    }
+    return result;
+  }
   if (result.times.empty() && next == NextPicture::Failed)
     result.run = {0, NoDecoderMessage(description.container == ContainerKind::Avi)};
   else if (description.cut && description.exactCount)
@@ -141,7 +157,7 @@ WrittenRun WritePositions(PictureSequence& sequence, const QString& folder,
 std::optional<QString> FailureMessage(const SequenceFailure& failure, const QString& path) {
   switch (failure.kind) {
     case OpeningFailureKind::FileError:
-      return FileErrorMessage(path);
+      return FileErrorMessage(path, failure.fault);
     case OpeningFailureKind::SilentEnd:
       return std::nullopt;
     case OpeningFailureKind::NoDecoder:
@@ -183,7 +199,7 @@ FileResult ImportFile(const ImportContext& context, const FileRequest& request) 
     return {RunResult{0, std::move(shortage)}, TimingOf(description, {}, request.captureRate),
             reducedTo, ShownPictureOf(description, size)};
   progress.emplace(context.progress, description.start, ExpectedPositions(description));
-  WrittenRun written = WritePositions(sequence, context.imagesFolder, *progress);
+  WrittenRun written = WritePositions(sequence, context.imagesFolder, *progress, request.path);
   return {written.run, TimingOf(description, std::move(written.times), request.captureRate),
           reducedTo, ShownPictureOf(description, size)};
 }
@@ -234,6 +250,7 @@ ImportedVideo ImportVideo(const ImportContext& context, const FreeSpaceQuery& fr
   imported.timing = result.timing;
   imported.reducedTo = result.reducedTo;
   imported.shown = result.shown;
+  imported.videoEndsAt = result.run.endsAt;
   // The readout is the phone's, typed with the file; the times are corrected at the export.
   if (imported.timing)
     imported.timing->readout = chooser.Readout();

@@ -377,7 +377,10 @@ TEST_P(Refusals, EndWithTheirStatusAndAFrenchMessage) {
   EXPECT_TRUE(run.out.isEmpty());
   EXPECT_TRUE(run.err.contains(QString::fromUtf8(GetParam().message))) << run.err.toStdString();
   if (GetParam().status == 2) {
-    EXPECT_TRUE(run.err.contains(QStringLiteral("Usage :")));
+    EXPECT_TRUE(
+        run.err.endsWith(QStringLiteral("\nPour en savoir plus : mobirel-analyse --help\n")))
+        << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(QStringLiteral("Usage :")));
   }
 }
 
@@ -523,7 +526,7 @@ TEST_F(BatchProgram, KeepsFfmpegsMessagesForVerbose) {
   // The index of an MP4 that ffmpeg wrote lies at its end.
   ASSERT_TRUE(Truncate(*clip, QFileInfo(*clip).size() / 2));
   const QString said = "mobirel-analyse : Le fichier a provoquer une erreur:\n" +
-                       QDir::toNativeSeparators(*clip) + "\n";
+                       QDir::toNativeSeparators(*clip) + " : le fichier est incomplet.\n";
   for (const char* option : {"--info", "--summary"}) {
     SCOPED_TRACE(option);
     QStringList arguments{*clip, QString::fromLatin1(option)};
