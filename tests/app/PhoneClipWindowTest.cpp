@@ -69,7 +69,9 @@ TEST_P(PhoneClipWindow, ImportsUprightAndMeasuresTheFallAtTheClipsOwnTimes) {
   // The colour under the cursor on the disc of the first frame, then the start there.
   const QPoint onDisc = (truth(0.0) - origin).toPoint();
   ASSERT_TRUE(user.PickAndStart(onDisc));
-  ASSERT_TRUE(user.Scale(QPoint(onDisc.x() + 20, onDisc.y() + 20), kScalePixels));
+  // Along the bottom of the picture, so that the scale lies on the narrowest picture too
+  // (the scroll bar stands over its top-left corner).
+  ASSERT_TRUE(user.Scale(QPoint(10, shown.height() - 10), kScalePixels));
   ASSERT_TRUE(user.Analyse());
   const Trajectory& found = form.trajectory();
   ASSERT_EQ(found.size(), times->size());
@@ -79,7 +81,8 @@ TEST_P(PhoneClipWindow, ImportsUprightAndMeasuresTheFallAtTheClipsOwnTimes) {
     EXPECT_LE(std::abs(found[k].position.y - centre.y()), 1.0) << "picture " << k;
     EXPECT_EQ(found[k].frame, int(k));
   }
-  EXPECT_TRUE(user.dialogs.shown.empty());
+  EXPECT_TRUE(user.dialogs.shown.empty())
+      << "first message: " << user.dialogs.shown.front().text.toStdString();
 
   // As Calc shows the workbook: the pictures' own times (ffprobe prints microseconds), and g from
   // the fitted parabola in metres of 200 px.
