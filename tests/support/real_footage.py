@@ -930,7 +930,7 @@ _add_motion(MotionKind(
     "upward_throw_mp4", (1280, 720), 60, _even(60, 60),
     [Marker(ORANGE, 16, "ball",
             _fall_path(0.4 * 1280 + 0.37, 0.45 * 720 + 0.61, 0.3, 3.5, 250.0))],
-    ppm=250.0, shutter=0.3, background="building.jpg"))
+    ppm=250.0, shutter=0.3, background="home.jpg"))
 
 # A phone at 60/s dropping pictures: 28 pictures over 36 intervals, a flat disc falling
 # from rest.
@@ -955,7 +955,7 @@ _add_motion(MotionKind(
     [Marker(ORANGE, 14, "puck", _fall_path(0.4 * 1920 + 0.37, 0.1 * 1080 + 0.61, 0.0, 0.0,
                                            (1080 - 0.1 * 1080 - 60) / (0.5 * 9.81 * 0.72 ** 2)))],
     ppm=(1080 - 0.1 * 1080 - 60) / (0.5 * 9.81 * 0.72 ** 2), shutter=0.1,
-    background="building.jpg", readout_ms=30.0))
+    background="leuvenA.jpg", readout_ms=30.0))
 
 
 def _scenery(kind, picture):
