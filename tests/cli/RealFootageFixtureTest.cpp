@@ -4,6 +4,7 @@
 // films, with their times, rotations and readouts.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
@@ -117,7 +118,15 @@ TEST_P(MotionFootageFixture, TruthAgreesWithFfmpegsPictures) {
   ASSERT_EQ(pictures->size(), clip->pictures.size());
   EXPECT_EQ(FfprobeStreamEntry(clip->path, QStringLiteral("color_space")), QStringLiteral("bt709"));
   EXPECT_EQ(FfprobeStreamEntry(clip->path, QStringLiteral("pix_fmt")), QStringLiteral("yuv420p"));
-  EXPECT_EQ(FfprobeStreamEntry(clip->path, QStringLiteral("codec_name")), QStringLiteral("h264"));
+  EXPECT_EQ(FfprobeStreamEntry(clip->path, QStringLiteral("codec_name")),
+            kind.contains(QLatin1String("ffv1")) ? QStringLiteral("ffv1") : QStringLiteral("h264"));
+  // Impacts where the motion changes at once, within the clip.
+  EXPECT_EQ(!clip->impacts.empty(),
+            kind.contains(QRegularExpression("bounce|rebound|collision|push")));
+  for (const double instant : clip->impacts) {
+    EXPECT_GT(instant, 0.0);
+    EXPECT_LE(instant, clip->pictures.back().time);
+  }
 
   // Stored on its side when the display matrix turns it upright.
   const QSize stored = clip->rotation % 180 == 0 ? clip->size : clip->size.transposed();

@@ -53,6 +53,8 @@ bool ReadTruth(const QString& text, RealClip& clip) {
       seen.emplace_back(words[1].toInt(), number(2));
     } else if (key == QLatin1String("rotation")) {
       clip.rotation = words.value(1).toInt();
+    } else if (key == QLatin1String("impact")) {
+      clip.impacts.push_back(number(1));
     } else if (key == QLatin1String("readout_ms")) {
       clip.readoutMs = number(1);
     } else if (key == QLatin1String("markers")) {
@@ -127,9 +129,10 @@ const std::vector<std::string>& TwoMarkerKinds() {
 
 const std::vector<std::string>& MotionFootageKinds() {
   static const std::vector<std::string> kinds{
-      "bounce_e09_mp4",   "bounce_e07_mp4",  "bounce_e05_mp4", "rebound_mp4",
-      "collision_mp4",    "push_stop_mp4",   "turntable_mp4",  "pendulum_mp4",
-      "upward_throw_mp4", "dropped_vfr_mp4", "portrait_mp4",   "rolling_shutter_fall_mp4"};
+      "bounce_e09_mp4",      "bounce_e07_mp4",      "bounce_e05_mp4", "rebound_mp4",
+      "collision_mp4",       "push_stop_mp4",       "turntable_mp4",  "pendulum_mp4",
+      "upward_throw_mp4",    "dropped_vfr_mp4",     "portrait_mp4",   "rolling_shutter_fall_mp4",
+      "drawn_fall_ffv1_mkv", "drawn_fall_crf16_mp4"};
   return kinds;
 }
 

@@ -52,6 +52,9 @@ struct RealClip {
   int rotation = 0;
   // Milliseconds the sensor takes to read the stored rows top to bottom; 0 for one instant.
   double readoutMs = 0;
+  // Instants the motion changes at once (a bounce, a rebound, a collision, a push, a
+  // stop), in seconds of real time from the first picture.
+  std::vector<double> impacts;
   std::vector<TrueBall> pictures;
   // Every marker of a clip with several (empty for one ball): the first is the ball of
   // `colourAt` and `pictures`.
@@ -78,7 +81,9 @@ struct RealClip {
 // into a blue one at rest, head on, two markers; 720p30), push_stop_mp4, turntable_mp4 (33
 // rpm beside a red-brick wall), pendulum_mp4, upward_throw_mp4, dropped_vfr_mp4 (1080p at
 // 60/s nominal, pictures dropped, uneven times), portrait_mp4 (upright 720 x 1280 with a
-// 90 degree display rotation) and rolling_shutter_fall_mp4 (1080p60, a 30 ms readout).
+// 90 degree display rotation), rolling_shutter_fall_mp4 (1080p60, a 30 ms readout), and
+// two drawn free falls, a flat disc at 200 px a metre and 50/s: drawn_fall_ffv1_mkv
+// (lossless FFV1 in Matroska) and drawn_fall_crf16_mp4 (H.264 at CRF 16).
 [[nodiscard]] const std::vector<std::string>& MotionFootageKinds();
 
 // Writes the clip of that kind and its truth into folder; nullopt, with the script's
