@@ -6,10 +6,10 @@
 // instrument follows every motion: every picture where a marker is visible found and none
 // where it is not, within 1 px rms and 3 px at most of its true centre once a constant
 // offset is taken away; no sound find (within 2 px of the truth) marked doubtful but at an
-// impact; what was not found counted by --summary. Drawn free falls are measured to the
-// precision their pictures allow: every position within 0.3 px of the true centre, and
-// the mechanical energy flat within 3 % of the potential energy's range. A fall under a
-// 30 ms readout gives g within 1 % with --readout and its readout within 2 ms with
+// impact; what was not found told on standard error and counted by --summary. Drawn free falls are
+// measured to the precision their pictures allow: every position within 0.3 px of the true centre,
+// and the mechanical energy flat within 3 % of the potential energy's range. A fall under a 30 ms
+// readout gives g within 1 % with --readout and its readout within 2 ms with
 // --calibrate-readout.
 // The CSV is read by a CSV parser, the summary as JSON, the workbook by LibreOffice.
 // bench/real-footage prints the same figures for every kind.
@@ -170,6 +170,12 @@ TEST_P(MotionFootageProgram, FollowsEveryMotionAndTellsWhatItCouldNot) {
         EXPECT_TRUE(hasFind) << "picture " << k << " has no find";
       }
     }
+    // Pictures without a find are told on standard error, with how many.
+    const int without = int(truth.size() - finds[m].size());
+    const QString told =
+        QStringLiteral("Le point %1 n'a pas été trouvé sur %2 image").arg(int(m) + 1).arg(without);
+    EXPECT_EQ(run.err.contains(told), without > 0)
+        << "missing on " << without << " pictures; standard error: " << run.err.toStdString();
     PathError error;
     misses.push_back(Misses(truth, finds[m], &error));
     EXPECT_LE(error.rms, kRmsLimit) << "offset " << error.offset.x() << "," << error.offset.y();
