@@ -180,6 +180,11 @@ TEST_P(MotionFootageProgram, FollowsEveryMotionAndTellsWhatItCouldNot) {
     misses.push_back(Misses(truth, finds[m], &error));
     EXPECT_LE(error.rms, kRmsLimit) << "offset " << error.offset.x() << "," << error.offset.y();
     EXPECT_LE(error.max, kMaxLimit);
+    const std::string point = "point" + std::to_string(m + 1) + "_";
+    RecordProperty(point + "found",
+                   std::to_string(finds[m].size()) + "/" + std::to_string(truth.size()));
+    RecordProperty(point + "rms_px", QString::number(error.rms, 'f', 2).toStdString());
+    RecordProperty(point + "max_px", QString::number(error.max, 'f', 2).toStdString());
   }
 
   // --summary: one line a point, its finds counted, the pictures without one counted as
