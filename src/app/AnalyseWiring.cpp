@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QScrollBar>
+#include <QStringList>
 #include <QWidget>
 #include <algorithm>
 #include <array>
@@ -23,6 +24,7 @@
 #include "app/TrajectoryPicture.h"
 #include "core/Dialogs.h"
 #include "core/Int16.h"
+#include "export/MissingFrames.h"
 #include "picking/MarkerPicks.h"
 #include "tracking/Analysis.h"
 #include "tracking/AnalysisMessages.h"
@@ -176,6 +178,12 @@ void AnalyseWiring::Run() {
         },
         capacity_,
     };
+    // Missing frames: a run that goes on after a hand correction keeps the rows before
+    // `first`, which the last analysis went through.
+    const FrameRange before = AnyCorrected(trajectories_)
+                                  ? CurrentRequest().measurement.analysed.value_or(FrameRange{})
+                                  : FrameRange{};
+    // End of missing frames.
     // The markers are those picked so far: a press still armed to add one adds none now.
     picks_.Disarm();
     trajectories_.resize(static_cast<std::size_t>(picks_.Count()));
@@ -195,6 +203,15 @@ void AnalyseWiring::Run() {
       for (std::size_t k = 0; k < several.trajectories.size() && k < trajectories_.size(); ++k)
         trajectories_[k] = std::move(several.trajectories[k]);
     }
+    // Missing frames: the frames gone through, which the results hold every point to.
+    FrameRange gone = exporting::FramesGoneThrough(
+        first, last,
+        end == tracking::AnalysisEnd::Completed ? std::nullopt : std::optional<int>(lastFrame));
+    if (before.first <= before.last && gone.first <= gone.last && before.first < gone.first &&
+        before.last >= gone.first - 1)
+      gone.first = before.first;
+    analysed_ = Analysed{gone, video_.name, video_.frameCount};
+    // End of missing frames.
   }
   // The window is closing: the program ends now, with nothing more to show.
   if (closing_)
@@ -207,6 +224,16 @@ void AnalyseWiring::Run() {
   // Said before the empty workbook opens, so that the user knows why it is empty.
   if (foundNothing)
     dialogs_.Message(tracking::kNothingFoundMessage, MessageIcon::None);
+  // Missing frames: each point lost on some analysed frames is told, one line per point.
+  if (!foundNothing) {
+    const std::vector<QString> missing =
+        exporting::MissingFramesMessages(CurrentRequest().measurement);
+    if (!missing.empty()) {
+      QStringList lines(missing.begin(), missing.end());
+      dialogs_.Message(lines.join(QLatin1Char('\n')), MessageIcon::Warning);
+    }
+  }
+  // End of missing frames.
   WriteWorkbook();
 }
 
@@ -235,11 +262,17 @@ void AnalyseWiring::WriteWorkbook() {
 }
 
 ExportRequest AnalyseWiring::CurrentRequest() const {
-  return {MeasurementOf(video_, capture_, trajectories_.front(), display_.ShownOrigin(),
-                        FurtherPoints(trajectories_, picks_.Count()), choices_.frame.frame,
-                        MassesOf(choices_.masses, picks_.Count())),
-          {picking_.distanceText(), picking_.confirmedDistance(), QLocale()},
-          {}};
+  ExportRequest request{
+      MeasurementOf(video_, capture_, trajectories_.front(), display_.ShownOrigin(),
+                    FurtherPoints(trajectories_, picks_.Count()), choices_.frame.frame,
+                    MassesOf(choices_.masses, picks_.Count())),
+      {picking_.distanceText(), picking_.confirmedDistance(), QLocale()},
+      {}};
+  // Missing frames: those of the last analysis, while its video is the one loaded.
+  if (analysed_ && analysed_->video == video_.name && analysed_->frameCount == video_.frameCount)
+    request.measurement.analysed = analysed_->frames;
+  // End of missing frames.
+  return request;
 }
 
 const ReferenceColour& AnalyseWiring::Reference() const {

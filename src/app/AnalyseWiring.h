@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/ClassChoices.h"
@@ -102,6 +103,14 @@ class AnalyseWiring {
   std::unique_ptr<Interrupts> interrupts_;
   const ReferenceColour* referenceSource_ = nullptr;
   std::size_t capacity_ = kMaxPoints;
+  // The frames the last analysis went through, and the video it went through them in: the
+  // results tell the frames a point misses until another video is loaded.
+  struct Analysed {
+    FrameRange frames;
+    QString video;
+    std::int16_t frameCount = 0;
+  };
+  std::optional<Analysed> analysed_;
   bool running_ = false;
   bool stopRequested_ = false;
   bool closing_ = false;

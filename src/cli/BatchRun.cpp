@@ -28,6 +28,7 @@
 #include "export/ClassCsvExport.h"
 #include "export/CsvWriter.h"
 #include "export/Kinematics.h"
+#include "export/MissingFrames.h"
 #include "export/MotionFit.h"
 #include "export/PointsResults.h"
 #include "export/ReadoutCalibration.h"
@@ -91,6 +92,8 @@ class Run {
   [[nodiscard]] std::optional<QString> NothingFound(const tracking::MarkersOutcome& outcome,
                                                     const AnalysedFrames& frames) const;
   void WarnIfFull(const tracking::MarkersOutcome& outcome);
+  // Says on standard error, one line per point, the analysed frames it was not found on.
+  void WarnOfMissingFrames(const Measurement& measurement);
   [[nodiscard]] Measurement MeasurementOf(std::vector<Trajectory> trajectories,
                                           const FrameTiming& timing) const;
   [[nodiscard]] exporting::ExportInputs Inputs() const;
@@ -372,6 +375,10 @@ int Run::Analyse() {
       markers.push_back(tracking::ReferencePixel(reference));
     trajectoryPng_ = TrajectoryPng(screen.Snapshot(), outcome.trajectories, markers);
   }
+  // The frames gone through, before the trajectories move into the measurement.
+  const std::optional<int> endedAt = outcome.end == tracking::AnalysisEnd::Completed
+                                         ? std::nullopt
+                                         : std::optional<int>(outcome.lastFrame);
   Measurement measurement =
       MeasurementOf(std::move(outcome.trajectories),
                     video::TimingOf(description, shower.Times(), invocation_.captureRate));
@@ -379,6 +386,12 @@ int Run::Analyse() {
     measurement.reducedTo = sequence.PictureSize();
   // The tracker reads the picture at the screen's origin.
   measurement.shown = video::ShownPictureOf(description, sequence.PictureSize());
+  // Missing frames: every point lost on some analysed frames is told, never silently.
+  if (frames.any) {
+    measurement.analysed = exporting::FramesGoneThrough(frames.first, frames.last, endedAt);
+    WarnOfMissingFrames(measurement);
+  }
+  // End of missing frames.
   if (invocation_.calibrateReadout)
     return WriteReadoutCalibration(measurement);
   return WriteOutputs(measurement, output);
@@ -479,6 +492,11 @@ void Run::WarnIfFull(const tracking::MarkersOutcome& outcome) {
              << "\n";
 }
 
+void Run::WarnOfMissingFrames(const Measurement& measurement) {
+  for (const QString& message : exporting::MissingFramesMessages(measurement))
+    env_.err << "mobirel-analyse : " << message.toStdString() << "\n";
+}
+
 Measurement Run::MeasurementOf(std::vector<Trajectory> trajectories,
                                const FrameTiming& timing) const {
   Measurement measurement;
@@ -552,11 +570,13 @@ std::optional<QString> Run::WriteSummary(const Measurement& measurement) {
         k == 0 ? measurement.trajectory : measurement.furtherPoints[k - 1];
     const exporting::MotionModel model = exporting::FitMotion(points[k]);
     const int doubtful = exporting::DoubtfulPoints(trajectory);
-    // One marker and no corrections: the summary as it ever was.
+    const int missing = exporting::MissingFrameCount(
+        exporting::PointFramesWithout(measurement, static_cast<int>(k)));
+    // One marker and no corrections: neither a point's number nor the hand positions.
     if (!several && !invocation_.corrections)
-      env_.out << SummaryJson(model, doubtful) << "\n";
+      env_.out << SummaryJson(model, doubtful, missing) << "\n";
     else
-      env_.out << SummaryJson(model, doubtful,
+      env_.out << SummaryJson(model, doubtful, missing,
                               {several ? std::optional<int>(static_cast<int>(k) + 1) : std::nullopt,
                                exporting::CorrectedPoints(trajectory)})
                << "\n";
@@ -574,9 +594,9 @@ int Run::WriteReadoutCalibration(const Measurement& measurement) {
   std::vector<double> times, rows, heights;
   for (std::size_t i = 0; i < kinematics.rows.size(); ++i) {
     const exporting::KinematicsRow& row = kinematics.rows[i];
-    const PixelPoint position = measurement.trajectory[i].position;
+    // The row of the position the results hold, as the readout's times read it.
     times.push_back(row.time);
-    rows.push_back(StoredRow(*measurement.shown, position.x, position.y));
+    rows.push_back(StoredRow(*measurement.shown, row.x, row.y));
     heights.push_back(row.yMetres);
   }
   const auto found =

@@ -14,7 +14,7 @@ std::string Field(const char* key, std::optional<double> value) {
 
 }  // namespace
 
-std::string SummaryJson(const exporting::MotionModel& model, int doubtful) {
+std::string SummaryJson(const exporting::MotionModel& model, int doubtful, int missing) {
   std::optional<double> vx;
   std::optional<double> vxError;
   if (const auto& line = model.horizontal) {
@@ -36,12 +36,15 @@ std::string SummaryJson(const exporting::MotionModel& model, int doubtful) {
   return "{" + Field("vx", vx) + "," + Field("vxError", vxError) + "," + Field("a", a) + "," +
          Field("b", b) + "," + Field("c", c) + "," + Field("g2a", g2a) + "," +
          Field("g2aError", g2aError) + ",\"n\":" + std::to_string(model.points) + "," +
-         Field("span", model.span) + ",\"doubtful\":" + std::to_string(doubtful) + "}";
+         Field("span", model.span) + "," +
+         Field("residual", exporting::LargestResidualPixels(model)) +
+         ",\"doubtful\":" + std::to_string(doubtful) + ",\"missing\":" + std::to_string(missing) +
+         "}";
 }
 
-std::string SummaryJson(const exporting::MotionModel& model, int doubtful,
+std::string SummaryJson(const exporting::MotionModel& model, int doubtful, int missing,
                         const SummaryMarks& marks) {
-  std::string json = SummaryJson(model, doubtful);
+  std::string json = SummaryJson(model, doubtful, missing);
   if (marks.corrected)
     json.insert(json.size() - 1, ",\"corrected\":" + std::to_string(*marks.corrected));
   if (marks.point)

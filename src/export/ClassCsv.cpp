@@ -59,9 +59,9 @@ ClassCsvTable KinematicsTable(const Kinematics& kinematics) {
   table.headers.assign(kHeaderTexts.begin(), kHeaderTexts.end());
   table.rows.reserve(kinematics.rows.size());
   for (const KinematicsRow& row : kinematics.rows) {
-    table.rows.push_back({SheetNumber{row.time}, SheetNumber{static_cast<double>(row.x)},
-                          SheetNumber{static_cast<double>(row.y)}, SheetNumber{row.xMetres},
-                          SheetNumber{row.yMetres}, row.vx, row.vy, row.ax, row.ay});
+    table.rows.push_back({SheetNumber{row.time}, SheetNumber{row.x}, SheetNumber{row.y},
+                          SheetNumber{row.xMetres}, SheetNumber{row.yMetres}, row.vx, row.vy,
+                          row.ax, row.ay});
   }
   return table;
 }

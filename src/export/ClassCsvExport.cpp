@@ -55,8 +55,8 @@ ClassCsvTable PointsCsvTable(const std::vector<Kinematics>& points) {
     for (std::size_t point = 0; point < points.size(); ++point) {
       const KinematicsRow* row = line.rows[point];
       if (row) {
-        cells.push_back(SheetNumber{static_cast<double>(row->x)});
-        cells.push_back(SheetNumber{static_cast<double>(row->y)});
+        cells.push_back(SheetNumber{row->x});
+        cells.push_back(SheetNumber{row->y});
         cells.push_back(SheetNumber{row->xMetres});
         cells.push_back(SheetNumber{row->yMetres});
       } else {

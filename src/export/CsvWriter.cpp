@@ -60,9 +60,9 @@ void WriteCsvRow(std::ostream& out, const KinematicsRow& row) {
 }
 
 void WriteCsvCells(std::ostream& out, const KinematicsRow& row) {
-  out << CsvNumber(row.time) << ',' << row.x << ',' << row.y << ',' << CsvNumber(row.xMetres) << ','
-      << CsvNumber(row.yMetres) << ',' << CsvComputed(row.vx) << ',' << CsvComputed(row.vy) << ','
-      << CsvComputed(row.ax) << ',' << CsvComputed(row.ay);
+  out << CsvNumber(row.time) << ',' << CsvNumber(row.x) << ',' << CsvNumber(row.y) << ','
+      << CsvNumber(row.xMetres) << ',' << CsvNumber(row.yMetres) << ',' << CsvComputed(row.vx)
+      << ',' << CsvComputed(row.vy) << ',' << CsvComputed(row.ax) << ',' << CsvComputed(row.ay);
 }
 
 bool WriteCsv(std::ostream& out, const Kinematics& kinematics) {

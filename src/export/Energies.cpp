@@ -10,15 +10,6 @@ namespace mobirel::exporting {
 
 namespace {
 
-// A number as a formula carries it: the shortest text that reads back as the same double,
-// in the file's locale-neutral form.
-QString FormulaNumber(double value) {
-  char buffer[32];
-  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  QString text = QString::fromLatin1(buffer, ec == std::errc{} ? end - buffer : 0);
-  return text.toUpper();
-}
-
 SheetNumber Operand(double value) {
   if (!std::isfinite(value))
     return SheetError::Number;

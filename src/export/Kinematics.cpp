@@ -1,10 +1,12 @@
 #include "export/Kinematics.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "core/NumberText.h"
 #include "core/ShownPicture.h"
+#include "export/MissingFrames.h"
 #include "export/PointsResults.h"
 #include "export/ReadoutTimes.h"
 
@@ -152,11 +154,11 @@ std::vector<double> EntryTimes(const Measurement& measurement,
   // The readout is real time: it is added to the times once they are real.
   if (const std::optional<double> readout = ReadoutCorrection(measurement)) {
     std::vector<double> rows(n);
-    for (std::size_t i = 0; i < n; ++i)
-      rows[i] =
-          StoredRow(*measurement.shown,
-                    static_cast<double>(trajectory[i].position.x - measurement.shownOrigin.x),
-                    static_cast<double>(trajectory[i].position.y - measurement.shownOrigin.y));
+    for (std::size_t i = 0; i < n; ++i) {
+      const FinePoint at = PositionOf(trajectory[i]);
+      rows[i] = StoredRow(*measurement.shown, at.x - measurement.shownOrigin.x,
+                          at.y - measurement.shownOrigin.y);
+    }
     return ReadoutTimes(pictures, rows, measurement.shown->stored.height, *readout);
   }
   return pictures;
@@ -173,13 +175,13 @@ std::vector<KinematicsRow> PositionRows(const Measurement& measurement, double f
   std::vector<KinematicsRow> rows(n);
   for (std::size_t i = 0; i < n; ++i) {
     KinematicsRow& row = rows[i];
-    const PixelPoint point = trajectory[i].position;
+    const FinePoint point = PositionOf(trajectory[i]);
     row.sheetRow = static_cast<int>(i) + 3;
     row.time = times[i];
     row.pictureTime = pictures[i];
     row.x = point.x;
     row.y = point.y;
-    const FramePosition metres = ToFrame(frame, PictureOf(point), pixelsPerMetre);
+    const FramePosition metres = ToFrame(frame, {point.x, point.y}, pixelsPerMetre);
     row.xMetres = metres.x;
     row.yMetres = metres.y;
     // A position put right by hand is the user's, never the tracker's doubt.
@@ -264,6 +266,13 @@ QString CentralDifferenceFormula(char column, int row) {
          after + QStringLiteral("-A") + before + QLatin1Char(')');
 }
 
+QString FormulaNumber(double value) {
+  char buffer[32];
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  QString text = QString::fromLatin1(buffer, ec == std::errc{} ? end - buffer : 0);
+  return text.toUpper();
+}
+
 QString CaptureRateNoteText(double captureRate) {
   return QStringLiteral("Cadence de prise de vue saisie : %1 images/s.")
       .arg(DisplayNumber(captureRate, 15, QLocale(QLocale::French, QLocale::France)));
@@ -300,6 +309,21 @@ bool UsesPositionTimes(const Trajectory& trajectory, const FrameTiming& timing) 
   return std::all_of(
       trajectory.begin(), trajectory.begin() + static_cast<std::ptrdiff_t>(n),
       [count](const TrackedPoint& point) { return point.frame >= 0 && point.frame < count; });
+}
+
+namespace {
+
+// To the hundredth: a value already rounded so comes back the same.
+double ToHundredth(double value) {
+  const double rounded = std::round(value * 100.0) / 100.0;
+  return std::isfinite(rounded) ? rounded : value;
+}
+
+}  // namespace
+
+FinePoint PositionOf(const TrackedPoint& point) {
+  const FinePoint centre = CentreOf(point);
+  return {ToHundredth(centre.x), ToHundredth(centre.y)};
 }
 
 QString DoubtfulPointsNoteText(int count) {
@@ -352,6 +376,14 @@ QString FrameNotes(const Measurement& measurement) {
     AddNote(notes, CorrectedPointsNoteText(corrected));
   if (const QString frame = FrameNoteText(FrameOf(measurement.frame)); !frame.isEmpty())
     AddNote(notes, frame);
+  if (measurement.videoEndsAt)
+    AddNote(notes, VideoEndsNoteText(*measurement.videoEndsAt));
+  if (measurement.analysed) {
+    const int missing =
+        MissingFrameCount(FramesWithout(measurement.trajectory, *measurement.analysed));
+    if (missing > 0)
+      AddNote(notes, MissingFramesNoteText(missing));
+  }
   return notes;
 }
 

@@ -52,8 +52,10 @@ struct KinematicsRow {
   // The time of the row's picture: `time` before a readout moves it by the position's row
   // on the sensor; the same for every point seen in that picture.
   double pictureTime = 0.0;
-  std::int16_t x = 0;
-  std::int16_t y = 0;
+  // The position in screen pixels: the marker's measured centre to the hundredth of a
+  // pixel, or the whole pixel of a position known no finer (PositionOf).
+  double x = 0.0;
+  double y = 0.0;
   double xMetres = 0.0;
   double yMetres = 0.0;
   std::optional<SheetNumber> vx;
@@ -99,6 +101,10 @@ struct Kinematics {
 // in `column` against the times in column A: "=(D5-D3)/(A5-A3)" for D and row 4.
 [[nodiscard]] QString CentralDifferenceFormula(char column, int row);
 
+// A number as a formula carries it: the shortest text that reads back as the same double,
+// in the file's locale-neutral form ("2.5E-05").
+[[nodiscard]] QString FormulaNumber(double value);
+
 // "Cadence de prise de vue saisie : N images/s." with N in the French display form of
 // numbers (comma decimal separator, no grouping, up to 15 significant digits).
 [[nodiscard]] QString CaptureRateNoteText(double captureRate);
@@ -108,6 +114,11 @@ struct Kinematics {
 
 // "N points douteux": how many positions the tracker marked doubtful.
 [[nodiscard]] QString DoubtfulPointsNoteText(int count);
+
+// Where the results put a tracked point, in screen pixels: its measured centre rounded to
+// the hundredth of a pixel, or its whole pixel when it has none (a hand correction stays
+// where it was pressed).
+[[nodiscard]] FinePoint PositionOf(const TrackedPoint& point);
 
 // "N points corrigés": how many positions the user put right by hand.
 [[nodiscard]] QString CorrectedPointsNoteText(int count);
@@ -138,8 +149,9 @@ struct Kinematics {
 // (kFrameRateNoteText), the variable-rate note when the times are the video's own, the
 // capture rate when it scales the times, the readout when it corrects them
 // (ReadoutNoteText), the reduced frame size, the count of doubtful positions and that of
-// the corrected ones, then the frame's words (FrameNoteText) when it is not the screen's;
-// empty for none.
+// the corrected ones, the frame's words (FrameNoteText) when it is not the screen's, then
+// where a video cut short ends (VideoEndsNoteText) and how many analysed frames have no
+// row (MissingFramesNoteText, export/MissingFrames.h); empty for none.
 [[nodiscard]] QString FrameNotes(const Measurement& measurement);
 
 // The results of a measurement. When the video keeps each picture's time
@@ -152,7 +164,8 @@ struct Kinematics {
 // there is one, and then, with a ReadoutCorrection, each is moved by its position's row
 // on the sensor (StoredRow of the position less shownOrigin) as ReadoutTimes says. The
 // metre columns are the positions in the measurement's frame (ToFrame), the pixel columns
-// the positions themselves; the mass is point 1's (UsableMass).
+// the positions themselves (PositionOf), and the readout reads their rows from the same
+// positions; the mass is point 1's (UsableMass).
 [[nodiscard]] Kinematics ComputeKinematics(const Measurement& measurement,
                                            const ExportInputs& inputs);
 

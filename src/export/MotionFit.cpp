@@ -19,6 +19,8 @@ struct PolynomialFit {
   double scale = 1.0;
   std::array<double, P> beta{};
   std::array<double, P> error{};
+  // The residuals' standard deviation over n − P degrees of freedom.
+  double residual = 0.0;
 };
 
 // Relative size of a column's part outside the span of the earlier columns below which
@@ -114,6 +116,7 @@ std::optional<PolynomialFit<P>> FitPolynomial(std::span<const double> times,
   for (std::size_t i = P; i < n; ++i)
     residualSquares += y[i] * y[i];
   const double variance = residualSquares / static_cast<double>(n - P);
+  fit.residual = std::sqrt(variance);
   // (RᵀR)⁻¹ = R⁻¹·R⁻ᵀ: its diagonal is the sum of squares of each row of R⁻¹.
   for (std::size_t j = 0; j < P; ++j) {
     double diagonal = 0.0;
@@ -141,6 +144,7 @@ std::optional<LineFit> FitLine(std::span<const double> times, std::span<const do
   line.slope = fit->beta[1] / s;
   line.intercept = fit->beta[0] - fit->beta[1] * m / s;
   line.slopeError = fit->error[1] / s;
+  line.residual = fit->residual;
   return line;
 }
 
@@ -159,6 +163,7 @@ std::optional<ParabolaFit> FitParabola(std::span<const double> times,
   parabola.b = b1 - 2.0 * a * m;
   parabola.c = fit->beta[0] - b1 * m + a * m * m;
   parabola.aError = fit->error[2] / (s * s);
+  parabola.residual = fit->residual;
   return parabola;
 }
 
@@ -188,7 +193,26 @@ MotionModel FitMotion(const Kinematics& kinematics) {
   // tracked rows are then not given at all (FitLine refuses such a time).
   model.horizontal = FitLine(times, x);
   model.vertical = FitParabola(times, y);
+  // The frame turns and moves the picture, never stretches it: a metre is as many pixels
+  // along every axis.
+  const double pixels = std::fabs(kinematics.pixelsPerMetre);
+  if (model.horizontal)
+    model.horizontalResidualPixels = model.horizontal->residual * pixels;
+  if (model.vertical)
+    model.verticalResidualPixels = model.vertical->residual * pixels;
   return model;
+}
+
+std::optional<double> LargestResidualPixels(const MotionModel& model) {
+  std::optional<double> largest = model.horizontalResidualPixels;
+  if (model.verticalResidualPixels && (!largest || *model.verticalResidualPixels > *largest))
+    largest = model.verticalResidualPixels;
+  return largest;
+}
+
+bool ModelMisfits(const MotionModel& model) {
+  const std::optional<double> largest = LargestResidualPixels(model);
+  return largest && *largest > kMisfitResidualPixels;
 }
 
 }  // namespace mobirel::exporting

@@ -7,19 +7,24 @@
 
 namespace mobirel::exporting {
 
-// v(t) = slope·t + intercept, with the standard error of the slope.
+// v(t) = slope·t + intercept, with the standard error of the slope and the residuals'
+// standard deviation (LINEST's standard error of the estimate: over n − 2 degrees of
+// freedom), in the values' unit.
 struct LineFit {
   double slope = 0.0;
   double intercept = 0.0;
   double slopeError = 0.0;
+  double residual = 0.0;
 };
 
-// v(t) = a·t² + b·t + c, with the standard error of a.
+// v(t) = a·t² + b·t + c, with the standard error of a and the residuals' standard
+// deviation (over n − 3 degrees of freedom), in the values' unit.
 struct ParabolaFit {
   double a = 0.0;
   double b = 0.0;
   double c = 0.0;
   double aError = 0.0;
+  double residual = 0.0;
 };
 
 // The fewest points that give a coefficient and its standard error: one more than the
@@ -49,8 +54,23 @@ struct MotionModel {
   double span = 0.0;
   std::optional<LineFit> horizontal;
   std::optional<ParabolaFit> vertical;
+  // The residuals' standard deviation of each fit given, in screen pixels (the metres'
+  // residual times the pixels per metre): how far the positions stand from the model.
+  std::optional<double> horizontalResidualPixels;
+  std::optional<double> verticalResidualPixels;
 };
 
 [[nodiscard]] MotionModel FitMotion(const Kinematics& kinematics);
+
+// Beyond this residual, in pixels, the positions are not one motion of the model: a bounce,
+// a rebound or several flights fitted by one parabola.
+inline constexpr double kMisfitResidualPixels = 3.0;
+
+// The larger residual of the fits given, in pixels; empty without a fit.
+[[nodiscard]] std::optional<double> LargestResidualPixels(const MotionModel& model);
+
+// Whether the model does not describe the motion: a fit's residual exceeds
+// kMisfitResidualPixels.
+[[nodiscard]] bool ModelMisfits(const MotionModel& model);
 
 }  // namespace mobirel::exporting

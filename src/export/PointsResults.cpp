@@ -56,6 +56,8 @@ Measurement PointMeasurement(const Measurement& measurement, int point) {
   alone.shown = measurement.shown;
   alone.shownOrigin = measurement.shownOrigin;
   alone.frame = measurement.frame;
+  alone.analysed = measurement.analysed;
+  alone.videoEndsAt = measurement.videoEndsAt;
   if (const std::optional<double> mass = UsableMass(measurement, point))
     alone.masses = {*mass};
   if (point == 0)
@@ -182,8 +184,8 @@ bool WritePointsCsv(std::ostream& out, const std::vector<Kinematics>& points) {
     for (std::size_t point = 0; point < points.size(); ++point) {
       const KinematicsRow* row = line.rows[point];
       if (row)
-        out << ',' << row->x << ',' << row->y << ',' << CsvNumber(row->xMetres) << ','
-            << CsvNumber(row->yMetres);
+        out << ',' << CsvNumber(row->x) << ',' << CsvNumber(row->y) << ','
+            << CsvNumber(row->xMetres) << ',' << CsvNumber(row->yMetres);
       else
         out << ",,,,";
       if (points[point].mass)

@@ -31,7 +31,8 @@ inline const QString kAllPointsSheetName = QStringLiteral("Tous les points");
 [[nodiscard]] std::optional<std::int16_t> FirstFrameOfAnyMarker(const Measurement& measurement);
 
 // The measurement of marker `point` alone (0 for point 1): its trajectory in place of
-// point 1's, no further points, the same frame, and that point's mass as the only one. With several
+// point 1's, no further points, the same frame, frames analysed and end of the video,
+// and that point's mass as the only one. With several
 // markers the times of every point count from the first frame where any marker was found
 // (Measurement::timeOrigin, unless one is set already), so that the points' times agree. With one
 // marker, the measurement itself. A point beyond MarkerCount has an empty trajectory.

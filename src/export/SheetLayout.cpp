@@ -36,6 +36,14 @@ std::optional<int> PngWidth(const QByteArray& png) {
   return static_cast<int>(width);
 }
 
+// A pixel column's cell: a whole pixel as the 16-bit number it always was, a centre known
+// to the hundredth as a number with its decimals.
+CellValue PixelCell(double value) {
+  if (value == std::trunc(value) && value >= -32768.0 && value <= 32767.0)
+    return static_cast<std::int16_t>(value);
+  return value;
+}
+
 }  // namespace
 
 std::vector<SheetCell> SheetCells(const Kinematics& kinematics) {
@@ -50,8 +58,8 @@ std::vector<SheetCell> SheetCells(const Kinematics& kinematics) {
   for (const KinematicsRow& row : kinematics.rows) {
     const int r = row.sheetRow;
     cells.push_back({Address('A', r), row.time});
-    cells.push_back({Address('B', r), row.x});
-    cells.push_back({Address('C', r), row.y});
+    cells.push_back({Address('B', r), PixelCell(row.x)});
+    cells.push_back({Address('C', r), PixelCell(row.y)});
     cells.push_back({Address('D', r), row.xMetres});
     cells.push_back({Address('E', r), row.yMetres});
     AddFormula(cells, 'F', 'D', r, row.vx);
@@ -135,13 +143,17 @@ constexpr int kPointsRow = 21;
 constexpr int kSpanRow = 22;
 constexpr int kLineHeadRow = 24;
 constexpr int kLineFirstRow = 25;
+constexpr int kLineResidualRow = 26;
 constexpr int kParabolaHeadRow = 27;
 constexpr int kParabolaFirstRow = 28;
-constexpr int kDirectionRow = 32;
+constexpr int kParabolaResidualRow = 32;
+constexpr int kDirectionRow = 33;
+constexpr int kMisfitRow = 34;
 
 const QString kCountFormat = QStringLiteral("0");
 const QString kValueFormat = QStringLiteral("0.000");
 const QString kErrorFormat = QStringLiteral("0.0000");
+const QString kResidualFormat = QStringLiteral("0.00");
 
 // "D3:D32" for the data rows 3 to `lastRow`.
 QString DataRange(char column, int lastRow) {
@@ -174,6 +186,16 @@ QString LinestItem(char valueColumn, int lastRow, bool parabola, int row, int co
          QLatin1Char(')');
 }
 
+// "=INDEX(LINEST(…,TRUE,TRUE),3,2)": the standard error of the estimate, the residuals'
+// standard deviation in metres, times the pixels per metre.
+QString LinestResidualPixels(char valueColumn, int lastRow, bool parabola, double pixelsPerMetre) {
+  QString text = QStringLiteral("=INDEX(") + Linest(valueColumn, lastRow, parabola, true) +
+                 QStringLiteral(",3,2)");
+  if (pixelsPerMetre != 1.0)
+    text += QLatin1Char('*') + FormulaNumber(pixelsPerMetre);
+  return text;
+}
+
 class ModelBlock {
  public:
   explicit ModelBlock(std::vector<SheetCell>& cells) : cells_(cells) {}
@@ -192,6 +214,11 @@ class ModelBlock {
     Number(kValueColumn, row, value, result, kValueFormat);
     if (!error.isEmpty())
       Number(kErrorColumn, row, error, errorResult, kErrorFormat);
+  }
+  // A label in K and a residual in pixels in O.
+  void Residual(int row, const QString& label, const QString& formula, double result) {
+    Text(kLabelColumn, row, label);
+    Number(kValueColumn, row, formula, result, kResidualFormat);
   }
   void Heading(int row, const QString& title) {
     Text(kLabelColumn, row, title);
@@ -232,6 +259,7 @@ std::vector<SheetCell> ModelCells(const Kinematics& kinematics, const MotionMode
     return cells;
   const int last = kinematics.rows.back().sheetRow;
   const int rows = static_cast<int>(kinematics.rows.size());
+  const double pixels = std::fabs(kinematics.pixelsPerMetre);
   ModelBlock block(cells);
 
   block.Text(kLabelColumn, kTitleRow,
@@ -251,6 +279,9 @@ std::vector<SheetCell> ModelCells(const Kinematics& kinematics, const MotionMode
     block.Line(kLineFirstRow, QStringLiteral("Vitesse horizontale (m/s)"),
                LinestItem('D', last, false, 1, 1), line->slope, LinestItem('D', last, false, 2, 1),
                line->slopeError);
+    block.Residual(kLineResidualRow, kLineResidualLabel,
+                   LinestResidualPixels('D', last, false, pixels),
+                   model.horizontalResidualPixels.value_or(line->residual * pixels));
   } else {
     block.Text(kLabelColumn, kLineHeadRow, lineTitle);
     block.Text(kLabelColumn, kLineFirstRow, WithoutFit(rows, kLineFitPoints));
@@ -268,11 +299,16 @@ std::vector<SheetCell> ModelCells(const Kinematics& kinematics, const MotionMode
     block.Line(kParabolaFirstRow + 3, QStringLiteral("Accélération verticale 2a (m/s²)"),
                LinestItem('E', last, true, 1, 1, 2), 2.0 * parabola->a,
                LinestItem('E', last, true, 2, 1, 2), 2.0 * parabola->aError);
+    block.Residual(kParabolaResidualRow, kParabolaResidualLabel,
+                   LinestResidualPixels('E', last, true, pixels),
+                   model.verticalResidualPixels.value_or(parabola->residual * pixels));
   } else {
     block.Text(kLabelColumn, kParabolaHeadRow, parabolaTitle);
     block.Text(kLabelColumn, kParabolaFirstRow, WithoutFit(rows, kParabolaFitPoints));
   }
   block.Text(kLabelColumn, kDirectionRow, DirectionNoteText(kinematics.frame));
+  if (ModelMisfits(model))
+    block.Text(kLabelColumn, kMisfitRow, kMisfitNoteText);
   return cells;
 }
 

@@ -37,15 +37,25 @@ inline constexpr int kTrajectoryPictureMaxWidth = 640;
 // size; none without a velocity row (fewer than three data rows).
 [[nodiscard]] std::optional<ScatterChart> VelocityChart(const Kinematics& kinematics);
 
-// The fitted model under the charts, rows 20 to 32 of columns K to P: the number of
-// points and the time span; x(t) = a·t + b with "Vitesse horizontale (m/s)" = a; and
-// y(t) = a·t² + b·t + c with a, b, c and "Accélération verticale 2a (m/s²)", each with
-// its standard error where one is given, and the note of y's sense (DirectionNoteText). Every
-// number is a live formula over the data rows (COUNT, MAX, MIN, INDEX of LINEST) stored
-// with `model`'s result and a fixed number of decimals. A fit with too few points, or
-// that the times do not allow, says so in words instead. Labels stand in K and run on
-// over the empty L to N; values are in O, standard errors in P. Nothing without data
-// rows.
+// The labels of the residuals' standard deviation of each fit, in pixels, and the note
+// that stands under the model when one exceeds kMisfitResidualPixels.
+inline const QString kLineResidualLabel = QStringLiteral("Écart-type des résidus de x (px)");
+inline const QString kParabolaResidualLabel = QStringLiteral("Écart-type des résidus de y (px)");
+inline const QString kMisfitNoteText =
+    QStringLiteral("Le modèle ne décrit pas ce mouvement : choisissez les images d'un seul vol.");
+
+// The fitted model under the charts, rows 20 to 34 of columns K to P: the number of
+// points and the time span; x(t) = a·t + b with "Vitesse horizontale (m/s)" = a and the
+// residuals' standard deviation in pixels (kLineResidualLabel, row 26); y(t) = a·t² + b·t
+// + c with a, b, c, "Accélération verticale 2a (m/s²)" and the residuals' (row 32), each
+// with its standard error where one is given; the note of y's sense (DirectionNoteText,
+// row 33), and kMisfitNoteText in row 34 when the model does not describe the motion
+// (ModelMisfits). Every number is a live formula over the data rows (COUNT, MAX, MIN,
+// INDEX of LINEST, the residuals LINEST's standard error of the estimate times the pixels
+// per metre) stored with `model`'s result and a fixed number of decimals. A fit with too
+// few points, or that the times do not allow, says so in words instead. Labels stand in K
+// and run on over the empty L to N; values are in O, standard errors in P. Nothing
+// without data rows.
 [[nodiscard]] std::vector<SheetCell> ModelCells(const Kinematics& kinematics,
                                                 const MotionModel& model);
 

@@ -23,6 +23,7 @@
 #include "app/MainWindow.h"
 #include "core/ColourModel.h"
 #include "core/Measurement.h"
+#include "export/Kinematics.h"
 #include "export/RecordingLauncher.h"
 #include "support/RecordingDialogs.h"
 #include "tracking/TrajectoryOverlay.h"
@@ -48,9 +49,13 @@ class DialogsBeforeLaunches final : public Dialogs {
       : dialogs_(dialogs), launcher_(launcher) {}
   void Message(const QString& text, MessageIcon icon) override {
     launchesBefore.push_back(launcher_.starts.size());
+    if (onMessage)
+      onMessage();
     dialogs_.Message(text, icon);
   }
   std::vector<std::size_t> launchesBefore;
+  // Called at each message, before it is recorded; may be empty.
+  std::function<void()> onMessage;
 
  private:
   RecordingDialogs& dialogs_;
@@ -143,7 +148,10 @@ TEST(AnalyseWiring, FollowsTheDiscThroughTheFramesWithAFindAndWritesTheWorkbook)
   EXPECT_EQ(f.form->capture().start.x, f.OnScreen(DiscCentre(5)).x);
   ASSERT_EQ(f.launcher.OpenedFiles().size(), 1u);
   EXPECT_TRUE(QFileInfo::exists(f.launcher.OpenedFiles()[0]));
-  EXPECT_TRUE(f.dialogs.shown.empty());
+  // The frames without the disc are told, the unreadable one among them.
+  ASSERT_EQ(f.dialogs.shown.size(), 1u);
+  EXPECT_EQ(f.dialogs.shown[0].text,
+            QStringLiteral("Le point 1 n'a pas été trouvé sur 7 images : 2 à 4, 6 à 9."));
   EXPECT_FALSE(f.form->analyseWiring().Running());
 }
 
@@ -262,10 +270,15 @@ TEST(AnalyseWiring, SaysSoBeforeTheWorkbookWhenNoFrameHadThePoint) {
     const char* name;
     std::set<int> withDisc;
     bool told;
+    // What is said instead when some frames had the point (the frames without it).
+    const char* missing;
   };
   const Case cases[] = {
-      {"colour in no frame", {}, true},
-      {"colour in the last frame only", {3}, false},
+      {"colour in no frame", {}, true, ""},
+      {"colour in the last frame only",
+       {3},
+       false,
+       "Le point 1 n'a pas été trouvé sur 3 images : 0 à 2."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -274,16 +287,19 @@ TEST(AnalyseWiring, SaysSoBeforeTheWorkbookWhenNoFrameHadThePoint) {
       f.PlaceStart(DiscCentre(*c.withDisc.begin()));
     f.form->Analyse();
     EXPECT_EQ(static_cast<int>(f.form->trajectory().size()), c.told ? 0 : 1);
-    ASSERT_EQ(f.dialogs.shown.size(), c.told ? 1u : 0u);
+    ASSERT_EQ(f.dialogs.shown.size(), 1u);
     ASSERT_EQ(f.launcher.OpenedFiles().size(), 1u) << "the workbook is written all the same";
     EXPECT_TRUE(QFileInfo::exists(f.launcher.OpenedFiles()[0]));
-    if (!c.told)
+    EXPECT_EQ(f.noting.launchesBefore, std::vector<std::size_t>{0}) << "before the workbook opens";
+    if (!c.told) {
+      EXPECT_EQ(f.dialogs.shown[0].text, QString::fromUtf8(c.missing));
+      EXPECT_EQ(f.dialogs.shown[0].icon, MessageIcon::Warning);
       continue;
+    }
     EXPECT_EQ(f.dialogs.shown[0].text,
               QStringLiteral("Le point n'a été trouvé sur aucune image. Vérifiez la couleur "
                              "choisie et le point de départ."));
     EXPECT_EQ(f.dialogs.shown[0].icon, MessageIcon::None);
-    EXPECT_EQ(f.noting.launchesBefore, std::vector<std::size_t>{0}) << "before the workbook opens";
   }
 }
 
@@ -400,6 +416,67 @@ TEST(AnalyseWiring, TitleNamesTheFrameAndKeysMoveTheScrollBarButNotDuringAnAnaly
   EXPECT_TRUE(titleDuring.startsWith(QStringLiteral("Mobirel — Analyse : image")))
       << titleDuring.toStdString();
   EXPECT_EQ(f.form->windowTitle(), QStringLiteral("Mobirel — chute-libre.avi — image 20 / 29"));
+}
+
+// A second "Analyse" from the first picture starts its search where the first one ended:
+// the disc is found only where it comes near that place again, and the frames before are
+// told, after the trajectory is drawn and before the workbook opens; F1 counts them.
+TEST(AnalyseWiring, TellsTheFramesASecondAnalysisFromTheFirstPictureDidNotFindThePointOn) {
+  std::set<int> every;
+  for (int n = 0; n < 40; ++n)
+    every.insert(n);
+  // 234 px from the first frame's disc to the last's.
+  AnalyseFixture f(40, every);
+  f.form->Analyse();
+  ASSERT_EQ(f.form->trajectory().size(), 40u);
+  ASSERT_TRUE(f.dialogs.shown.empty()) << "every frame had the disc";
+
+  f.form->FrameScrollBar()->setValue(0);
+  std::vector<bool> drawnBefore;
+  f.noting.onMessage = [&] { drawnBefore.push_back(!f.form->frameView()->Overlay().isNull()); };
+  f.form->Analyse();
+  const int found = static_cast<int>(f.form->trajectory().size());
+  ASSERT_LT(found, 40) << "the search started at the last frame's place";
+  ASSERT_EQ(f.dialogs.shown.size(), 1u);
+  EXPECT_TRUE(f.dialogs.shown[0].text.startsWith(
+      QStringLiteral("Le point 1 n'a pas été trouvé sur %1 images : 0 à ").arg(40 - found)))
+      << f.dialogs.shown[0].text.toStdString();
+  EXPECT_EQ(f.dialogs.shown[0].icon, MessageIcon::Warning);
+  EXPECT_EQ(drawnBefore, std::vector<bool>{true}) << "said once the trajectory is drawn";
+  ASSERT_EQ(f.launcher.OpenedFiles().size(), 2u);
+  EXPECT_EQ(f.noting.launchesBefore, (std::vector<std::size_t>{1})) << "before the workbook opens";
+
+  // The workbook's F1, as the export reads the window's measurement.
+  const Measurement measurement = f.form->analyseWiring().CurrentRequest().measurement;
+  ASSERT_TRUE(measurement.analysed.has_value());
+  EXPECT_EQ(*measurement.analysed, (FrameRange{0, 39}));
+  EXPECT_TRUE(exporting::FrameNotes(measurement)
+                  .endsWith(QStringLiteral("%1 images sans le point.").arg(40 - found)));
+}
+
+// An analysis that goes on after a hand correction keeps the rows before its first frame:
+// the frames the point misses there are still told, with those after.
+TEST(AnalyseWiring, GoingOnAfterAHandCorrectionStillTellsTheFramesMissedBefore) {
+  AnalyseFixture f(10, {0, 2, 5, 6, 7, 8, 9});
+  f.form->Analyse();
+  ASSERT_EQ(f.dialogs.shown.size(), 1u);
+  EXPECT_EQ(f.dialogs.shown[0].text,
+            QStringLiteral("Le point 1 n'a pas été trouvé sur 3 images : 1, 3 à 4."));
+
+  // Frame 3 put right by hand, then "Analyse" from frame 4.
+  Trajectory& trajectory = f.form->trajectory();
+  Trajectory kept;
+  for (const TrackedPoint& point : trajectory)
+    if (point.frame < 3)
+      kept.push_back(point);
+  kept.push_back({f.OnScreen(DiscCentre(3)), 3, false, true});
+  trajectory = kept;
+  f.form->FrameScrollBar()->setValue(4);
+  f.form->Analyse();
+  ASSERT_EQ(f.dialogs.shown.size(), 2u);
+  EXPECT_EQ(f.dialogs.shown[1].text,
+            QStringLiteral("Le point 1 n'a pas été trouvé sur 2 images : 1, 4."));
+  EXPECT_EQ(f.form->analyseWiring().CurrentRequest().measurement.analysed, (FrameRange{0, 9}));
 }
 
 }  // namespace

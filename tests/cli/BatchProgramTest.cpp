@@ -179,6 +179,36 @@ TEST_F(BatchProgram, WritesNoResultWhenNoFrameHasTheColour) {
 
 // The summary of the sample video against the workbook written in the same run, as
 // LibreOffice recalculates it: the same fits to 1e-9, and g found within 1 %.
+// A start far from the disc: it is found only once it comes near, and the frames before
+// are told on standard error, counted by --summary and in the workbook's F1.
+TEST_F(BatchProgram, TellsTheFramesThePointWasNotFoundOn) {
+  const QString workbook = Path("late.xlsx");
+  const ProgramResult run = RunAnalyseProgram(
+      {QStringLiteral(MOBIREL_SAMPLE_VIDEO), "--colour", "230,80,40", "--start", "300,200",
+       "--scale", "340,440,540,440,1", "--output", workbook, "--summary"});
+  ASSERT_TRUE(run.finished);
+  ASSERT_EQ(run.status, 0) << run.err.toStdString();
+  const QJsonObject summary = QJsonDocument::fromJson(run.out.toUtf8()).object();
+  const int found = summary.value("n").toInt();
+  ASSERT_GT(found, 3);
+  ASSERT_LT(found, 30);
+  EXPECT_EQ(summary.value("missing").toInt(-1), 30 - found);
+  EXPECT_EQ(run.err, QStringLiteral("mobirel-analyse : Le point 1 n'a pas été trouvé sur %1 "
+                                    "images : 0 à %2.\n")
+                         .arg(30 - found)
+                         .arg(29 - found));
+
+  QTemporaryDir calc;
+  ASSERT_TRUE(calc.isValid());
+  QString missing;
+  const std::optional<std::vector<QStringList>> rows =
+      CalcReadBack(workbook, calc.path(), &missing);
+  if (!rows && !missing.isEmpty())
+    GTEST_SKIP() << missing.toStdString();
+  ASSERT_TRUE(rows.has_value()) << "LibreOffice could not read the workbook";
+  EXPECT_EQ(rows->front().value(5), QStringLiteral("%1 images sans le point.").arg(30 - found));
+}
+
 TEST_F(BatchProgram, SummarisesTheSampleAsTheWorkbooksModelBlockDoes) {
   const QString workbook = Path("chute-libre.xlsx");
   const ProgramResult run = RunAnalyseProgram(
@@ -191,9 +221,13 @@ TEST_F(BatchProgram, SummarisesTheSampleAsTheWorkbooksModelBlockDoes) {
   QJsonParseError error;
   const QJsonObject summary = QJsonDocument::fromJson(run.out.toUtf8(), &error).object();
   ASSERT_EQ(error.error, QJsonParseError::NoError) << run.out.toStdString();
-  EXPECT_EQ(summary.keys().size(), 10);
+  EXPECT_EQ(summary.keys().size(), 12);
   EXPECT_EQ(summary.value("n").toInt(), 30);
   EXPECT_EQ(summary.value("doubtful").toInt(-1), 0);
+  EXPECT_EQ(summary.value("missing").toInt(-1), 0);
+  // One flight, its pixels rounded: well within the 3 px a model that fits allows.
+  EXPECT_GT(summary.value("residual").toDouble(), 0.0);
+  EXPECT_LT(summary.value("residual").toDouble(), 1.0);
   EXPECT_NEAR(summary.value("span").toDouble(), 0.58, 1e-12);
   EXPECT_NEAR(summary.value("vx").toDouble(), 2.0, 0.01);
   EXPECT_NEAR(summary.value("g2a").toDouble(), 9.81, 0.0981);
@@ -223,6 +257,8 @@ TEST_F(BatchProgram, SummarisesTheSampleAsTheWorkbooksModelBlockDoes) {
     EXPECT_NEAR(shown(address), value, 1e-9 * std::max(1.0, std::abs(value)))
         << key << " in " << address;
   }
+  // The larger of the two fits' residuals, each under its fit.
+  EXPECT_NEAR(std::max(shown("O26"), shown("O32")), summary.value("residual").toDouble(), 1e-9);
 }
 
 TEST_F(BatchProgram, SummaryAloneTakesTheTablesPlace) {

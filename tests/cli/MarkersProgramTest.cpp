@@ -141,8 +141,10 @@ TEST_F(MarkersProgram, SummarisesEachPointOnALineOfItsOwn) {
     EXPECT_EQ(line.value("n").toInt(), kFrames);
     EXPECT_EQ(line.value("doubtful").toInt(-1), 0);
     EXPECT_EQ(line.value("corrected").toInt(-1), 0);
+    EXPECT_EQ(line.value("missing").toInt(-1), 0);
+    EXPECT_TRUE(line.contains("residual"));
     EXPECT_NEAR(line.value("vx").toDouble(), speeds[k], 1.0) << k;
-    EXPECT_EQ(line.size(), 12);
+    EXPECT_EQ(line.size(), 14);
   }
 }
 

@@ -13,9 +13,12 @@ TEST(SummaryJson, WritesEveryFitInAFixedOrder) {
   model.span = 0.58;
   model.horizontal = exporting::LineFit{2.0, 0.5, 0.00125};
   model.vertical = exporting::ParabolaFit{4.9, -0.005, 0.3, 0.01};
-  EXPECT_EQ(SummaryJson(model, 2),
+  model.horizontalResidualPixels = 0.25;
+  model.verticalResidualPixels = 4.5;
+  EXPECT_EQ(SummaryJson(model, 2, 89),
             "{\"vx\":2,\"vxError\":0.00125,\"a\":4.9,\"b\":-0.005,\"c\":0.3,\"g2a\":9.8,"
-            "\"g2aError\":0.02,\"n\":30,\"span\":0.58,\"doubtful\":2}");
+            "\"g2aError\":0.02,\"n\":30,\"span\":0.58,\"residual\":4.5,\"doubtful\":2,"
+            "\"missing\":89}");
 }
 
 TEST(SummaryJson, GivesNullForAFitThatCannotBeMade) {
@@ -23,9 +26,11 @@ TEST(SummaryJson, GivesNullForAFitThatCannotBeMade) {
   model.points = 3;
   model.span = 0.08;
   model.horizontal = exporting::LineFit{-1.5, 0.0, 0.0};
+  model.horizontalResidualPixels = 0.0;
   EXPECT_EQ(SummaryJson(model),
             "{\"vx\":-1.5,\"vxError\":0,\"a\":null,\"b\":null,\"c\":null,\"g2a\":null,"
-            "\"g2aError\":null,\"n\":3,\"span\":0.08,\"doubtful\":0}");
+            "\"g2aError\":null,\"n\":3,\"span\":0.08,\"residual\":0,\"doubtful\":0,"
+            "\"missing\":0}");
 }
 
 // One point of several, or a corrected analysis: its number first, the hand positions
@@ -34,14 +39,15 @@ TEST(SummaryJson, NamesThePointAndCountsItsCorrections) {
   exporting::MotionModel model;
   model.points = 2;
   model.span = 0.04;
-  EXPECT_EQ(SummaryJson(model, 1, {2, 3}),
+  EXPECT_EQ(SummaryJson(model, 1, 4, {2, 3}),
             "{\"point\":2,\"vx\":null,\"vxError\":null,\"a\":null,\"b\":null,\"c\":null,"
-            "\"g2a\":null,\"g2aError\":null,\"n\":2,\"span\":0.04,\"doubtful\":1,"
-            "\"corrected\":3}");
-  EXPECT_EQ(SummaryJson(model, 0, {std::nullopt, 0}),
+            "\"g2a\":null,\"g2aError\":null,\"n\":2,\"span\":0.04,\"residual\":null,"
+            "\"doubtful\":1,\"missing\":4,\"corrected\":3}");
+  EXPECT_EQ(SummaryJson(model, 0, 0, {std::nullopt, 0}),
             "{\"vx\":null,\"vxError\":null,\"a\":null,\"b\":null,\"c\":null,\"g2a\":null,"
-            "\"g2aError\":null,\"n\":2,\"span\":0.04,\"doubtful\":0,\"corrected\":0}");
-  EXPECT_EQ(SummaryJson(model, 0, {}), SummaryJson(model, 0));
+            "\"g2aError\":null,\"n\":2,\"span\":0.04,\"residual\":null,\"doubtful\":0,"
+            "\"missing\":0,\"corrected\":0}");
+  EXPECT_EQ(SummaryJson(model, 0, 0, {}), SummaryJson(model, 0));
 }
 
 // The C library's locale, which a desktop may have set, never puts a comma into a number.
@@ -57,7 +63,8 @@ TEST(SummaryJson, WritesDotDecimalsWhateverTheLocale) {
   std::setlocale(LC_NUMERIC, before.c_str());
   EXPECT_EQ(json,
             "{\"vx\":null,\"vxError\":null,\"a\":null,\"b\":null,\"c\":null,\"g2a\":null,"
-            "\"g2aError\":null,\"n\":4,\"span\":0.25,\"doubtful\":0}");
+            "\"g2aError\":null,\"n\":4,\"span\":0.25,\"residual\":null,\"doubtful\":0,"
+            "\"missing\":0}");
 }
 
 }  // namespace

@@ -208,7 +208,7 @@ TEST(ClassFrameFootage, LibreOfficeShowsTheFallFromItsStartWithYUp) {
       testing::ModelValue(*rows, QStringLiteral("Accélération verticale 2a"));
   ASSERT_TRUE(twoA);
   EXPECT_NEAR(*twoA, -9.81, 0.2);
-  EXPECT_TRUE(Shown(*rows, "K32").contains(QStringLiteral("vers le haut")));
+  EXPECT_TRUE(Shown(*rows, "K33").contains(QStringLiteral("vers le haut")));
 
   // The energies on every row with both velocities, from the mass in AB1.
   EXPECT_EQ(Shown(*rows, kMassLabelCell), kMassLabelText);

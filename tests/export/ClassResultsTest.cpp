@@ -45,7 +45,7 @@ TEST_P(DirectionNoteTest, SaysWhichWayYPointsInTheChosenFrame) {
   const Kinematics kinematics = ComputeKinematics(measurement, kOneMetre);
   const std::vector<SheetCell> cells = ModelCells(kinematics, FitMotion(kinematics));
   const auto note = std::find_if(cells.begin(), cells.end(),
-                                 [](const SheetCell& cell) { return cell.address == "K32"; });
+                                 [](const SheetCell& cell) { return cell.address == "K33"; });
   ASSERT_NE(note, cells.end());
   EXPECT_EQ(std::get<QString>(note->value), QString::fromUtf8(GetParam().note));
 }

@@ -86,6 +86,8 @@ TEST(ModelBlock, FitsAnExactParabolaWithLiveFormulasUnderTheCharts) {
                 "K25 text Vitesse horizontale (m/s)",
                 "O25 formula =INDEX(LINEST(D3:D8,A3:A8),1,1) [0.000]",
                 "P25 formula =INDEX(LINEST(D3:D8,A3:A8,TRUE,TRUE),2,1) [0.0000]",
+                "K26 text Écart-type des résidus de x (px)",
+                "O26 formula =INDEX(LINEST(D3:D8,A3:A8,TRUE,TRUE),3,2)*100 [0.00]",
                 "K27 text Mouvement vertical : y(t) = a·t² + b·t + c",
                 "O27 text Valeur",
                 "P27 text Incertitude-type",
@@ -99,11 +101,13 @@ TEST(ModelBlock, FitsAnExactParabolaWithLiveFormulasUnderTheCharts) {
                 "K31 text Accélération verticale 2a (m/s²)",
                 "O31 formula =2*INDEX(LINEST(E3:E8,A3:A8^{1,2}),1,1) [0.000]",
                 "P31 formula =2*INDEX(LINEST(E3:E8,A3:A8^{1,2},TRUE,TRUE),2,1) [0.0000]",
-                "K32 text L'axe y est orienté vers le bas de l'écran : une chute donne 2a > 0.",
+                "K32 text Écart-type des résidus de y (px)",
+                "O32 formula =INDEX(LINEST(E3:E8,A3:A8^{1,2},TRUE,TRUE),3,2)*100 [0.00]",
+                "K33 text L'axe y est orienté vers le bas de l'écran : une chute donne 2a > 0.",
             }));
   const std::map<QString, double> expected = {
-      {"O21", 6}, {"O22", 0.5}, {"O25", 2},   {"P25", 0},  {"O28", 5},
-      {"P28", 0}, {"O29", 0},   {"O30", 0.6}, {"O31", 10}, {"P31", 0},
+      {"O21", 6}, {"O22", 0.5}, {"O25", 2},   {"P25", 0},  {"O26", 0}, {"O28", 5},
+      {"P28", 0}, {"O29", 0},   {"O30", 0.6}, {"O31", 10}, {"P31", 0}, {"O32", 0},
   };
   ASSERT_EQ(block.results.size(), expected.size());
   for (const auto& [address, value] : expected) {
@@ -127,11 +131,15 @@ struct FitCase {
   std::map<QString, QString> texts;
 };
 
+const QString kMisfit =
+    QStringLiteral("Le modèle ne décrit pas ce mouvement : choisissez les images d'un seul vol.");
+
 TEST(ModelBlock, StoresTheKnownFitOfEachTrajectory) {
   const double root5 = std::sqrt(5.0);
   // ExactParabola(4) plus (1, -1, -1, 1) pixels on x and 2·(-1, 3, -3, 1) on y, patterns
   // orthogonal to the fits' columns: the coefficients stay, the standard errors are
-  // 0.1·√(2/5) m/s for vx and 2·√5 m/s² for a.
+  // 0.1·√(2/5) m/s for vx and 2·√5 m/s² for a, and the residuals' standard deviations
+  // √(4/2) px on x and √(80/1) px on y, beyond what one parabola leaves.
   const std::vector<PixelPoint> noisy = {{101, 58}, {119, 71}, {139, 74}, {161, 107}};
   const FitCase cases[] = {
       {"noisy parabola",
@@ -145,11 +153,13 @@ TEST(ModelBlock, StoresTheKnownFitOfEachTrajectory) {
         {"O29", 0},
         {"O30", 0.6},
         {"O31", 10},
-        {"P31", 4 * root5}},
-       {}},
+        {"P31", 4 * root5},
+        {"O26", std::sqrt(2.0)},
+        {"O32", std::sqrt(80.0)}},
+       {{"K34", kMisfit}}},
       {"three points: a line, no parabola",
        Tracked(ExactParabola(3)),
-       {{"O21", 3}, {"O22", 0.2}, {"O25", 2}, {"P25", 0}},
+       {{"O21", 3}, {"O22", 0.2}, {"O25", 2}, {"P25", 0}, {"O26", 0}},
        {{"K28", kTooFewForAParabola}}},
       {"two points: no fit",
        Tracked(ExactParabola(2)),
@@ -179,17 +189,19 @@ TEST(ModelBlock, StoresTheKnownFitOfEachTrajectory) {
     // A fit that is not given leaves no headings for values that do not stand there.
     EXPECT_EQ(block.texts.count("O24") > 0, c.results.count("O25") > 0);
     EXPECT_EQ(block.texts.count("O27") > 0, c.results.count("O28") > 0);
+    // The misfit note stands only where a residual exceeds 3 px.
+    EXPECT_EQ(block.texts.count("K34") > 0, c.texts.count("K34") > 0);
   }
 }
 
-TEST(ModelBlock, StaysWithinColumnsKToPFromRow20ToRow33) {
+TEST(ModelBlock, StaysWithinColumnsKToPFromRow20ToRow34) {
   for (const int n : {1, 3, 4, 30}) {
     SCOPED_TRACE(n);
     for (const QString& cell : ModelBlockOf(Tracked(ExactParabola(n))).cells) {
       const QString address = cell.section(' ', 0, 0);
       const int row = address.mid(1).toInt();
       EXPECT_TRUE(address[0] >= QLatin1Char('K') && address[0] <= QLatin1Char('P') && row >= 20 &&
-                  row <= 33)
+                  row <= 34)
           << cell.toStdString();
     }
   }

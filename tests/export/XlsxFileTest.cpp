@@ -11,6 +11,7 @@
 #include <limits>
 #include <utility>
 
+#include "export/MotionFit.h"
 #include "export/PngImage.h"
 #include "export/RecordingLauncher.h"
 #include "export/WorkbookExport.h"
@@ -190,8 +191,8 @@ TEST(XlsxFile, StoresTheModelBlockReadableWithTheHeadersInView) {
   EXPECT_NEAR(cells["O22"].stored.toDouble(), 29 / 25.0, 1e-12);
 
   const QStringList formats = extras.value("format");
-  for (const char* format :
-       {"O21 0", "O22 0.000", "O25 0.000", "P25 0.0000", "O31 0.000", "P31 0.0000"})
+  for (const char* format : {"O21 0", "O22 0.000", "O25 0.000", "P25 0.0000", "O26 0.00",
+                             "O31 0.000", "P31 0.0000", "O32 0.00"})
     EXPECT_TRUE(formats.contains(format)) << format;
   EXPECT_EQ(extras.value("freeze"), QStringList{"A3"});
   QStringList widened;
@@ -209,8 +210,8 @@ TEST(XlsxFile, StoresEveryNumberInTheFileFormatsOwnForm) {
   const std::optional<QMap<QString, testing::StoredNumber>> numbers =
       testing::StoredNumbers(written.result.file);
   ASSERT_TRUE(numbers.has_value());
-  // Data, velocities, accelerations, and the model block's ten results.
-  ASSERT_EQ(numbers->size(), 28 * 5 + 2 * 26 + 2 * 24 + 10);
+  // Data, velocities, accelerations, and the model block's twelve results.
+  ASSERT_EQ(numbers->size(), 28 * 5 + 2 * 26 + 2 * 24 + 12);
   for (auto number = numbers->cbegin(); number != numbers->cend(); ++number)
     EXPECT_TRUE(testing::IsFileFormNumber(number->text))
         << number.key().toStdString() << " holds " << number->text.toStdString();
@@ -235,11 +236,11 @@ TEST(XlsxFile, LibreOfficeReadsTheStoredNumbersAndRecalculatesTheStoredResults) 
   ASSERT_FALSE(stopped.isEmpty());
   ASSERT_FALSE(uneven.isEmpty());
 
-  // Besides the velocities and accelerations, the model block's formulas: all ten for
+  // Besides the velocities and accelerations, the model block's formulas: all twelve for
   // the throws; for the stopped one, whose times allow no fit, the count and the span.
-  const std::pair<QString, int> files[] = {{moving, 2 * 26 + 2 * 24 + 10},
+  const std::pair<QString, int> files[] = {{moving, 2 * 26 + 2 * 24 + 12},
                                            {stopped, 2 * 26 + 2 * 24 + 2},
-                                           {uneven, 2 * 26 + 2 * 24 + 10}};
+                                           {uneven, 2 * 26 + 2 * 24 + 12}};
   for (const auto& [file, expectedFormulas] : files) {
     SCOPED_TRACE(file.toStdString());
     const std::optional<std::vector<QStringList>> rows =
@@ -395,6 +396,85 @@ TEST(XlsxFile, LibreOfficeReadsTheRemarksOfDoubtfulPositions) {
   EXPECT_EQ((*plainRows)[0].value(5), kFrameRateNoteText);
   for (const QStringList& row : *plainRows)
     EXPECT_TRUE(row.value(9).isEmpty());
+}
+
+// A ball bouncing on the floor at 25 frames/s and 300 px/m, its centres measured to the
+// hundredth of a pixel; lost on frames 9 and 15 of the 30 analysed, in a file cut short at
+// frame 30.
+Measurement Bounce() {
+  Measurement measurement;
+  measurement.timing.frameRate = 25.0;
+  measurement.scale = {{0, 0}, {300, 0}};
+  for (int frame = 0; frame < 30; ++frame) {
+    if (frame == 9 || frame == 15)
+      continue;
+    const double t = frame / 25.0;
+    // Falls from y = 300 to the floor at y = 700 in 0.4 s, then back up at 0.7 of its speed.
+    const double y =
+        t < 0.4 ? 300 + 2500 * t * t : 700 - 0.7 * 2000 * (t - 0.4) + 2500 * (t - 0.4) * (t - 0.4);
+    const FinePoint centre = {std::round((100 + 7.3 * frame) * 100) / 100,
+                              std::round(y * 100) / 100};
+    measurement.trajectory.push_back({{static_cast<std::int16_t>(std::lround(centre.x)),
+                                       static_cast<std::int16_t>(std::lround(centre.y))},
+                                      static_cast<std::int16_t>(frame),
+                                      false,
+                                      false,
+                                      centre});
+  }
+  measurement.analysed = FrameRange{0, 29};
+  measurement.videoEndsAt = 30;
+  return measurement;
+}
+
+// What a teacher sees of a bounce fitted by one parabola, as LibreOffice reads the file in
+// the desktop's locale: the centres with their decimals, the residuals recalculated far
+// beyond 3 px with the note under the model, and F1 telling the missing pictures and the
+// cut file.
+TEST(XlsxFile, LibreOfficeReadsTheCentresTheMisfitOfABounceAndTheMissingPictures) {
+  if (testing::SofficeProgram().isEmpty())
+    GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const Measurement bounce = Bounce();
+  const Written written = Export(bounce, dir.filePath(QStringLiteral("bounce")));
+  const std::optional<std::vector<QStringList>> rows =
+      testing::CalcReadBack(written.result.file, dir.filePath(QStringLiteral("calc-bounce")));
+  ASSERT_TRUE(rows.has_value());
+  ASSERT_GE(rows->size(), 34u);
+  for (std::size_t i = 0; i < bounce.trajectory.size(); ++i) {
+    EXPECT_EQ(testing::CalcNumber((*rows)[2 + i].value(1)), bounce.trajectory[i].centre->x);
+    EXPECT_EQ(testing::CalcNumber((*rows)[2 + i].value(2)), bounce.trajectory[i].centre->y);
+  }
+  EXPECT_EQ((*rows)[0].value(5),
+            QStringLiteral("La vidéo s'arrête à l'image 30 : le fichier est incomplet. "
+                           "2 images sans le point."));
+  const std::optional<double> xResidual =
+      testing::ModelValue(*rows, QStringLiteral("Écart-type des résidus de x"));
+  const std::optional<double> yResidual =
+      testing::ModelValue(*rows, QStringLiteral("Écart-type des résidus de y"));
+  ASSERT_TRUE(xResidual && yResidual);
+  // x is a line to the hundredth of a pixel; y is two flights.
+  EXPECT_LT(*xResidual, 0.01);
+  EXPECT_GT(*yResidual, 3.0);
+  const MotionModel model = FitMotion(ComputeKinematics(bounce, {"1", 1.0, QLocale::c()}));
+  EXPECT_NEAR(*yResidual, *model.verticalResidualPixels, 1e-9 * *yResidual);
+  EXPECT_EQ((*rows)[33].value(10), QStringLiteral("Le modèle ne décrit pas ce mouvement : "
+                                                  "choisissez les images d'un seul vol."));
+
+  // One flight of the same ball: no note.
+  Measurement flight = bounce;
+  flight.trajectory.resize(9);
+  flight.analysed = FrameRange{0, 8};
+  flight.videoEndsAt.reset();
+  const Written one = Export(flight, dir.filePath(QStringLiteral("flight")));
+  const std::optional<std::vector<QStringList>> flightRows =
+      testing::CalcReadBack(one.result.file, dir.filePath(QStringLiteral("calc-flight")));
+  ASSERT_TRUE(flightRows.has_value());
+  EXPECT_LT(testing::ModelValue(*flightRows, QStringLiteral("Écart-type des résidus de y"))
+                .value_or(99.0),
+            0.01);
+  EXPECT_TRUE(flightRows->size() < 34 || (*flightRows)[33].value(10).isEmpty());
+  EXPECT_TRUE((*flightRows)[0].value(5).isEmpty());
 }
 
 }  // namespace
