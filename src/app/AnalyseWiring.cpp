@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -177,6 +178,16 @@ void AnalyseWiring::Run() {
           window_.setWindowTitle(ProgressTitle(n - first + 1, total));
         },
         capacity_,
+        // The pictures' own times, as the results count them (frames at the rate for AVI).
+        [this](int n) {
+          const FrameTiming& timing = video_.timing;
+          if (n >= 0 && static_cast<std::size_t>(n) < timing.positionTimes.size())
+            return timing.positionTimes[static_cast<std::size_t>(n)];
+          // Unknown: the motion counts equal steps.
+          return timing.positionTimes.empty() && timing.frameRate > 0.0
+                     ? n / timing.frameRate
+                     : std::numeric_limits<double>::quiet_NaN();
+        },
     };
     // Missing frames: a run that goes on after a hand correction keeps the rows before
     // `first`, which the last analysis went through.

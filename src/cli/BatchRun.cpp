@@ -7,6 +7,7 @@
 #include <QString>
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -447,6 +448,13 @@ tracking::MarkersOutcome Run::Track(PackedScreen& screen, video::SequenceShower&
   hooks.pump = [&shower] { return !shower.Ended(); };
   if (env_.progress)
     hooks.frameStarted = [this, frames](int n) { env_.progress(n, frames.first, frames.last); };
+  // The pictures' own times, as the results count them (frames at the rate for AVI).
+  hooks.frameTime = [&shower](int n) {
+    const std::vector<double>& times = shower.Times();
+    return n >= 0 && static_cast<std::size_t>(n) < times.size()
+               ? times[static_cast<std::size_t>(n)]
+               : std::numeric_limits<double>::quiet_NaN();
+  };
   const auto first = static_cast<std::int16_t>(frames.first);
   const auto last = static_cast<std::int16_t>(frames.last);
   const std::vector<MarkerArgument> given = Markers(invocation_);

@@ -19,6 +19,10 @@ struct AnalysisHooks {
   // The most positions kept; a find beyond them ends the analysis as full. At most
   // kMaxPoints; tests set fewer to reach the end without 20000 frames.
   std::size_t capacity = kMaxPoints;
+  // Seconds of frame n, asked for frames already shown: the motion is judged on the
+  // pictures' own times, so that a picture the camera dropped is no jump. Empty: the
+  // frames are equal steps.
+  std::function<double(int n)> frameTime{};
 };
 
 enum class AnalysisEnd {

@@ -1,13 +1,15 @@
 #include "tracking/FrameTracker.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <map>
+#include <numbers>
 #include <utility>
 #include <vector>
 
 #include "core/Int16.h"
-#include "tracking/MotionHistory.h"
+#include "tracking/MotionModel.h"
 #include "tracking/SilhouetteColour.h"
 
 namespace mobirel::tracking {
@@ -126,6 +128,7 @@ class Region {
     return true;
   }
   [[nodiscard]] const std::vector<ScreenPoint>& Points() const { return points_; }
+  [[nodiscard]] ScreenPoint Find() const { return find_; }
 
  private:
   [[nodiscard]] std::size_t Index(std::int32_t x, std::int32_t y) const {
@@ -230,11 +233,41 @@ std::optional<MarkerMeasure> MeasureOf(const Region& region) {
   return measure;
 }
 
+// The part of a silhouette that took in something of its hue beside the marker: the
+// pixels within the expected radius (and a pixel) of a centre moved, from the expected
+// place, to the mean of what that disc covers, three times.
+Region WithinExpectedDisc(const Region& silhouette, const ExpectedMarker& expected) {
+  const double reach = std::sqrt(expected.size / std::numbers::pi) + 1.0;
+  double cx = expected.x;
+  double cy = expected.y;
+  for (int round = 0; round < 3; ++round) {
+    double sumX = 0.0;
+    double sumY = 0.0;
+    int count = 0;
+    for (const ScreenPoint& p : silhouette.Points()) {
+      if (std::hypot(p.x - cx, p.y - cy) <= reach) {
+        sumX += p.x;
+        sumY += p.y;
+        ++count;
+      }
+    }
+    if (count == 0)
+      break;
+    cx = sumX / count;
+    cy = sumY / count;
+  }
+  Region disc(silhouette.Find());
+  for (const ScreenPoint& p : silhouette.Points())
+    if (std::hypot(p.x - cx, p.y - cy) <= reach)
+      (void)disc.Add(p.x, p.y);
+  return disc;
+}
+
 }  // namespace
 
 std::optional<MarkerMeasure> MeasureMarker(Screen& screen, ScreenContext dc, ScreenPoint find,
                                            const ReferenceColour& reference, const EventPump& pump,
-                                           bool& stopped) {
+                                           bool& stopped, const ExpectedMarker* expected) {
   stopped = false;
   Patch patch(screen, dc, find, reference);
   Window window{find, kCentroidHalfWidth};
@@ -295,6 +328,14 @@ std::optional<MarkerMeasure> MeasureMarker(Screen& screen, ScreenContext dc, Scr
     return MeasureOf(matches);
   }
   FillRows(marker);
+  if (expected && expected->size > 0.0 &&
+      static_cast<double>(marker.Points().size()) > 1.4 * expected->size) {
+    // Unless the disc finds too little of the marker where it is expected (the motion
+    // changed): the silhouette stands then.
+    const Region disc = WithinExpectedDisc(marker, *expected);
+    if (static_cast<double>(disc.Points().size()) >= 0.5 * expected->size)
+      return MeasureOf(disc);
+  }
   return MeasureOf(marker);
 }
 
@@ -316,17 +357,86 @@ class FrameContext {
 
 }  // namespace
 
+namespace {
+
+// Reads through to the screen beneath and remembers what every painted pixel held before
+// its mark, so that a second search of the same frame can see the picture as it was.
+class RememberingScreen final : public Screen {
+ public:
+  explicit RememberingScreen(Screen& inner) : inner_(inner) {}
+
+  // From now on reads of painted pixels give what they held before.
+  void SeeBeneathMarks() {
+    std::sort(beneath_.begin(), beneath_.end());
+    seeBeneath_ = true;
+  }
+
+  ScreenContext OpenContext() override { return inner_.OpenContext(); }
+  PixelValue ReadPixel(ScreenContext dc, std::int32_t x, std::int32_t y) override {
+    if (seeBeneath_) {
+      const Key key = KeyOf(x, y);
+      const auto at = std::lower_bound(beneath_.begin(), beneath_.end(), std::pair{key, 0u});
+      if (at != beneath_.end() && at->first == key)
+        return at->second;
+    }
+    const PixelValue value = inner_.ReadPixel(dc, x, y);
+    last_ = {KeyOf(x, y), value};
+    return value;
+  }
+  void PaintPixel(ScreenContext dc, std::int32_t x, std::int32_t y, PixelValue colour) override {
+    // The measure paints a pixel right after reading it.
+    if (!seeBeneath_ && last_.first == KeyOf(x, y))
+      beneath_.push_back(last_);
+    inner_.PaintPixel(dc, x, y, colour);
+  }
+  void CloseContext(ScreenContext dc) override { inner_.CloseContext(dc); }
+  void ReadCursor(CursorPoint& point) override { inner_.ReadCursor(point); }
+
+ private:
+  using Key = std::uint64_t;
+  static Key KeyOf(std::int32_t x, std::int32_t y) {
+    return static_cast<Key>(static_cast<std::uint32_t>(y)) << 32 | static_cast<std::uint32_t>(x);
+  }
+  Screen& inner_;
+  bool seeBeneath_ = false;
+  std::pair<Key, PixelValue> last_{~Key{0}, 0};
+  std::vector<std::pair<Key, PixelValue>> beneath_;
+};
+
+double Hundredth(double value) {
+  return std::round(value * 100.0) / 100.0;
+}
+
+std::optional<TrackedPoint> RowOf(const MotionFind& find, bool doubtful) {
+  const std::optional<std::int16_t> x = ToInt16(find.x);
+  const std::optional<std::int16_t> y = ToInt16(find.y);
+  if (!x || !y)
+    return std::nullopt;
+  return TrackedPoint{{*x, *y},
+                      static_cast<std::int16_t>(find.frame),
+                      doubtful,
+                      false,
+                      FinePoint{Hundredth(find.x), Hundredth(find.y)}};
+}
+
+MotionFind FindOf(const MarkerMeasure& measure, int frame) {
+  return {frame, measure.x, measure.y, static_cast<double>(measure.size)};
+}
+
+}  // namespace
+
 FrameEnd AnalyseFrame(Screen& screen, PixelPoint& centre, const ReferenceColour& reference,
                       const EventPump& pump, std::int16_t frame, Trajectory& trajectory,
                       std::size_t capacity) {
   // Without a memory of the motion, every frame is searched from the last position.
-  MotionHistory none;
+  MotionModel none;
   return AnalyseFrame(screen, centre, reference, pump, frame, trajectory, capacity, none);
 }
 
-FrameEnd AnalyseFrame(Screen& screen, PixelPoint& centre, const ReferenceColour& reference,
+FrameEnd AnalyseFrame(Screen& shown, PixelPoint& centre, const ReferenceColour& reference,
                       const EventPump& pump, std::int16_t frame, Trajectory& trajectory,
-                      std::size_t capacity, MotionHistory& motion) {
+                      std::size_t capacity, MotionModel& motion) {
+  RememberingScreen screen(shown);
   const FrameContext context(screen);
   const std::optional<Prediction> prediction = motion.Predict(frame);
   PixelPoint searchCentre = centre;
@@ -344,7 +454,7 @@ FrameEnd AnalyseFrame(Screen& screen, PixelPoint& centre, const ReferenceColour&
     const bool goOn = pump();
     if (centre != pressedBefore && !pressed) {
       pressed = true;
-      motion.Clear();
+      motion.Forget();
     }
     if (pressed)
       searchCentre = centre;
@@ -356,24 +466,66 @@ FrameEnd AnalyseFrame(Screen& screen, PixelPoint& centre, const ReferenceColour&
   if (search.end == SearchEnd::NotFound)
     return FrameEnd::NotFound;
   bool stopped = false;
-  const std::optional<MarkerMeasure> found =
-      MeasureMarker(screen, context.dc(), search.find, reference, watch, stopped);
+  std::optional<ExpectedMarker> expected;
+  if (prediction && prediction->moving)
+    expected = ExpectedMarker{prediction->x, prediction->y, prediction->size};
+  std::optional<MarkerMeasure> found =
+      MeasureMarker(screen, context.dc(), search.find, reference, watch, stopped,
+                    expected ? &*expected : nullptr);
   if (stopped)
     return FrameEnd::Stopped;
   // Empty only when the screen or the reference changed after the search's find.
   if (!found)
     return FrameEnd::NotFound;
-  const Verdict verdict =
-      prediction && !pressed ? Judge(*prediction, found->x, found->y, found->size) : Verdict::Sound;
-  if (verdict == Verdict::Foreign)
-    return FrameEnd::NotFound;
+  Verdict verdict =
+      prediction && !pressed ? motion.Judge(*prediction, FindOf(*found, frame)) : Verdict::Sound;
+  // The finds of a new motion the model recognised: earlier refused ones, then this one.
+  std::vector<MotionFind> changed;
+  if (verdict == Verdict::Foreign) {
+    changed = motion.Reaches(FindOf(*found, frame));
+    MotionFind refused = FindOf(*found, frame);
+    const std::optional<MotionFind> last = motion.LastSound();
+    if (changed.empty() && last) {
+      // Where the marker was last seen for sure: after a sudden change it is near there.
+      const std::optional<std::int16_t> x = ToInt16(last->x);
+      const std::optional<std::int16_t> y = ToInt16(last->y);
+      screen.SeeBeneathMarks();
+      const SearchOutcome again =
+          x && y ? RingSearch(screen, context.dc(), {*x, *y}, reference, watch) : SearchOutcome{};
+      if (again.end == SearchEnd::Stopped)
+        return FrameEnd::Stopped;
+      if (again.end == SearchEnd::Found && !pressed) {
+        const std::optional<MarkerMeasure> near =
+            MeasureMarker(screen, context.dc(), again.find, reference, watch, stopped);
+        if (stopped)
+          return FrameEnd::Stopped;
+        if (near && std::hypot(near->x - found->x, near->y - found->y) > 1.0) {
+          refused = FindOf(*near, frame);
+          changed = motion.Reaches(refused);
+          if (!changed.empty())
+            found = near;
+        }
+      }
+    }
+    if (changed.empty()) {
+      motion.Refuse(refused);
+      return FrameEnd::NotFound;
+    }
+    verdict = Verdict::Doubtful;
+  }
+  // Refused finds of the pictures before, recognised now as the marker's.
+  for (std::size_t k = 0; k + 1 < changed.size(); ++k) {
+    if (trajectory.size() >= capacity)
+      return FrameEnd::Full;
+    if (std::optional<TrackedPoint> row = RowOf(changed[k], true))
+      trajectory.push_back(*row);
+  }
   if (trajectory.size() >= capacity)
     return FrameEnd::Full;
-  trajectory.push_back({found->position, frame, verdict == Verdict::Doubtful});
-  if (verdict == Verdict::Doubtful)
-    motion.AddDoubtful(frame, found->x, found->y, found->size);
-  else
-    motion.Add(frame, found->x, found->y, found->size);
+  trajectory.push_back({found->position, frame, verdict == Verdict::Doubtful, false,
+                        FinePoint{Hundredth(found->x), Hundredth(found->y)}});
+  if (changed.empty())
+    motion.Learn(FindOf(*found, frame), verdict);
   centre = found->position;
   return FrameEnd::Found;
 }

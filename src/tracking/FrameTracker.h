@@ -79,6 +79,13 @@ struct MarkerMeasure {
   int size = 0;
 };
 
+// Where the motion puts the marker and how many pixels it covers, for the measure.
+struct ExpectedMarker {
+  double x = 0.0;
+  double y = 0.0;
+  double size = 0.0;
+};
+
 // Measures the marker around `find`. The 41 x 41 window centred on the find is scanned
 // row by row, every match painted in kMarkColour, events pumped after every pixel. The
 // marker's pixels are the matches of the window and, around them, the pixels of the
@@ -91,17 +98,24 @@ struct MarkerMeasure {
 // filled from its first pixel to its last (the highlight leaves a hole); otherwise (a flat
 // marker) it is its matches alone, so that a marker that fits the window gives the mean
 // of the window's matches. Should the silhouette spread to the largest window (a wall of
-// the ball's hue), the matches alone are taken. A point whose coordinates do not fit 16
-// bits is painted but left out. Every pixel is read once, so no mark is ever read back.
-// Empty when nothing is left (the screen or the reference changed after the find);
-// `stopped` is set when the pump asked to stop.
+// the ball's hue), the matches alone are taken. When the motion tells where the marker is
+// expected and how large (`expected`) and its silhouette is more than 1.4 times that size
+// (it took in a sign or a wall of its hue that it touches), the marker is the part of the
+// silhouette within its expected radius (and a pixel) of its centre, the centre found by
+// moving that disc, from the expected place, to the mean of what it covers, three times;
+// should that disc cover less than half the expected size (the motion changed), the
+// silhouette stands. A point
+// whose coordinates do not fit 16 bits is painted but left out. Every pixel is read once, so no
+// mark is ever read back. Empty when nothing is left (the screen or the reference changed after the
+// find); `stopped` is set when the pump asked to stop.
 inline constexpr int kWindowGrowth = 20;
 [[nodiscard]] std::optional<MarkerMeasure> MeasureMarker(Screen& screen, ScreenContext dc,
                                                          ScreenPoint find,
                                                          const ReferenceColour& reference,
-                                                         const EventPump& pump, bool& stopped);
+                                                         const EventPump& pump, bool& stopped,
+                                                         const ExpectedMarker* expected = nullptr);
 
-class MotionHistory;
+class MotionModel;
 
 enum class FrameEnd {
   Found,     // a position was appended to the trajectory and became the search centre
@@ -112,23 +126,30 @@ enum class FrameEnd {
 
 // Tracks the point in the frame that the screen shows now, whose number is `frame`:
 // takes a context, searches around `centre`, measures the marker (MeasureMarker), appends
-// its rounded centre with its frame number to `trajectory` (unless it holds `capacity`
+// its rounded centre (and its centre rounded to 0.01 px) with its frame number to
+// `trajectory` (unless it holds `capacity`
 // positions already) and moves `centre` there. The context is given back on every path.
 [[nodiscard]] FrameEnd AnalyseFrame(Screen& screen, PixelPoint& centre,
                                     const ReferenceColour& reference, const EventPump& pump,
                                     std::int16_t frame, Trajectory& trajectory,
                                     std::size_t capacity = kMaxPoints);
 
-// The same within an analysis that remembers the motion so far. Once it predicts where
-// the marker is, the ring search starts from the prediction instead of the last position,
-// so that an object of the marker's colour beside the path is not met first; a find too
-// far from the prediction is taken for another object and the frame has no find (the
-// marker is hidden), one whose size or place is out of line is kept and marked doubtful.
-// A press that moves `centre` during the frame makes the search follow it and forgets
-// the motion.
+// The same within an analysis that remembers the motion so far (MotionModel). Once it
+// predicts where the marker is, the ring search starts from the prediction instead of the
+// last position, so that an object of the marker's colour beside the path is not met
+// first. A find whose size or place is out of line is kept and marked doubtful. A find too
+// far from the prediction is kept, doubtful, only when a sudden change of motion since
+// the last sight brings the marker there; else the search starts again around the last
+// sound position, on the picture as it was shown (marks already painted read as the
+// pixels beneath), and that find is judged the same way. When neither is the marker, the
+// frame has no find (the marker is hidden) and the model remembers the refusal: refused
+// finds of consecutive pictures that it recognises as the marker's new motion are then
+// all appended, doubtful, in frame order. Every row carries its centre to the hundredth
+// of a pixel. A press that moves `centre` during the frame makes the search follow it and
+// forgets the motion.
 [[nodiscard]] FrameEnd AnalyseFrame(Screen& screen, PixelPoint& centre,
                                     const ReferenceColour& reference, const EventPump& pump,
                                     std::int16_t frame, Trajectory& trajectory,
-                                    std::size_t capacity, MotionHistory& motion);
+                                    std::size_t capacity, MotionModel& motion);
 
 }  // namespace mobirel::tracking

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "tracking/HeldMarksScreen.h"
-#include "tracking/MotionHistory.h"
+#include "tracking/MotionModel.h"
 
 namespace mobirel::tracking {
 
@@ -23,7 +23,7 @@ struct Followed {
   MarkerToFollow* marker = nullptr;
   Trajectory trajectory;
   // The motion of this analysis only: a new analysis starts from its centre alone.
-  MotionHistory motion;
+  MotionModel motion;
   std::size_t nextCorrection = 0;
 
   // The hand position for frame n, if any: the last one given for that frame. The
@@ -46,7 +46,7 @@ bool ApplyCorrection(Followed& followed, const FramePosition& hand, std::size_t 
     return false;
   followed.trajectory.push_back({hand.position, hand.frame, false, true});
   *followed.marker->centre = hand.position;
-  followed.motion.Clear();
+  followed.motion.Forget();
   return true;
 }
 
@@ -58,6 +58,7 @@ MarkersOutcome RunMarkersAnalysis(Screen& screen, std::span<MarkerToFollow> mark
   std::vector<Followed> followed(markers.size());
   for (std::size_t k = 0; k < markers.size(); ++k) {
     followed[k].marker = &markers[k];
+    followed[k].motion = MotionModel(hooks.frameTime);
     followed[k].trajectory.reserve(ExpectedPositions(markers[k].kept.size(), first, last));
     followed[k].trajectory = markers[k].kept;
   }

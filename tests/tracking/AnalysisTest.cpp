@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tracking/TrackerFixture.h"
+#include "tracking/WholePixels.h"
 
 namespace mobirel::tracking {
 namespace {
@@ -52,7 +53,7 @@ TEST(Analysis, KeepsOneEntryPerFrameWithAFindInFrameOrder) {
   EXPECT_EQ(video.shown, (std::vector<int>{3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
   const Trajectory expected = {
       {MovingPoint::Centre(3), 3}, {MovingPoint::Centre(4), 4}, {MovingPoint::Centre(8), 8}};
-  EXPECT_EQ(outcome.trajectory, expected);
+  EXPECT_EQ(WholePixels(outcome.trajectory), expected);
   EXPECT_EQ(video.f.centre, MovingPoint::Centre(8));
   EXPECT_EQ(video.f.memory.OpenContexts(), 0);
 }
@@ -108,7 +109,7 @@ TEST(Analysis, AStoppedRunGivesBackWhatItFound) {
   const AnalysisOutcome outcome = video.Run(3, 12);
   EXPECT_EQ(outcome.end, AnalysisEnd::Stopped);
   EXPECT_EQ(outcome.lastFrame, 5);
-  EXPECT_EQ(outcome.trajectory, (Trajectory{{MovingPoint::Centre(3), 3}}));
+  EXPECT_EQ(WholePixels(outcome.trajectory), (Trajectory{{MovingPoint::Centre(3), 3}}));
 }
 
 TEST(Analysis, APressDuringTheSearchMovesTheCentreItSearchesAround) {
@@ -123,7 +124,7 @@ TEST(Analysis, APressDuringTheSearchMovesTheCentreItSearchesAround) {
   };
   const AnalysisOutcome outcome = video.Run(3, 3);
   EXPECT_EQ(outcome.end, AnalysisEnd::Completed);
-  EXPECT_EQ(outcome.trajectory, (Trajectory{{MovingPoint::Centre(3), 3}}));
+  EXPECT_EQ(WholePixels(outcome.trajectory), (Trajectory{{MovingPoint::Centre(3), 3}}));
   EXPECT_EQ(video.f.centre, MovingPoint::Centre(3));
 }
 
@@ -148,7 +149,9 @@ TEST(Analysis, StopsWhenTheTrajectoryIsFull) {
   EXPECT_EQ(shown.back(), kMaxPoints);
   ASSERT_EQ(outcome.trajectory.size(), static_cast<std::size_t>(kMaxPoints));
   for (std::size_t i = 0; i < outcome.trajectory.size(); ++i) {
-    ASSERT_EQ(outcome.trajectory[i], (TrackedPoint{{60, 60}, static_cast<std::int16_t>(i)})) << i;
+    ASSERT_EQ(WholePixels({outcome.trajectory[i]}).front(),
+              (TrackedPoint{{60, 60}, static_cast<std::int16_t>(i)}))
+        << i;
   }
   EXPECT_EQ(f.memory.OpenContexts(), 0);
 }

@@ -25,6 +25,15 @@ struct LookAlike {
   double radius = 0;
 };
 
+// A flat rectangle of some colour (a sign, a brick wall) standing behind the ball.
+struct Panel {
+  double left = 0;
+  double top = 0;
+  double right = 0;
+  double bottom = 0;
+  Rgb colour;
+};
+
 struct BallScene {
   int width = 640;
   int height = 480;
@@ -40,6 +49,7 @@ struct BallScene {
   double brightness = 1.0;
   // Flat discs of the ball's colour, standing still.
   std::vector<LookAlike> lookAlikes;
+  std::vector<Panel> panels;
   bool texturedBackground = true;
 };
 
@@ -108,6 +118,11 @@ inline std::vector<PixelValue> DrawBall(const BallScene& scene, double x, double
   for (int v = 0; v < scene.height; ++v) {
     for (int u = 0; u < scene.width; ++u) {
       Rgb c = BackgroundAt(scene, u, v);
+      for (const Panel& panel : scene.panels) {
+        if (u + 0.5 >= panel.left && u + 0.5 < panel.right && v + 0.5 >= panel.top &&
+            v + 0.5 < panel.bottom)
+          c = panel.colour;
+      }
       for (const LookAlike& other : scene.lookAlikes) {
         if (std::hypot(u + 0.5 - other.x, v + 0.5 - other.y) <= other.radius)
           c = scene.colour;

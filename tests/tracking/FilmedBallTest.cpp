@@ -135,5 +135,18 @@ TEST(FilmedBall, NeverTakesALookAlikeBesideThePathNotEvenWhileTheBallIsHidden) {
   }
 }
 
+TEST(FilmedBall, StaysOnTheBallFallingInFrontOfASignOfItsHue) {
+  // A dark red sign, three times the ball's width, behind a fall: the ball's shade takes it
+  // in at once, its exact colour does not.
+  BallScene scene;
+  scene.noise = 3.0;
+  const Throw fall{320, 40, 0.5, 4, 0.6};
+  scene.panels = {{300, fall.Y(14), 345, fall.Y(14) + 50, {150, 50, 30}}};
+  const Filmed filmed = Film(scene, fall, 24);
+  EXPECT_EQ(filmed.trajectory.size(), 24u);
+  EXPECT_LE(filmed.rms, 1.0);
+  EXPECT_LE(filmed.worst, 3.0);
+}
+
 }  // namespace
 }  // namespace mobirel::tracking

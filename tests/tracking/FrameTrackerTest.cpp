@@ -5,6 +5,7 @@
 
 #include "tracking/FrameTracker.h"
 #include "tracking/TrackerFixture.h"
+#include "tracking/WholePixels.h"
 
 namespace mobirel::tracking {
 namespace {
@@ -28,7 +29,10 @@ TEST(FrameTracker, CentroidRoundsHalvesToEven) {
     f.PlaceTrack(c.left, 50);
     ASSERT_EQ(Frame(f, 4), FrameEnd::Found) << c.left;
     EXPECT_EQ(f.centre, (PixelPoint{c.expectedX, 50})) << c.left;
-    EXPECT_EQ(f.trajectory, (Trajectory{{{c.expectedX, 50}, 4}})) << c.left;
+    // The whole pixel rounds; the centre keeps the half.
+    EXPECT_EQ(f.trajectory,
+              (Trajectory{{{c.expectedX, 50}, 4, false, false, FinePoint{c.left + 0.5, 50}}}))
+        << c.left;
   }
 }
 
@@ -53,7 +57,7 @@ TEST(FrameTracker, ABlobLargerThanTheWindowIsMeasuredWholeUpToTheSearchRadius) {
         f.PutScreen(x, y, kTarget);
     f.PlaceTrack(100, 150);
     ASSERT_EQ(Frame(f), FrameEnd::Found) << c.name;
-    EXPECT_EQ(f.trajectory, (Trajectory{{c.expected, 0}})) << c.name;
+    EXPECT_EQ(WholePixels(f.trajectory), (Trajectory{{c.expected, 0}})) << c.name;
     // After the search's one read, every pixel is read once: no mark is read back.
     std::vector<ScreenPoint> reads(f.screen.reads.begin() + 1, f.screen.reads.end());
     std::sort(reads.begin(), reads.end(), [](const ScreenPoint& a, const ScreenPoint& b) {
@@ -74,7 +78,7 @@ TEST(FrameTracker, ABlobThatFitsTheWindowIsReadOnceInTheWindowAlone) {
   f.PlaceTrack(100, 150);
   ASSERT_EQ(Frame(f), FrameEnd::Found);
   // The window spans x 80..120: the blob reaches its border, so it grows once.
-  EXPECT_EQ(f.trajectory, (Trajectory{{{110, 150}, 0}}));
+  EXPECT_EQ(WholePixels(f.trajectory), (Trajectory{{{110, 150}, 0}}));
   EXPECT_EQ(f.screen.marks.size(), 31u * 21u);
 }
 
@@ -97,7 +101,7 @@ TEST(FrameTracker, AFrameWithoutAFindChangesNothingButGivesTheContextBack) {
   const Trajectory before = f.trajectory;
   ASSERT_EQ(Frame(f, 2), FrameEnd::NotFound);
   EXPECT_EQ(f.centre, (PixelPoint{60, 70}));
-  EXPECT_EQ(f.trajectory, before);
+  EXPECT_EQ(WholePixels(f.trajectory), before);
   EXPECT_EQ(f.screen.reads.size(), 41006u);
   EXPECT_EQ(f.memory.OpenContexts(), 0);
 }
@@ -124,7 +128,7 @@ TEST(FrameTracker, AFullTrajectoryRefusesTheFindAndKeepsEverything) {
   f.trajectory.assign(kMaxPoints, TrackedPoint{{7, 8}, 1});
   ASSERT_EQ(Frame(f, 2), FrameEnd::Full);
   EXPECT_EQ(f.trajectory.size(), static_cast<std::size_t>(kMaxPoints));
-  EXPECT_EQ(f.trajectory.back(), (TrackedPoint{{7, 8}, 1}));
+  EXPECT_EQ(WholePixels({f.trajectory.back()}).front(), (TrackedPoint{{7, 8}, 1}));
   EXPECT_EQ(f.centre, (PixelPoint{59, 60}));
   EXPECT_EQ(f.memory.OpenContexts(), 0);
 }
@@ -154,7 +158,7 @@ TEST(FrameTracker, NothingOffThePictureMatchesEvenAWhiteReference) {
       f.memory.Put(u, v, 0x00F0F0F0u);
   f.PlaceTrack(-1, 50);
   ASSERT_EQ(Frame(f), FrameEnd::Found);
-  EXPECT_EQ(f.trajectory, (Trajectory{{{2, 50}, 0}}));
+  EXPECT_EQ(WholePixels(f.trajectory), (Trajectory{{{2, 50}, 0}}));
   for (const ScreenPoint& m : f.screen.marks)
     EXPECT_TRUE(m.x >= 0 && m.x <= 4) << m.x;
 
@@ -178,7 +182,7 @@ TEST(FrameTracker, MatchesBeyondTheSixteenBitRangeArePaintedButLeftOutOfTheCentr
   f.PlaceTrack(32767, 45);
   ASSERT_EQ(Frame(f), FrameEnd::Found);
   EXPECT_EQ(f.screen.marks.size(), 200u);
-  EXPECT_EQ(f.trajectory, (Trajectory{{{32764, 44}, 0}}));
+  EXPECT_EQ(WholePixels(f.trajectory), (Trajectory{{{32764, 44}, 0}}));
   EXPECT_EQ(f.centre, (PixelPoint{32764, 44}));
 }
 
@@ -194,7 +198,7 @@ TEST(FrameTracker, EachFrameCentresOnItsOwnMatchesOnly) {
   f.PutScreen(61, 60, kTarget);
   f.PutScreen(61, 62, kTarget);
   ASSERT_EQ(Frame(f, 2), FrameEnd::Found);
-  EXPECT_EQ(f.trajectory, (Trajectory{{{61, 60}, 1}, {{61, 61}, 2}}));
+  EXPECT_EQ(WholePixels(f.trajectory), (Trajectory{{{61, 60}, 1}, {{61, 61}, 2}}));
 }
 
 }  // namespace

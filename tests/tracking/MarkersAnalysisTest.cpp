@@ -11,6 +11,7 @@
 #include "tracking/DrawnBall.h"
 #include "tracking/TrackerFixture.h"
 #include "tracking/TrajectoryOverlay.h"
+#include "tracking/WholePixels.h"
 
 namespace mobirel::tracking {
 namespace {
@@ -218,8 +219,8 @@ TEST(MarkersAnalysis, FollowsEachMarkerFromItsOwnCentreShowingEachFrameOnce) {
     if (n != 5)
       two.push_back({OnColumn300(n), n});
   }
-  EXPECT_EQ(outcome.trajectories[0], one);
-  EXPECT_EQ(outcome.trajectories[1], two);
+  EXPECT_EQ(WholePixels(outcome.trajectories[0]), one);
+  EXPECT_EQ(WholePixels(outcome.trajectories[1]), two);
   EXPECT_EQ(first, OnRow80(9));
   EXPECT_EQ(second, OnColumn300(9));
   EXPECT_EQ(f.memory.OpenContexts(), 0);
@@ -247,8 +248,8 @@ TEST(MarkersAnalysis, AMarkerBesideAnotherNeverReadsItsMarksAndEachIsMarkedInIts
   std::vector<MarkerToFollow> markers{{&first, &f.reference, {}, {}}, {&second, &red, {}, {}}};
   const MarkersOutcome outcome = RunMarkersAnalysis(f.memory, markers, 0, 0, hooks);
   ASSERT_EQ(outcome.trajectories.size(), 2u);
-  EXPECT_EQ(outcome.trajectories[0], (Trajectory{{at1, 0}}));
-  EXPECT_EQ(outcome.trajectories[1], (Trajectory{{at2, 0}}));
+  EXPECT_EQ(WholePixels(outcome.trajectories[0]), (Trajectory{{at1, 0}}));
+  EXPECT_EQ(WholePixels(outcome.trajectories[1]), (Trajectory{{at2, 0}}));
   for (int dy = -2; dy <= 2; ++dy) {
     for (int dx = -2; dx <= 2; ++dx) {
       EXPECT_EQ(f.memory.ReadPixel(0, at1.x + dx, at1.y + dy), PointMarkColour(0));
@@ -316,7 +317,7 @@ TEST(MarkersAnalysis, ACorrectionPutsTheRowAndTheSearchWhereTheHandPutThem) {
   for (std::int16_t n = 0; n < 12; ++n)
     expected.push_back(n == 6 ? TrackedPoint{hand, 6, false, true} : TrackedPoint{Jumping(n), n});
   ASSERT_FALSE(put.outcome.trajectories.empty());
-  EXPECT_EQ(put.outcome.trajectories[0], expected);
+  EXPECT_EQ(WholePixels(put.outcome.trajectories[0]), expected);
   EXPECT_EQ(put.centre, Jumping(11));
   // On the corrected frame only the other marker was searched for: its ring search of a
   // still patch found at radius 0, then its window.
@@ -336,7 +337,7 @@ TEST(MarkersAnalysis, KeptRowsStayFirstAndCorrectionsOutsideTheRangeAreLeftOut) 
   EXPECT_EQ(rows[1], kept[1]);
   // Of two hand positions for one frame, the later one stands.
   EXPECT_EQ(rows[8], (TrackedPoint{hand, 6, false, true}));
-  EXPECT_EQ(rows.back(), (TrackedPoint{Jumping(11), 11}));
+  EXPECT_EQ(WholePixels({rows.back()}).front(), (TrackedPoint{Jumping(11), 11}));
 }
 
 TEST(MarkersAnalysis, AHandPositionStandsOnAFrameWhosePictureIsMissing) {
@@ -359,8 +360,9 @@ TEST(MarkersAnalysis, AHandPositionStandsOnAFrameWhosePictureIsMissing) {
                                       {&second, &secondColour, {}, {}}};
   const MarkersOutcome outcome = RunMarkersAnalysis(f.memory, markers, 3, 4, hooks);
   ASSERT_EQ(outcome.trajectories.size(), 2u);
-  EXPECT_EQ(outcome.trajectories[0], (Trajectory{{OnRow80(3), 3, false, true}, {OnRow80(4), 4}}));
-  EXPECT_EQ(outcome.trajectories[1], (Trajectory{{OnColumn300(4), 4}}));
+  EXPECT_EQ(WholePixels(outcome.trajectories[0]),
+            (Trajectory{{OnRow80(3), 3, false, true}, {OnRow80(4), 4}}));
+  EXPECT_EQ(WholePixels(outcome.trajectories[1]), (Trajectory{{OnColumn300(4), 4}}));
   EXPECT_GE(pumps, 1) << "the windows get their events on the missing frame";
 }
 
@@ -402,8 +404,8 @@ TEST(MarkersAnalysis, EndsFullWhenAnyMarkerIsFullAndStopsWhenThePumpSays) {
   EXPECT_EQ(stopped.end, AnalysisEnd::Stopped);
   EXPECT_EQ(stopped.lastFrame, 1);
   ASSERT_EQ(stopped.trajectories.size(), 2u);
-  EXPECT_EQ(stopped.trajectories[0], (Trajectory{{OnRow80(0), 0}, {OnRow80(1), 1}}));
-  EXPECT_EQ(stopped.trajectories[1], (Trajectory{{OnColumn300(0), 0}}));
+  EXPECT_EQ(WholePixels(stopped.trajectories[0]), (Trajectory{{OnRow80(0), 0}, {OnRow80(1), 1}}));
+  EXPECT_EQ(WholePixels(stopped.trajectories[1]), (Trajectory{{OnColumn300(0), 0}}));
   EXPECT_EQ(f.memory.OpenContexts(), 0);
 }
 
