@@ -1,6 +1,7 @@
 #include "tracking/FrameTracker.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <map>
@@ -67,7 +68,8 @@ class Patch {
         find_(find),
         reference_(reference),
         shade_(reference),
-        kinds_(static_cast<std::size_t>(kPatchSide) * kPatchSide, kUnread) {}
+        kinds_(static_cast<std::size_t>(kPatchSide) * kPatchSide, kUnread),
+        values_(static_cast<std::size_t>(kPatchSide) * kPatchSide, kUnreadablePixel) {}
 
   // Reads (x, y), which lies within kPatchHalf of the find, and paints it when it matches.
   void Read(std::int32_t x, std::int32_t y) {
@@ -82,9 +84,14 @@ class Patch {
     if (kind == kMatch)
       screen_.PaintPixel(dc_, x, y, kMarkColour);
     kinds_[Index(x, y)] = kind;
+    values_[Index(x, y)] = value;
   }
 
   [[nodiscard]] PixelKind Kind(std::int32_t x, std::int32_t y) const { return kinds_[Index(x, y)]; }
+  // What the pixel read; kUnreadablePixel when it was not read.
+  [[nodiscard]] PixelValue Value(std::int32_t x, std::int32_t y) const {
+    return values_[Index(x, y)];
+  }
   [[nodiscard]] ScreenPoint Find() const { return find_; }
 
  private:
@@ -99,6 +106,7 @@ class Patch {
   const ReferenceColour& reference_;
   SilhouetteColour shade_;
   std::vector<PixelKind> kinds_;
+  std::vector<PixelValue> values_;
 };
 
 // A square window around the find: half-width `half`.
@@ -119,6 +127,9 @@ class Region {
   explicit Region(ScreenPoint find)
       : find_(find), in_(static_cast<std::size_t>(kPatchSide) * kPatchSide, 0) {}
 
+  [[nodiscard]] bool Contains(std::int32_t x, std::int32_t y) const {
+    return in_[Index(x, y)] != 0;
+  }
   bool Add(std::int32_t x, std::int32_t y) {
     std::uint8_t& mark = in_[Index(x, y)];
     if (mark != 0)
@@ -233,6 +244,113 @@ std::optional<MarkerMeasure> MeasureOf(const Region& region) {
   return measure;
 }
 
+struct Colour {
+  double r = 0.0;
+  double g = 0.0;
+  double b = 0.0;
+};
+
+Colour ColourOf(PixelValue value) {
+  return {static_cast<double>(value & 0xFFu), static_cast<double>((value >> 8) & 0xFFu),
+          static_cast<double>((value >> 16) & 0xFFu)};
+}
+
+// A flat marker's centre with the pixels at its edge counted by the share of them it
+// covers: each pixel of its matches and of the two rings around them weighs where its
+// colour lies between the background (the third ring's mean) and the marker (its inner
+// matches' mean), from 0 to 1. The matches alone cut the edge at the colour test's
+// threshold, and the picture's blur, its compression and its chroma grid move that cut
+// by a pixel here and there. A marker too close in colour to what surrounds it, or at the
+// window's edge, keeps the plain mean of its matches.
+std::optional<MarkerMeasure> EdgeWeighted(const Patch& patch, const Window& window,
+                                          const Region& matches) {
+  std::optional<MarkerMeasure> plain = MeasureOf(matches);
+  if (!plain)
+    return plain;
+  // The rings around the matches, by 8-neighbour steps, within the window's read pixels.
+  Region reached(window.find);
+  for (const ScreenPoint& p : matches.Points())
+    (void)reached.Add(p.x, p.y);
+  std::array<std::vector<ScreenPoint>, 4> rings;
+  rings[0] = matches.Points();
+  for (std::size_t ring = 1; ring < rings.size(); ++ring) {
+    for (const ScreenPoint& at : rings[ring - 1]) {
+      for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+          const std::int32_t x = at.x + dx;
+          const std::int32_t y = at.y + dy;
+          if (!window.Inside(x, y) || patch.Kind(x, y) == kUnread)
+            return plain;
+          if (reached.Add(x, y))
+            rings[ring].push_back({x, y});
+        }
+      }
+    }
+  }
+  const auto mean = [&patch](const std::vector<ScreenPoint>& points, auto keep) {
+    Colour sum;
+    int count = 0;
+    for (const ScreenPoint& p : points) {
+      if (!keep(p))
+        continue;
+      const Colour c = ColourOf(patch.Value(p.x, p.y));
+      sum.r += c.r;
+      sum.g += c.g;
+      sum.b += c.b;
+      ++count;
+    }
+    return count == 0 ? std::optional<Colour>{}
+                      : std::optional<Colour>{Colour{sum.r / count, sum.g / count, sum.b / count}};
+  };
+  const auto inner = [&matches](const ScreenPoint& p) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (!matches.Contains(p.x + dx, p.y + dy))
+          return false;
+    return true;
+  };
+  std::optional<Colour> marker = mean(rings[0], inner);
+  if (!marker)
+    marker = mean(rings[0], [](const ScreenPoint&) { return true; });
+  const std::optional<Colour> background = mean(rings[3], [](const ScreenPoint&) { return true; });
+  if (!marker || !background)
+    return plain;
+  const Colour towards{marker->r - background->r, marker->g - background->g,
+                       marker->b - background->b};
+  const double length2 = towards.r * towards.r + towards.g * towards.g + towards.b * towards.b;
+  // Less than 40 levels apart: the shares would be mostly noise.
+  if (length2 < 40.0 * 40.0)
+    return plain;
+  double sumX = 0.0;
+  double sumY = 0.0;
+  double sumW = 0.0;
+  for (std::size_t ring = 0; ring < 3; ++ring) {
+    for (const ScreenPoint& p : rings[ring]) {
+      if (!ToInt16(p.x) || !ToInt16(p.y))
+        continue;
+      const Colour c = ColourOf(patch.Value(p.x, p.y));
+      const double share = ((c.r - background->r) * towards.r + (c.g - background->g) * towards.g +
+                            (c.b - background->b) * towards.b) /
+                           length2;
+      const double w = std::clamp(share, 0.0, 1.0);
+      sumX += w * p.x;
+      sumY += w * p.y;
+      sumW += w;
+    }
+  }
+  if (sumW <= 0.0)
+    return plain;
+  MarkerMeasure measure = *plain;
+  measure.x = sumX / sumW;
+  measure.y = sumY / sumW;
+  const std::optional<std::int16_t> x = ToInt16(measure.x);
+  const std::optional<std::int16_t> y = ToInt16(measure.y);
+  if (!x || !y)
+    return plain;
+  measure.position = {*x, *y};
+  return measure;
+}
+
 // The part of a silhouette that took in something of its hue beside the marker: the
 // pixels within the expected radius (and a pixel) of a centre moved, from the expected
 // place, to the mean of what that disc covers, three times.
@@ -319,13 +437,13 @@ std::optional<MarkerMeasure> MeasureMarker(Screen& screen, ScreenContext dc, Scr
   else
     marker = MatchesAndTheirShade(patch, window, kShade);
   if (!Shaded(patch, marker)) {
-    // A flat marker: its matches alone, as they always were.
+    // A flat marker: its matches alone, their edge weighed.
     Region matches(find);
     if (grown)
       Connect(patch, window, find, kMatch, matches);
     else
       matches = MatchesAndTheirShade(patch, window, kMatch);
-    return MeasureOf(matches);
+    return EdgeWeighted(patch, window, matches);
   }
   FillRows(marker);
   if (expected && expected->size > 0.0 &&

@@ -96,11 +96,14 @@ struct ExpectedMarker {
 // in the larger window is not counted. When the shade outnumbers the matches (a lit ball,
 // whose matches are a band on one side) the marker is its whole silhouette, each row
 // filled from its first pixel to its last (the highlight leaves a hole); otherwise (a flat
-// marker) it is its matches alone, so that a marker that fits the window gives the mean
-// of the window's matches. Should the silhouette spread to the largest window (a wall of
-// the ball's hue), the matches alone are taken. When the motion tells where the marker is
-// expected and how large (`expected`) and its silhouette is more than 1.4 times that size
-// (it took in a sign or a wall of its hue that it touches), the marker is the part of the
+// marker) it is its matches alone, so that a marker that fits the window is the window's
+// matches, its centre their mean with the pixels at its edge (its matches and the two rings
+// of pixels around them) weighed by how much of them the marker covers, told by where their
+// colour lies between the marker's and the third ring's (not when the two are less than 40
+// levels apart, nor within three pixels of the window's edge). Should the silhouette spread to the
+// largest window (a wall of the ball's hue), the matches alone are taken. When the motion tells
+// where the marker is expected and how large (`expected`) and its silhouette is more than 1.4 times
+// that size (it took in a sign or a wall of its hue that it touches), the marker is the part of the
 // silhouette within its expected radius (and a pixel) of its centre, the centre found by
 // moving that disc, from the expected place, to the mean of what it covers, three times;
 // should that disc cover less than half the expected size (the motion changed), the

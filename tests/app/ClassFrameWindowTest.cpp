@@ -141,9 +141,11 @@ TEST(ClassFrameWindow, TheFallFromItsStartWithYUpItsEnergiesAndTheClassFiles) {
   ASSERT_GE(rows->size(), n + 2);
   EXPECT_TRUE(Cell(*rows, "F1").contains(QStringLiteral("y vers le haut")))
       << Cell(*rows, "F1").toStdString();
-  EXPECT_EQ(Number(*rows, "D", 3), 0.0);
-  EXPECT_EQ(Number(*rows, "E", 3), 0.0);
-  EXPECT_EQ(Number(*rows, "C", 3), fall.front().position.y);
+  // The origin is the pressed pixel; the first centre lies within half a pixel of it.
+  const double halfPixel = 0.51 / f.clip->pixelsPerMetre;
+  EXPECT_NEAR(Number(*rows, "D", 3), 0.0, halfPixel);
+  EXPECT_NEAR(Number(*rows, "E", 3), 0.0, halfPixel);
+  EXPECT_DOUBLE_EQ(Number(*rows, "C", 3), CentreOf(fall.front()).y);
   for (std::size_t i = 4; i < n + 3; ++i) {
     if (i >= 5)
       EXPECT_LT(Number(*rows, "E", i), Number(*rows, "E", i - 1)) << "row " << i;

@@ -247,8 +247,8 @@ TEST_P(ClassFrameEnergies, MeasureTheFallInTheClassFrame) {
   ASSERT_TRUE(fall) << "the fixture could not be made";
   const Table plain = ReadCsv(Succeeding(fall->arguments).out);
   ASSERT_GT(plain.rows.size(), 10u);
-  const QPoint origin(int(plain.At(0, "Position x(pixels)")),
-                      int(plain.At(0, "Position y (pixels)")));
+  const QPoint origin(qRound(plain.At(0, "Position x(pixels)")),
+                      qRound(plain.At(0, "Position y (pixels)")));
 
   const QStringList framed = QStringList(fall->arguments)
                              << "--origin" << Point(origin) << "--y-up";
@@ -274,8 +274,9 @@ TEST_P(ClassFrameEnergies, MeasureTheFallInTheClassFrame) {
     // From rest the marker moves less than a pixel between the first pictures: y never
     // rises, and falls from the third row on.
     if (k == 0) {
-      EXPECT_EQ(x, 0.0);
-      EXPECT_EQ(y, 0.0);
+      // The origin is the first position's nearest pixel.
+      EXPECT_NEAR(x, 0.0, 0.51 / ppm);
+      EXPECT_NEAR(y, 0.0, 0.51 / ppm);
     } else if (k == 1 && fall->fromRest) {
       EXPECT_LE(y, table.At(k - 1, "Position y (m)"));
     } else if (fall->fromRest) {

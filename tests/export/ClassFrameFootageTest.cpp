@@ -190,10 +190,12 @@ TEST(ClassFrameFootage, LibreOfficeShowsTheFallFromItsStartWithYUp) {
 
   EXPECT_TRUE(Shown(*rows, "F1").contains(QStringLiteral("y vers le haut")))
       << Shown(*rows, "F1").toStdString();
-  EXPECT_EQ(testing::CalcNumber(Shown(*rows, "D3")), 0.0);
-  EXPECT_EQ(testing::CalcNumber(Shown(*rows, "E3")), 0.0);
+  // The origin is the first find's pixel; its centre lies within half a pixel of it.
+  const double halfPixel = 0.51 / footage->clip.pixelsPerMetre;
+  EXPECT_NEAR(testing::CalcNumber(Shown(*rows, "D3")), 0.0, halfPixel);
+  EXPECT_NEAR(testing::CalcNumber(Shown(*rows, "E3")), 0.0, halfPixel);
   // The pixel columns stay the picture's.
-  EXPECT_EQ(testing::CalcNumber(Shown(*rows, "C3")), fall.trajectory.front().position.y);
+  EXPECT_DOUBLE_EQ(testing::CalcNumber(Shown(*rows, "C3")), CentreOf(fall.trajectory.front()).y);
   // From rest the ball moves less than a pixel between the first pictures: E never rises,
   // and falls from the third on.
   for (std::size_t i = 1; i < n; ++i) {

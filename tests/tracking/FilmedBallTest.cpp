@@ -148,5 +148,37 @@ TEST(FilmedBall, StaysOnTheBallFallingInFrontOfASignOfItsHue) {
   EXPECT_LE(filmed.worst, 3.0);
 }
 
+struct FlatDiscCase {
+  const char* name;
+  double radius;
+  bool textured;
+  double tolerance;  // pixels, on either axis
+};
+
+TEST(FilmedBall, MeasuresAFlatDiscToAHundredthOfAPixel) {
+  // A flat disc drawn sharp, its edge blended: the centre each find carries is the drawn
+  // one (the picture's pixel (i, j) covers [i, i + 1) x [j, j + 1), the screen's pixel i
+  // lies at i + 0.5 of the drawing). Over a wall of changing shades the edge's shares are
+  // known less well.
+  const FlatDiscCase cases[] = {{"OnAPlainWall", 10, false, 0.03},
+                                {"OnATexturedWall", 12, true, 0.15}};
+  for (const FlatDiscCase& c : cases) {
+    BallScene scene;
+    scene.radius = c.radius;
+    scene.shaded = false;
+    scene.texturedBackground = c.textured;
+    const Throw path;
+    const Filmed filmed = Film(scene, path, 24);
+    ASSERT_EQ(filmed.trajectory.size(), 24u) << c.name;
+    for (const TrackedPoint& p : filmed.trajectory) {
+      ASSERT_TRUE(p.centre) << c.name;
+      EXPECT_NEAR(p.centre->x + 0.5, path.X(p.frame), c.tolerance)
+          << c.name << " frame " << p.frame;
+      EXPECT_NEAR(p.centre->y + 0.5, path.Y(p.frame), c.tolerance)
+          << c.name << " frame " << p.frame;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace mobirel::tracking
