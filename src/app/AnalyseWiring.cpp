@@ -283,6 +283,8 @@ ExportRequest AnalyseWiring::CurrentRequest() const {
   if (analysed_ && analysed_->video == video_.name && analysed_->frameCount == video_.frameCount)
     request.measurement.analysed = analysed_->frames;
   // End of missing frames.
+  // Where a video cut short ended, for the results to say (the import said it already).
+  request.measurement.videoEndsAt = video_.videoEndsAt;
   return request;
 }
 

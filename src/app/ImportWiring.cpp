@@ -151,6 +151,7 @@ void ImportWiring::RunEndSteps(const video::ImportedVideo& imported) {
   video.reducedTo = imported.reducedTo;
   video.shown = imported.shown;
   video.frameCount = imported.frameCount;
+  video.videoEndsAt = imported.videoEndsAt;
   // A scroll bar cannot hold a maximum below its minimum: with no frame the range stays
   // 0..0, and the window disables the bar since the frame count is 0.
   display_.ScrollBar().setRange(0, std::max<int>(imported.frameCount - 1, 0));

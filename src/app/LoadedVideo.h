@@ -23,6 +23,9 @@ struct LoadedVideo {
   std::optional<ShownPicture> shown;
   // The file name the title shows; empty until a file was chosen.
   QString name;
+  // The first frame a video cut short could not give (frameCount, as the import stopped
+  // there); empty when the video was read to its end.
+  std::optional<int> videoEndsAt;
 };
 
 // The added markers' trajectories among `trajectories` (point 1's first): one for each of

@@ -43,6 +43,7 @@
 #include "video/FrameTiming.h"
 #include "video/ImportMessages.h"
 #include "video/SequenceShower.h"
+#include "video/VideoFault.h"
 #include "video/VideoOpener.h"
 
 namespace mobirel::cli {
@@ -70,7 +71,12 @@ class Run {
   int OpeningFailed(const video::SequenceFailure& failure);
   int WriteInfo(const StreamFacts& facts);
   int Fail(const QString& message);
-  int FileError() { return Fail(video::FileErrorMessage(path())); }
+  // The file could not be read as a video: the message with the reason.
+  int FileError() {
+    return Fail(video::FileErrorMessage(path(), video::FaultOfUnreadableVideo(path())));
+  }
+  // Says where a video cut short ends, when it does; its position, for the results.
+  std::optional<int> TellCutShort(const video::PictureSequence& sequence);
   int UsageFailure(const std::string& message);
   // Why an output or picture name cannot be used; empty when both can.
   [[nodiscard]] std::optional<std::string> RefusedFileNames(const OutputChoice& output) const;
@@ -157,7 +163,15 @@ video::SequenceOpening Run::Open(const video::SequenceOptions& options) const {
 int Run::OpeningFailed(const video::SequenceFailure& failure) {
   if (failure.kind == video::OpeningFailureKind::NoDecoder)
     return Fail(video::NoDecoderMessage(failure.avi));
-  return FileError();
+  return Fail(video::FileErrorMessage(path(), failure.fault));
+}
+
+std::optional<int> Run::TellCutShort(const video::PictureSequence& sequence) {
+  const std::optional<std::int64_t> cut = sequence.CutShortAt();
+  if (!cut)
+    return std::nullopt;
+  env_.err << "mobirel-analyse : " << video::CutShortMessage(*cut).toStdString() << "\n";
+  return static_cast<int>(*cut);
 }
 
 int Run::Fail(const QString& message) {
@@ -188,6 +202,9 @@ int Run::Info() {
     video::NextPicture next = video::NextPicture::Delivered;
     while ((next = sequence.Next(picture)) == video::NextPicture::Delivered)
       times.push_back(picture.seconds);
+    if (sequence.CutShortAt() && times.empty())
+      return Fail(video::FileErrorMessage(path(), video::VideoFault::Incomplete));
+    (void)TellCutShort(sequence);
     if (next == video::NextPicture::Failed)
       return Fail(video::NoDecoderMessage(false));
     length = static_cast<std::int64_t>(times.size());
@@ -329,12 +346,20 @@ int Run::Analyse() {
   PackedScreen screen;
   video::SequenceShower shower(sequence, screen);
   frames.any = !none && shower.Show(frames.first);
+  // A file cut short before its first picture has nothing to analyse.
+  if (!frames.any && sequence.CutShortAt() && shower.Times().empty())
+    return Fail(video::FileErrorMessage(path(), video::VideoFault::Incomplete));
   if (!frames.any && shower.Failed())
     return Fail(video::NoDecoderMessage(avi));
-  if (!frames.any && !shower.Times().empty())
-    return UsageFailure(RefusedFirstFrame(
-        frames.first, description.start,
-        description.start + static_cast<std::int64_t>(shower.Times().size()) - 1));
+  if (!frames.any && !shower.Times().empty()) {
+    const std::string refused =
+        RefusedFirstFrame(frames.first, description.start,
+                          description.start + static_cast<std::int64_t>(shower.Times().size()) - 1);
+    // Past the end of a file cut short, the file is at fault rather than the option.
+    if (TellCutShort(sequence))
+      return Fail(QString::fromStdString(refused));
+    return UsageFailure(refused);
+  }
   const auto taken = TakeReferences(screen, frames.any);
   if (const auto* failure = std::get_if<QString>(&taken))
     return Fail(*failure);
@@ -353,10 +378,14 @@ int Run::Analyse() {
                             .value_or(UsageError{})
                             .message);
   }
+  // An empty table would say nothing was there to follow: the video holds no picture.
+  if (!frames.any)
+    return Fail(video::kNoPictureMessage);
 
   tracking::MarkersOutcome outcome = Track(screen, shower, references, frames);
   if (shower.Failed())
     return Fail(video::NoDecoderMessage(avi));
+  const std::optional<int> videoEndsAt = TellCutShort(sequence);
   // The count a container announces may be more than there are: a correction past the
   // last picture read was never applied.
   if (frames.any && outcome.end != tracking::AnalysisEnd::Full && !shower.Times().empty())
@@ -385,6 +414,7 @@ int Run::Analyse() {
                     video::TimingOf(description, shower.Times(), invocation_.captureRate));
   if (sequence.PictureSize() != description.upright)
     measurement.reducedTo = sequence.PictureSize();
+  measurement.videoEndsAt = videoEndsAt;
   // The tracker reads the picture at the screen's origin.
   measurement.shown = video::ShownPictureOf(description, sequence.PictureSize());
   // Missing frames: every point lost on some analysed frames is told, never silently.

@@ -68,6 +68,11 @@ class AviFrames {
   // bytes stay valid until the next call on this handle. Cheapest when asked in
   // increasing order, as the import does.
   [[nodiscard]] virtual std::span<const std::uint8_t> GetFrame(std::int32_t n) = 0;
+  // Asked after GetFrame(n) gave nothing: true when the file is incomplete (cut short) and
+  // no position from n on will give a picture, so that n is where the video really ends.
+  // False for a position the file itself marks as a repeat, or one whose picture alone
+  // could not be decoded.
+  [[nodiscard]] virtual bool EndsBefore(std::int32_t /*n*/) { return false; }
 };
 
 class AviStream {

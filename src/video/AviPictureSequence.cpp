@@ -59,6 +59,10 @@ void AviPictureSequence::Decode() {
       fetched.own = true;
       fetched.bitmap = SpareBitmap();
       fetched.bitmap.assign(bitmap.begin(), bitmap.end());
+    } else if (video_.frames->EndsBefore(n)) {
+      fetched.cutShort = true;
+      (void)fetched_.Push(std::move(fetched));
+      break;
     }
     if (!fetched_.Push(std::move(fetched)))
       return;
@@ -78,6 +82,12 @@ NextPicture AviPictureSequence::Next(SequencePicture& picture) {
   while (!holding_ || fetchedUpTo_ < next_) {
     std::optional<Fetched> fetched = fetched_.Pop();
     if (!fetched) {
+      failed_ = !holding_;
+      return holding_ ? NextPicture::End : NextPicture::Failed;
+    }
+    if (fetched->cutShort) {
+      cutShortAt_ = fetched->position;
+      stopped_ = true;
       failed_ = !holding_;
       return holding_ ? NextPicture::End : NextPicture::Failed;
     }

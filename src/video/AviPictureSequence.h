@@ -4,8 +4,9 @@
 // (cut at the 16-bit frame count), each with the picture the frame-extraction handle
 // delivers at the requested size. A position whose picture cannot be delivered shows the
 // previous picture again, and leading positions without one show the first picture that
-// comes, as the frame images have always been written. A thread of its own decodes a few
-// positions ahead of the reader; what it holds is bounded whatever the video's length.
+// comes, as the frame images have always been written; but a file cut short ends where
+// its last picture is (CutShortAt), no position past it is delivered. A thread of its own decodes a
+// few positions ahead of the reader; what it holds is bounded whatever the video's length.
 
 #include <cstdint>
 #include <functional>
@@ -41,13 +42,16 @@ class AviPictureSequence final : public PictureSequence {
   [[nodiscard]] const VideoDescription& Description() const override { return description_; }
   [[nodiscard]] PixelSize PictureSize() const override { return size_; }
   [[nodiscard]] NextPicture Next(SequencePicture& picture) override;
+  [[nodiscard]] std::optional<std::int64_t> CutShortAt() const override { return cutShortAt_; }
 
  private:
-  // A decoded position: its bitmap, unless it has no picture of its own.
+  // A decoded position: its bitmap, unless it has no picture of its own; or, marked
+  // `cutShort`, the position where the file's pictures end.
   struct Fetched {
     std::int32_t position = 0;
     bool own = false;
     std::vector<std::uint8_t> bitmap;
+    bool cutShort = false;
   };
 
   void Decode();
@@ -66,6 +70,7 @@ class AviPictureSequence final : public PictureSequence {
   bool holding_ = false;
   bool failed_ = false;
   bool stopped_ = false;
+  std::optional<std::int64_t> cutShortAt_;
   BoundedQueue<Fetched> fetched_{kDecodedAhead};
   // Bitmaps handed back by the reader, so that a long video allocates none per picture.
   std::mutex sparesMutex_;

@@ -50,7 +50,7 @@ class FfmpegAviStream final : public AviStream {
     const bool reduced = requested.biWidth < width || requestedHeight < height;
     return FfmpegFrames::Open(avi_->source, avi_->streamIndex, avi_->riff.header.dwStart,
                               avi_->riff.header.dwLength, requested,
-                              reduced ? SWS_AREA : SWS_BICUBIC);
+                              reduced ? SWS_AREA : SWS_BICUBIC, avi_->riff.shorterThanClaimed);
   }
 
  private:

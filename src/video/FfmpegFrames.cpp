@@ -29,8 +29,8 @@ FfmpegFrames::FfmpegFrames(const VideoSource& source, int streamIndex, std::int6
 
 std::unique_ptr<FfmpegFrames> FfmpegFrames::Open(const VideoSource& source, int streamIndex,
                                                  std::int64_t start, std::int64_t length,
-                                                 const BitmapInfoHeader& requested,
-                                                 int scalerFlags) {
+                                                 const BitmapInfoHeader& requested, int scalerFlags,
+                                                 bool shorterThanClaimed) {
   const std::int64_t width = requested.biWidth;
   const std::int64_t height =
       requested.biHeight < 0 ? -std::int64_t(requested.biHeight) : std::int64_t(requested.biHeight);
@@ -39,6 +39,7 @@ std::unique_ptr<FfmpegFrames> FfmpegFrames::Open(const VideoSource& source, int 
     return nullptr;
   std::unique_ptr<FfmpegFrames> frames(
       new FfmpegFrames(source, streamIndex, start, length, requested, scalerFlags));
+  frames->shorterThanClaimed_ = shorterThanClaimed;
   frames->packet_.reset(av_packet_alloc());
   frames->next_.reset(av_frame_alloc());
   frames->converter_ = std::make_unique<FfmpegBgrConverter>(requested, scalerFlags);
@@ -172,9 +173,14 @@ void FfmpegFrames::ReadPacket() {
     if (timestamp == AV_NOPTS_VALUE)
       timestamp = lastChunk_ < 0 ? start_ : lastChunk_ + 1;
     lastChunk_ = std::max(lastChunk_, timestamp);
-    // A zero-length chunk has no picture of its own: it only repeats (and an empty packet
-    // would flush the decoder).
-    if (packet_->size > 0) {
+    // A chunk read only in part (the file ends inside it) has no whole picture: what a
+    // decoder would make of it depends on what its buffers held before.
+    if ((packet_->flags & AV_PKT_FLAG_CORRUPT) != 0) {
+      partialChunk_ = true;
+      failed_.insert(timestamp);
+    } else if (packet_->size > 0) {
+      // A zero-length chunk has no picture of its own: it only repeats (and an empty
+      // packet would flush the decoder).
       if (SubmitPacket())
         pending_.push(timestamp);
       else
@@ -235,6 +241,15 @@ std::span<const std::uint8_t> FfmpegFrames::GetFrame(std::int32_t n) {
   if (heldPosition_ != n && (!ChunkExists(n) || WasFailed(n)))
     return {};
   return bitmap_;
+}
+
+bool FfmpegFrames::EndsBefore(std::int32_t n) {
+  if (n < start_ || n >= start_ + length_ || !healthy_)
+    return false;
+  // A picture still to come at a later position: n is a gap, not the end.
+  if (hasNext_ || PullPicture())
+    return false;
+  return shorterThanClaimed_ || partialChunk_;
 }
 
 bool FfmpegFrames::HoldNext() {

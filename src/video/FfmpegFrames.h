@@ -36,9 +36,13 @@ class FfmpegFrames final : public AviFrames {
                                                           int streamIndex, std::int64_t start,
                                                           std::int64_t length,
                                                           const BitmapInfoHeader& requested,
-                                                          int scalerFlags = SWS_BICUBIC);
+                                                          int scalerFlags = SWS_BICUBIC,
+                                                          bool shorterThanClaimed = false);
 
   [[nodiscard]] std::span<const std::uint8_t> GetFrame(std::int32_t n) override;
+  // The file is incomplete when it is shorter than its RIFF header claims or a chunk was
+  // read only in part; then, once no later picture comes, the video ends at n.
+  [[nodiscard]] bool EndsBefore(std::int32_t n) override;
 
  private:
   FfmpegFrames(const VideoSource& source, int streamIndex, std::int64_t start, std::int64_t length,
@@ -88,6 +92,9 @@ class FfmpegFrames final : public AviFrames {
   bool nextConverted_ = false;
   std::vector<std::uint8_t> palette_;
 
+  bool shorterThanClaimed_ = false;
+  // A chunk of the stream was read only in part: the file ends inside it.
+  bool partialChunk_ = false;
   bool healthy_ = false;
   bool demuxEnded_ = false;
   bool drainSent_ = false;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "video/ContainerLength.h"
 #include "video/FfmpegDecoder.h"
 #include "video/UprightRows.h"
 
@@ -77,6 +78,20 @@ BitmapInfoHeader BitmapHeader(PixelSize size, bool bottomUp) {
   return header;
 }
 
+// True when the stream's index places a picture's bytes past the end of the input: the
+// file was cut short after its index was written (an MP4 whose index comes first).
+bool IndexPastTheEnd(AVStream& stream, std::int64_t size) {
+  if (size < 0)
+    return false;
+  const int entries = avformat_index_get_entries_count(&stream);
+  for (int i = entries - 1; i >= 0; --i) {
+    const AVIndexEntry* entry = avformat_index_get_entry(&stream, i);
+    if (entry != nullptr && entry->pos >= 0)
+      return entry->pos + entry->size > size;
+  }
+  return false;
+}
+
 VideoDescription DescriptionOf(const VideoFacts& facts) {
   VideoDescription description;
   description.container = ContainerOfDemuxer(facts.container);
@@ -116,7 +131,9 @@ int FfmpegTimedVideo::Open(const VideoSource& source, const TimedVideoOptions& o
   for (unsigned k = 0; k < format.nb_streams; ++k)
     if (int(k) != opened->streamIndex_)
       format.streams[k]->discard = AVDISCARD_ALL;
-  const AVStream& stream = *format.streams[opened->streamIndex_];
+  AVStream& stream = *format.streams[opened->streamIndex_];
+  opened->incomplete_ =
+      IndexPastTheEnd(stream, opened->demuxer_->Size()) || ClaimsMoreThanItHolds(source);
   const AVCodecParameters& parameters = *stream.codecpar;
 
   VideoFacts& facts = opened->facts_;
@@ -210,15 +227,23 @@ bool FfmpegTimedVideo::Decode(Slot& slot) {
     // The decoder wants more: the stream's next packet, or the end of the input (an
     // input cut short ends like a complete one), which lets it give what it holds.
     for (;;) {
-      if (av_read_frame(demuxer_->context(), packet_.get()) < 0) {
+      if (const int read = av_read_frame(demuxer_->context(), packet_.get()); read < 0) {
+        // Anything but the plain end of the file means data that should be there is not.
+        if (read != AVERROR_EOF)
+          incomplete_ = true;
         draining_ = true;
         if (avcodec_send_packet(decoder_.get(), nullptr) < 0)
           return false;
         break;
       }
       const bool ours = packet_->stream_index == streamIndex_;
+      // A packet read only in part (the file ends inside it) holds no whole picture: what
+      // the decoder would make of it depends on what its buffers held before.
+      const bool partial = ours && (packet_->flags & AV_PKT_FLAG_CORRUPT) != 0;
+      if (partial)
+        incomplete_ = true;
       // A packet the decoder refuses (damaged data) is passed over.
-      if (ours)
+      if (ours && !partial)
         (void)avcodec_send_packet(decoder_.get(), packet_.get());
       av_packet_unref(packet_.get());
       if (ours)
@@ -260,7 +285,7 @@ NextPicture FfmpegTimedVideo::NextByRows(SequencePicture& picture) {
   Slot& slot = slots_[std::size_t(started_ % 2)];
   if (exhausted_ || !Decode(slot)) {
     exhausted_ = true;
-    return NextPicture::End;
+    return Ended();
   }
   ++started_;
   // The first picture is converted whole either way and tells which way the others go;
@@ -279,6 +304,16 @@ NextPicture FfmpegTimedVideo::NextByRows(SequencePicture& picture) {
   if (byRows_ == ByRows::No)
     av_frame_unref(slot.decoded.get());
   return NextPicture::Delivered;
+}
+
+NextPicture FfmpegTimedVideo::Ended() {
+  if (!incomplete_)
+    return NextPicture::End;
+  cutShortAt_ = delivered_;
+  if (delivered_ > 0)
+    return NextPicture::End;
+  failed_ = true;
+  return NextPicture::Failed;
 }
 
 NextPicture FfmpegTimedVideo::Next(SequencePicture& picture) {
@@ -308,7 +343,7 @@ NextPicture FfmpegTimedVideo::Next(SequencePicture& picture) {
     ++started_;
   }
   if (delivered_ == started_)
-    return NextPicture::End;
+    return Ended();
   Slot& ready = slots_[std::size_t(delivered_ % slots)];
   if (!ready.conversion.get()) {
     failed_ = true;

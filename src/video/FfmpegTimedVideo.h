@@ -78,6 +78,10 @@ class FfmpegTimedVideo final : public PictureSequence {
   [[nodiscard]] const VideoDescription& Description() const override { return description_; }
   [[nodiscard]] PixelSize PictureSize() const override { return size_; }
   [[nodiscard]] NextPicture Next(SequencePicture& picture) override;
+  // The pictures delivered when the stream ended, if the file is incomplete: its index
+  // places pictures past the file's end, its boxes or segment run past it, or reading met
+  // a packet cut short or an error.
+  [[nodiscard]] std::optional<std::int64_t> CutShortAt() const override { return cutShortAt_; }
 
  private:
   // A decoded picture, its place and time, and its own converter and bitmap.
@@ -114,6 +118,8 @@ class FfmpegTimedVideo final : public PictureSequence {
   // True when the slot's picture, already converted whole into its bitmap, comes out the
   // same converted band by band.
   [[nodiscard]] bool BandsConvertExactly(Slot& slot) const;
+  // The end of the pictures: End, or Failed when none was delivered from a file cut short.
+  [[nodiscard]] NextPicture Ended();
 
   VideoFacts facts_;
   VideoDescription description_;
@@ -127,6 +133,9 @@ class FfmpegTimedVideo final : public PictureSequence {
   bool draining_ = false;
   // The decoder has given its last picture.
   bool exhausted_ = false;
+  // The file lacks data its own index or chunks announce: it was cut short.
+  bool incomplete_ = false;
+  std::optional<std::int64_t> cutShortAt_;
   bool failed_ = false;
   double lastSeconds_ = 0;
   // Whether pictures are delivered with rows on request: asked for and possible, until

@@ -20,6 +20,13 @@ inline const QString kNoDecoderMessage =
 inline const QString kNoDecoderVideoMessage =
     QStringLiteral("Aucun decompresseur video trouvé pour ce fichier vidéo!");
 inline const QString kWriteErrorMessage = QStringLiteral("Impossible d'écrire le fichier image :");
+// Said when a video cut short ends before its announced end; %1 is the first position it
+// could not give.
+inline const QString kCutShortMessage =
+    QStringLiteral("La vidéo s'arrête à l'image %1 : le fichier est incomplet.");
+// Said when a video that opens holds no picture to analyse.
+inline const QString kNoPictureMessage =
+    QStringLiteral("La vidéo ne contient aucune image à analyser.");
 inline const QString kTooManyFramesMessage =
     QStringLiteral("La vidéo dépasse 32767 images : la suite n'a pas été importée.");
 

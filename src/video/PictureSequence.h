@@ -111,10 +111,10 @@ struct SequencePicture {
 enum class NextPicture {
   // `picture` holds the next position.
   Delivered,
-  // Every position has been delivered (also when the file ends early, cut short).
+  // Every position has been delivered, or the file ends early, cut short (CutShortAt).
   End,
   // A picture could not be delivered and nothing more will be; for AVI, no position
-  // of the stream has a picture at all.
+  // of the stream has a picture at all (also a file cut short before its first).
   Failed,
 };
 
@@ -129,6 +129,10 @@ class PictureSequence {
   // own showing the previous picture again (the first picture for leading ones). The
   // others: each stored picture the decoder gives once, in presentation order.
   [[nodiscard]] virtual NextPicture Next(SequencePicture& picture) = 0;
+  // Once Next has ended (End, or Failed when no picture came at all): the first position
+  // the file could not give because it is incomplete (cut short), every picture before it
+  // having been delivered; empty when the video was read to its end or failed otherwise.
+  [[nodiscard]] virtual std::optional<std::int64_t> CutShortAt() const { return std::nullopt; }
 };
 
 }  // namespace mobirel::video

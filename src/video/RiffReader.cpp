@@ -188,7 +188,17 @@ RiffReadResult ReadHeaderList(std::span<const std::uint8_t> hdrl) {
   return Failure(walker.truncated() ? RiffStatus::Truncated : RiffStatus::NoVideoStream);
 }
 
+RiffReadResult ReadHeaders(ByteSource& source);
+
 RiffReadResult ReadFrom(ByteSource& source) {
+  RiffReadResult result = ReadHeaders(source);
+  std::uint8_t riff[8];
+  if (result.status != RiffStatus::NotAvi && source.Read(0, riff))
+    result.shorterThanClaimed = 8 + std::uint64_t(Le32(riff + 4)) > source.Size();
+  return result;
+}
+
+RiffReadResult ReadHeaders(ByteSource& source) {
   std::uint8_t riff[12];
   if (!source.Read(0, riff) || Le32(riff) != FourCc("RIFF") || Le32(riff + 8) != FourCc("AVI "))
     return Failure(RiffStatus::NotAvi);

@@ -48,6 +48,9 @@ struct RiffVideoHeader {
 struct RiffReadResult {
   RiffStatus status = RiffStatus::NotAvi;
   RiffVideoHeader header;
+  // The file holds fewer bytes than its RIFF header claims: it was cut short (a copy that
+  // did not finish, a recording that stopped), whatever its headers say.
+  bool shorterThanClaimed = false;
   [[nodiscard]] bool ok() const { return status == RiffStatus::Ok; }
 };
 

@@ -25,6 +25,8 @@ namespace {
 struct RunResult {
   std::int32_t frameCounter = 0;
   std::optional<QString> message;
+  // The first position a video cut short could not give.
+  std::optional<std::int32_t> endsAt{};
 };
 
 // A run and the rate it read, when it read the file that far.
@@ -104,7 +106,7 @@ class ProgressOfPositions {
 };
 
 WrittenRun WritePositions(PictureSequence& sequence, const QString& folder,
-                          ProgressOfPositions& progress) {
+                          ProgressOfPositions& progress, const QString& videoPath) {
   const VideoDescription& description = sequence.Description();
   WrittenRun result;
   result.run.frameCounter = description.start < kFramePositionLimit ? description.start : 0;
@@ -130,6 +132,16 @@ WrittenRun WritePositions(PictureSequence& sequence, const QString& folder,
   }
   if (progress.Cancelled())
     return result;
+  // A file cut short: what it holds is imported, and where it ends is said once.
+  if (const std::optional<std::int64_t> cut = sequence.CutShortAt()) {
+    if (result.times.empty()) {
+      result.run = {0, FileErrorMessage(videoPath, VideoFault::Incomplete)};
+    } else {
+      result.run.endsAt = static_cast<std::int32_t>(*cut);
+      result.run.message = CutShortMessage(*cut);
+    }
+    return result;
+  }
   if (result.times.empty() && next == NextPicture::Failed)
     result.run = {0, NoDecoderMessage(description.container == ContainerKind::Avi)};
   else if (description.cut && description.exactCount)
@@ -141,7 +153,7 @@ WrittenRun WritePositions(PictureSequence& sequence, const QString& folder,
 std::optional<QString> FailureMessage(const SequenceFailure& failure, const QString& path) {
   switch (failure.kind) {
     case OpeningFailureKind::FileError:
-      return FileErrorMessage(path);
+      return FileErrorMessage(path, failure.fault);
     case OpeningFailureKind::SilentEnd:
       return std::nullopt;
     case OpeningFailureKind::NoDecoder:
@@ -183,7 +195,7 @@ FileResult ImportFile(const ImportContext& context, const FileRequest& request) 
     return {RunResult{0, std::move(shortage)}, TimingOf(description, {}, request.captureRate),
             reducedTo, ShownPictureOf(description, size)};
   progress.emplace(context.progress, description.start, ExpectedPositions(description));
-  WrittenRun written = WritePositions(sequence, context.imagesFolder, *progress);
+  WrittenRun written = WritePositions(sequence, context.imagesFolder, *progress, request.path);
   return {written.run, TimingOf(description, std::move(written.times), request.captureRate),
           reducedTo, ShownPictureOf(description, size)};
 }
@@ -234,6 +246,7 @@ ImportedVideo ImportVideo(const ImportContext& context, const FreeSpaceQuery& fr
   imported.timing = result.timing;
   imported.reducedTo = result.reducedTo;
   imported.shown = result.shown;
+  imported.videoEndsAt = result.run.endsAt;
   // The readout is the phone's, typed with the file; the times are corrected at the export.
   if (imported.timing)
     imported.timing->readout = chooser.Readout();

@@ -51,6 +51,9 @@ struct ImportedVideo {
   // How the frame images were made from the stored pictures (rotation, reduction); empty
   // when the file was not read that far.
   std::optional<ShownPicture> shown{};
+  // The first position a video cut short could not give; frames before it are imported.
+  // Empty when the video was read to its end.
+  std::optional<std::int32_t> videoEndsAt{};
 };
 
 // Bytes free on the disk that holds `folder` (which may not exist yet); empty when unknown,

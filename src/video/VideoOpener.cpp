@@ -22,9 +22,10 @@ SequenceOpening OpenTimed(const QString& path, const SequenceOptions& options) {
   std::unique_ptr<FfmpegTimedVideo> video;
   const int opened = FfmpegTimedVideo::Open(VideoSource{EncodedPath(path), nullptr}, timed, video);
   if (opened == AVERROR_DECODER_NOT_FOUND)
-    return SequenceFailure{OpeningFailureKind::NoDecoder, false, std::nullopt, std::nullopt};
+    return SequenceFailure{OpeningFailureKind::NoDecoder, false, {}, std::nullopt, std::nullopt};
   if (opened != 0 || !video)
-    return SequenceFailure{OpeningFailureKind::FileError, false, std::nullopt, std::nullopt};
+    return SequenceFailure{OpeningFailureKind::FileError, false,
+                           FaultOfUnreadableVideo(path, opened), std::nullopt, std::nullopt};
   return std::unique_ptr<PictureSequence>(std::move(video));
 }
 
@@ -50,12 +51,18 @@ SequenceOpening OpenPictureSequence(AviLibrary& library, const QString& path,
   if (const auto* failure = std::get_if<OpeningFailure>(&opening)) {
     if (failure->kind == OpeningFailureKind::FileError && !IsAviByContent(path))
       return OpenTimed(path, options);
-    return SequenceFailure{failure->kind, true, std::nullopt, std::nullopt};
+    std::optional<VideoFault> fault;
+    if (failure->kind == OpeningFailureKind::FileError)
+      fault = FaultOfUnreadableVideo(path);
+    return SequenceFailure{failure->kind, true, fault, std::nullopt, std::nullopt};
   }
   OpenedVideo& video = std::get<OpenedVideo>(opening);
   video.requested = FittedFormat(*video.requested, options.fitBox);
   if (!OpenFrames(video))
-    return SequenceFailure{OpeningFailureKind::NoDecoder, true, DescribeAvi(video),
+    return SequenceFailure{OpeningFailureKind::NoDecoder,
+                           true,
+                           {},
+                           DescribeAvi(video),
                            PixelSize{video.requested->biWidth, video.requested->biHeight}};
   return std::unique_ptr<PictureSequence>(
       std::make_unique<AviPictureSequence>(std::move(video), options.leadingPosition));

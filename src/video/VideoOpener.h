@@ -34,6 +34,8 @@ struct SequenceFailure {
   OpeningFailureKind kind = OpeningFailureKind::FileError;
   // The file was read as AVI (its messages name AVI; the others a video).
   bool avi = true;
+  // Why the file could not be read (FileError).
+  std::optional<VideoFault> fault;
   // What was read of the video before the failure (AVI without a decoder), with the size
   // its pictures would have had.
   std::optional<VideoDescription> description;

@@ -103,8 +103,15 @@ bool OpenFrames(OpenedVideo& video) {
   return video.frames != nullptr;
 }
 
-QString FileErrorMessage(const QString& path) {
-  return kFileErrorMessage + QLatin1Char('\n') + QDir::toNativeSeparators(path);
+QString FileErrorMessage(const QString& path, std::optional<VideoFault> fault) {
+  QString message = kFileErrorMessage + QLatin1Char('\n') + QDir::toNativeSeparators(path);
+  if (fault)
+    message += QStringLiteral(" : ") + VideoFaultText(*fault) + QLatin1Char('.');
+  return message;
+}
+
+QString CutShortMessage(std::int64_t position) {
+  return kCutShortMessage.arg(position);
 }
 
 }  // namespace mobirel::video

@@ -14,6 +14,7 @@
 #include "core/Measurement.h"
 #include "video/AviLibrary.h"
 #include "video/PictureSequence.h"
+#include "video/VideoFault.h"
 
 namespace mobirel::video {
 
@@ -98,7 +99,12 @@ using VideoOpening = std::variant<OpenedVideo, OpeningFailure>;
 // its name; false when it cannot be read.
 [[nodiscard]] bool IsAviByContent(const QString& path);
 
-// "Le fichier a provoquer une erreur:" followed by a line with the path.
-[[nodiscard]] QString FileErrorMessage(const QString& path);
+// "Le fichier a provoquer une erreur:" followed by a line with the path and, when known,
+// why: "… : fichier introuvable.", "… : le fichier est incomplet.".
+[[nodiscard]] QString FileErrorMessage(const QString& path,
+                                       std::optional<VideoFault> fault = std::nullopt);
+
+// kCutShortMessage for a video whose pictures end before `position`.
+[[nodiscard]] QString CutShortMessage(std::int64_t position);
 
 }  // namespace mobirel::video

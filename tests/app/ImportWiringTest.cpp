@@ -261,6 +261,8 @@ struct BadInputCase {
   // Makes the file in the folder and returns its path; empty when it could not.
   std::function<QString(const QString& folder)> make;
   QString message;  // empty: the path follows "Le fichier a provoquer une erreur:"
+  // Why, after the path, when the message is empty.
+  const char* reason = "";
 };
 
 void PrintTo(const BadInputCase& c, std::ostream* os) {
@@ -293,7 +295,9 @@ TEST_P(ImportBadInputTest, SaysSoAndWritesNoFrame) {
   form_->ChooseVideo();
 
   const QString expected = GetParam().message.isEmpty()
-                               ? video::kFileErrorMessage + QLatin1Char('\n') + path
+                               ? video::kFileErrorMessage + QLatin1Char('\n') + path +
+                                     QStringLiteral(" : ") + QString::fromUtf8(GetParam().reason) +
+                                     QLatin1Char('.')
                                : GetParam().message;
   ASSERT_EQ(dialogs_.shown.size(), 1u);
   EXPECT_EQ(dialogs_.shown[0].text, expected);
@@ -310,22 +314,28 @@ INSTANTIATE_TEST_SUITE_P(
                                    [](const QString& f) {
                                      return WriteBytes(f, "Ceci n'est pas une vidéo.");
                                    },
-                                   {}},
-                      BadInputCase{"Empty", [](const QString& f) { return WriteBytes(f, {}); }, {}},
+                                   {},
+                                   "ce n'est pas une vidéo"},
+                      BadInputCase{"Empty",
+                                   [](const QString& f) { return WriteBytes(f, {}); },
+                                   {},
+                                   "ce n'est pas une vidéo"},
                       BadInputCase{"HeaderOnly",
                                    [](const QString& f) {
                                      return MadeAvi(f, FixtureRecipe{}, [](const QString& p) {
                                        return testing::Truncate(p, 12);
                                      });
                                    },
-                                   {}},
+                                   {},
+                                   "le fichier est incomplet"},
                       BadInputCase{"NoVideoStream",
                                    [](const QString& f) {
                                      FixtureRecipe recipe;
                                      recipe.audioOnly = true;
                                      return MadeAvi(f, recipe);
                                    },
-                                   {}},
+                                   {},
+                                   "ce n'est pas une vidéo"},
                       BadInputCase{"UnknownCodec",
                                    [](const QString& f) {
                                      return MadeAvi(f, FixtureRecipe{}, [](const QString& p) {

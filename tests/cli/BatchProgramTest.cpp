@@ -523,7 +523,7 @@ TEST_F(BatchProgram, KeepsFfmpegsMessagesForVerbose) {
   // The index of an MP4 that ffmpeg wrote lies at its end.
   ASSERT_TRUE(Truncate(*clip, QFileInfo(*clip).size() / 2));
   const QString said = "mobirel-analyse : Le fichier a provoquer une erreur:\n" +
-                       QDir::toNativeSeparators(*clip) + "\n";
+                       QDir::toNativeSeparators(*clip) + " : le fichier est incomplet.\n";
   for (const char* option : {"--info", "--summary"}) {
     SCOPED_TRACE(option);
     QStringList arguments{*clip, QString::fromLatin1(option)};

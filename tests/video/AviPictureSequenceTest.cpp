@@ -35,8 +35,12 @@ class GreyFrames final : public AviFrames {
     return bytes_;
   }
   int asked() const { return asked_.load(); }
+  // The file is cut short at `position`: from there on nothing will come.
+  void CutAt(std::int32_t position) { cutAt_ = position; }
+  bool EndsBefore(std::int32_t n) override { return cutAt_ >= 0 && n >= cutAt_; }
 
  private:
+  std::int32_t cutAt_ = -1;
   std::set<std::int32_t> decodable_;
   std::vector<std::uint8_t> bytes_;
   std::atomic<int> asked_ = 0;
@@ -47,6 +51,7 @@ class ForwardedFrames final : public AviFrames {
  public:
   explicit ForwardedFrames(AviFrames& frames) : frames_(frames) {}
   std::span<const std::uint8_t> GetFrame(std::int32_t n) override { return frames_.GetFrame(n); }
+  bool EndsBefore(std::int32_t n) override { return frames_.EndsBefore(n); }
 
  private:
   AviFrames& frames_;
@@ -142,6 +147,44 @@ TEST(AviPictureSequence, NumbersPositionsFromTheStreamsStartAtTheHeadersRate) {
   }
   EXPECT_EQ(sequence.Next(picture), NextPicture::End);
 }
+
+struct CutCase {
+  const char* name;
+  friend void PrintTo(const CutCase& c, std::ostream* out) { *out << c.name; }
+  std::set<std::int32_t> decodable;
+  std::int32_t cutAt;
+  std::vector<int> delivered;  // grey level of each position delivered before the end
+};
+
+class EndsWhereTheFileIsCut : public ::testing::TestWithParam<CutCase> {};
+
+// A file cut short ends at its cut: no position past it is delivered, and a gap before it
+// still shows the picture before.
+TEST_P(EndsWhereTheFileIsCut, WithoutRepeatingThePictureBefore) {
+  const CutCase& c = GetParam();
+  GreyFrames frames(c.decodable);
+  frames.CutAt(c.cutAt);
+  AviPictureSequence sequence = SequenceOver(frames, 0, 9);
+  SequencePicture picture;
+  std::vector<int> delivered;
+  NextPicture next = NextPicture::Delivered;
+  while ((next = sequence.Next(picture)) == NextPicture::Delivered) {
+    EXPECT_EQ(picture.position, std::int64_t(delivered.size()));
+    delivered.push_back(picture.bitmap[40]);
+  }
+  EXPECT_EQ(delivered, c.delivered);
+  EXPECT_EQ(next, c.delivered.empty() ? NextPicture::Failed : NextPicture::End);
+  EXPECT_EQ(sequence.CutShortAt(), c.cutAt);
+  EXPECT_EQ(sequence.Next(picture), next) << "the end stays";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AviPictureSequence, EndsWhereTheFileIsCut,
+    ::testing::Values(CutCase{"AfterThreePictures", {0, 1, 2}, 3, {0, 1, 2}},
+                      CutCase{"AfterAGap", {0, 2}, 3, {0, 0, 2}},
+                      CutCase{"BeforeAnyPicture", {}, 0, {}},
+                      CutCase{"AfterLeadingPositionsWithoutPicture", {2, 3}, 4, {2, 2, 2, 3}}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace mobirel::video

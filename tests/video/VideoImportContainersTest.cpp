@@ -216,7 +216,8 @@ TEST_F(OtherImportTest, ATextNamedMkvIsAFileError) {
   file.close();
   const ImportedVideo imported = Import(text, std::nullopt);
   ASSERT_EQ(dialogs_.texts.size(), 1u);
-  EXPECT_EQ(dialogs_.texts[0], FileErrorMessage(text));
+  EXPECT_EQ(dialogs_.texts[0], FileErrorMessage(text, VideoFault::NotAVideo));
+  EXPECT_TRUE(dialogs_.texts[0].endsWith(QStringLiteral(" : ce n'est pas une vidéo.")));
   EXPECT_TRUE(dialogs_.texts[0].startsWith(QStringLiteral("Le fichier a provoquer une erreur:")));
   EXPECT_EQ(imported.frameCount, 0);
 }

@@ -139,7 +139,9 @@ TEST_P(VideoImportFailureTest, StopsBeforeAnyFrameAndReleasesFirst) {
   ExpectNoRate();
   EXPECT_EQ(imported_.path, videoPath_);
   if (GetParam().fileMessage) {
-    ExpectOnlyMessage(kFileErrorMessage + "\n" + QDir::toNativeSeparators(videoPath_));
+    // The fake library reads no file, and the disk holds none by that name: the reason the
+    // message gives is the disk's.
+    ExpectOnlyMessage(FileErrorMessage(videoPath_, VideoFault::Missing));
     EXPECT_EQ(library_.log.back(), "message") << "handles are released before the message";
   } else {
     EXPECT_TRUE(dialogs_.texts.empty());
