@@ -2,11 +2,11 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <sstream>
 #include <string>
 #include <utility>
 
+#include "core/WholeFile.h"
 #include "export/ClassCsvExport.h"
 #include "export/RegressiExport.h"
 
@@ -71,18 +71,16 @@ bool ClassFilesWiring::Export(ClassFile kind, const ExportRequest& request,
       dialogs_.AskSavePath(ClassFileRequest(kind, resultsFolder_, videoName));
   if (!path || path->isEmpty())
     return false;
+  // Written in full first, then whole into place: the old file stays when it fails.
   std::ostringstream text;
-  QSaveFile file(*path);
-  bool written = WriteTo(text, kind, request, videoName) && file.open(QIODevice::WriteOnly);
-  if (written) {
-    const std::string bytes = text.str();
-    written = file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
-                  static_cast<qint64>(bytes.size()) &&
-              file.commit();
-  }
+  const FileOutcome written = WriteTo(text, kind, request, videoName)
+                                  ? WriteWholeFile(*path, text.str())
+                                  : FileOutcome{kUnknownWriteError};
   if (!written)
-    dialogs_.Message(kFileNotWritten.arg(QDir::toNativeSeparators(*path)), MessageIcon::Critical);
-  return written;
+    dialogs_.Message(kFileNotWritten.arg(QDir::toNativeSeparators(*path)) + QStringLiteral(" : ") +
+                         written.Reason() + QLatin1Char('.'),
+                     MessageIcon::Critical);
+  return static_cast<bool>(written);
 }
 
 }  // namespace mobirel

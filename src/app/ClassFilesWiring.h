@@ -19,7 +19,8 @@ enum class ClassFile {
 [[nodiscard]] SaveRequest ClassFileRequest(ClassFile kind, const QString& folder,
                                            const QString& videoName);
 
-// Said once when a file could not be written; %1 is the file's path.
+// Said once when a file could not be written; %1 is the file's path, and « : » with the
+// reason (FileErrorText) and a full stop follow.
 inline const QString kFileNotWritten =
     QStringLiteral("Le fichier n'a pas pu être enregistré :\n%1");
 
@@ -27,7 +28,8 @@ inline const QString kFileNotWritten =
 // opening in the results folder, made when missing), then writes the measurement's results
 // there: Regressi's file (exporting::WriteRegressiFile, the video's name as its comment)
 // or a class CSV (exporting::WriteClassCsv). Nothing is written when the user cancels; an
-// existing file is replaced whole, or left as it was when the new one could not be written.
+// existing file is replaced whole (WriteWholeFile), or left byte for byte as it was when
+// the new one could not be written, and the reason is said once.
 class ClassFilesWiring {
  public:
   ClassFilesWiring(Dialogs& dialogs, QString resultsFolder);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/Dialogs.h"
+#include "core/FileErrorText.h"
 #include "export/ProgramLauncher.h"
 #include "export/WorkbookExport.h"
 #include "export/XlsxSpreadsheet.h"
@@ -36,7 +37,8 @@ void ExportWiring::ExportWorkbook(const ExportRequest& request) {
     case exporting::ExportStatus::NotWritten:
       dialogs_.Message(
           QStringLiteral("Le classeur n'a pas pu être enregistré dans le dossier :\n") +
-              QDir::toNativeSeparators(folder),
+              QDir::toNativeSeparators(folder) + QStringLiteral(" : ") +
+              (result.reason.isEmpty() ? FileErrorText(0) : result.reason) + QLatin1Char('.'),
           MessageIcon::Critical);
       return;
   }

@@ -119,6 +119,11 @@ void PickingWiring::ConfirmDistance() {
     box.setText(picking::kDefaultDistanceText);
     return;
   }
+  // Points that give no scale are refused the same way; the distance read stays shown.
+  if (!picking::ScalePointsUsable(capture_.scale)) {
+    dialogs_.Message(picking::kScalePointsError, MessageIcon::Critical);
+    return;
+  }
   confirmedDistance_ = *result.distance;
   scaleDialog_->hide();
   scaleDialog_->SetCapturing(false);

@@ -3,9 +3,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QString>
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -26,6 +26,7 @@
 #include "core/MemoryScreen.h"
 #include "core/PackedScreen.h"
 #include "core/ShownPicture.h"
+#include "core/WholeFile.h"
 #include "export/ClassCsvExport.h"
 #include "export/CsvWriter.h"
 #include "export/Kinematics.h"
@@ -57,6 +58,34 @@ struct AnalysedFrames {
   bool any = false;
 };
 
+// ---- Writing the outputs whole: files through WriteWholeFile, standard output checked.
+
+// `sentence` (ending with a full stop) with `reason` before its stop.
+QString WithReason(const QString& sentence, const QString& reason) {
+  QString text = sentence;
+  if (text.endsWith(QLatin1Char('.')))
+    text.chop(1);
+  return text + QStringLiteral(" : ") + reason + QLatin1Char('.');
+}
+
+QString FileName(const std::string& path) {
+  return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+// The picture's message: the file and why it could not be written.
+QString PictureNotWritten(const std::string& path, const QString& reason) {
+  return QStringLiteral("Impossible d'écrire l'image de la trajectoire « ") + FileName(path) +
+         QStringLiteral(" » : ") + reason + QLatin1Char('.');
+}
+
+// Why standard output refused what was written to it: the system's error of the failed
+// write (`error`, errno just after it), when the stream failed.
+OutputOutcome StandardOutputOutcome(const std::ostream& out, int error) {
+  if (out)
+    return {true, {}};
+  return {false, FileErrorText(error)};
+}
+
 class Run {
  public:
   Run(const Invocation& invocation, BatchEnvironment& environment)
@@ -85,9 +114,9 @@ class Run {
   // "L'image n n'est pas dans la vidéo..." for a video of positions first to last.
   [[nodiscard]] static std::string RefusedFirstFrame(std::int64_t n, std::int64_t first,
                                                      std::int64_t last);
-  // Reads the file of --corrections, when there is one, into corrections_; the refusal
-  // otherwise.
-  [[nodiscard]] std::optional<std::string> ReadCorrections();
+  // Reads the file of --corrections, when there is one, into corrections_, for a video of
+  // `pictures` pictures; the refusal otherwise.
+  [[nodiscard]] std::optional<std::string> ReadCorrections(std::int64_t pictures);
   // Each marker's reference colour, with the first position shown; a failure message
   // otherwise.
   [[nodiscard]] std::variant<std::vector<ReferenceColour>, QString> TakeReferences(
@@ -108,11 +137,12 @@ class Run {
   // Writes the text of a results file onto a stream; false when it failed.
   using TextWriter = std::function<bool(std::ostream&)>;
   // What `write` writes, on standard output without a path, else into that file, which is
-  // replaced in one step.
-  [[nodiscard]] bool WriteText(const std::optional<std::string>& path, const TextWriter& write);
-  [[nodiscard]] bool WriteResults(const Measurement& measurement,
-                                  const exporting::ExportInputs& inputs,
-                                  const OutputChoice& output);
+  // written whole and replaced in one step (WriteWholeFile); why not when it failed.
+  [[nodiscard]] OutputOutcome WriteText(const std::optional<std::string>& path,
+                                        const TextWriter& write);
+  [[nodiscard]] OutputOutcome WriteResults(const Measurement& measurement,
+                                           const exporting::ExportInputs& inputs,
+                                           const OutputChoice& output);
   [[nodiscard]] std::optional<QString> WritePicture();
   [[nodiscard]] std::optional<QString> WriteSummary(const Measurement& measurement);
   // The readout that makes the tracked fall's 2a equal g, as one JSON line.
@@ -180,7 +210,7 @@ int Run::Fail(const QString& message) {
 }
 
 int Run::UsageFailure(const std::string& message) {
-  env_.err << "mobirel-analyse : " << message << "\n\n" << UsageText();
+  env_.err << UsageErrorText(message);
   return kExitUsage;
 }
 
@@ -228,10 +258,13 @@ int Run::Info() {
 }
 
 int Run::WriteInfo(const StreamFacts& facts) {
+  errno = 0;
   env_.out << StreamInfoJson(facts) << "\n";
   env_.out.flush();
-  return env_.out ? kExitSuccess
-                  : Fail(QStringLiteral("impossible d'écrire sur la sortie standard."));
+  const OutputOutcome written = StandardOutputOutcome(env_.out, errno);
+  return written ? kExitSuccess
+                 : Fail(WithReason(QStringLiteral("impossible d'écrire sur la sortie standard."),
+                                   written.reason));
 }
 
 std::optional<std::string> Run::RefusedFileNames(const OutputChoice& output) const {
@@ -273,28 +306,29 @@ std::string Run::RefusedFirstFrame(std::int64_t n, std::int64_t first, std::int6
          std::to_string(first) + " à " + std::to_string(last) + ".";
 }
 
-bool Run::WriteText(const std::optional<std::string>& path, const TextWriter& write) {
+OutputOutcome Run::WriteText(const std::optional<std::string>& path, const TextWriter& write) {
   if (!path) {
+    errno = 0;
     const bool written = write(env_.out);
     env_.out.flush();
-    return written && env_.out;
+    const int error = errno;
+    // A stream that failed has the system's reason; a writer that stopped by itself has none.
+    if (!env_.out || written)
+      return StandardOutputOutcome(env_.out, error);
+    return {false, FileErrorText(0)};
   }
-  // Written in full first, then put in place in one step: a failure leaves no half file.
+  // Written in full first, then put in place in one step: a failure leaves the old file.
   std::ostringstream text;
   if (!write(text))
-    return false;
-  QSaveFile file(QString::fromStdString(*path));
-  const std::string bytes = text.str();
-  return file.open(QIODevice::WriteOnly) &&
-         file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
-             static_cast<qint64>(bytes.size()) &&
-         file.commit();
+    return {false, FileErrorText(0)};
+  return OutputOutcome::Of(WriteWholeFile(FileName(*path), text.str()));
 }
 
-bool Run::WriteResults(const Measurement& measurement, const exporting::ExportInputs& inputs,
-                       const OutputChoice& output) {
+OutputOutcome Run::WriteResults(const Measurement& measurement,
+                                const exporting::ExportInputs& inputs, const OutputChoice& output) {
   if (output.format == OutputFormat::Xlsx)
-    return WriteWorkbookFile(measurement, inputs, *output.path, trajectoryPng_);
+    return WriteWorkbookFile(measurement, inputs, *output.path, trajectoryPng_,
+                             invocation_.verbose);
   if (output.format == OutputFormat::Rw3) {
     // Regressi shows the comment with the page: the video's own name says what was filmed.
     const QString videoName = QFileInfo(path()).fileName();
@@ -325,8 +359,6 @@ int Run::Analyse() {
     return UsageFailure(refused->message);
   if (const std::optional<std::string> refused = RefusedFileNames(output))
     return UsageFailure(*refused);
-  if (const std::optional<std::string> refused = ReadCorrections())
-    return UsageFailure(*refused);
 
   // The tracker reads a few rows around the point of each picture.
   video::SequenceOpening opening = Open({invocation_.fit, true, {}});
@@ -336,6 +368,10 @@ int Run::Analyse() {
   const video::VideoDescription& description = sequence.Description();
   const bool avi = description.container == video::ContainerKind::Avi;
   AnalysedFrames frames = FramesToAnalyse(description);
+  // The corrections file is read once the count of pictures bounds its lines.
+  if (const std::optional<std::string> refused =
+          ReadCorrections(std::int64_t{frames.last} - description.start + 1))
+    return UsageFailure(*refused);
   // Where the positions are known before reading, a first one outside them is refused
   // before any picture is decoded.
   const bool none = description.exactCount && frames.last < description.start;
@@ -428,18 +464,12 @@ int Run::Analyse() {
   return WriteOutputs(measurement, output);
 }
 
-std::optional<std::string> Run::ReadCorrections() {
+std::optional<std::string> Run::ReadCorrections(std::int64_t pictures) {
   if (!invocation_.corrections)
     return std::nullopt;
-  QFile file(QString::fromStdString(*invocation_.corrections));
-  if (!file.open(QIODevice::ReadOnly))
-    return "Impossible de lire le fichier de corrections « " + *invocation_.corrections + " ».";
-  const QByteArray text = file.readAll();
-  if (file.error() != QFileDevice::NoError)
-    return "Impossible de lire le fichier de corrections « " + *invocation_.corrections + " ».";
-  auto parsed =
-      ParseCorrections(std::string_view(text.constData(), std::size_t(text.size())),
-                       static_cast<int>(Markers(invocation_).size()), *invocation_.corrections);
+  const int markers = static_cast<int>(Markers(invocation_).size());
+  auto parsed = ReadCorrectionsFile(*invocation_.corrections, markers,
+                                    MostCorrectionLines(pictures, markers));
   if (auto* refused = std::get_if<UsageError>(&parsed))
     return std::move(refused->message);
   corrections_ = std::move(std::get<std::vector<CorrectionLine>>(parsed));
@@ -572,11 +602,20 @@ int Run::WriteOutputs(const Measurement& measurement, const OutputChoice& output
   const exporting::ExportInputs inputs = Inputs();
   // With --summary and no file, the summary takes the table's place on standard output.
   const bool table = output.path.has_value() || !invocation_.summary;
-  if (table && !WriteResults(measurement, inputs, output)) {
-    if (!output.path)
-      return Fail(QStringLiteral("impossible d'écrire les résultats sur la sortie standard."));
-    return Fail(QStringLiteral("Impossible d'écrire le fichier de résultats :\n") +
-                QString::fromStdString(*output.path));
+  // A picture that cannot go where asked is told before the results are written.
+  if (invocation_.picture && !trajectoryPng_.isEmpty())
+    if (const FileOutcome refused = CheckWritableTarget(FileName(*invocation_.picture)); !refused)
+      return Fail(PictureNotWritten(*invocation_.picture, refused.Reason()));
+  if (table) {
+    if (const OutputOutcome written = WriteResults(measurement, inputs, output); !written) {
+      if (!output.path)
+        return Fail(
+            WithReason(QStringLiteral("impossible d'écrire les résultats sur la sortie standard."),
+                       written.reason));
+      return Fail(QStringLiteral("Impossible d'écrire le fichier de résultats « ") +
+                  FileName(*output.path) + QStringLiteral(" » : ") + written.reason +
+                  QLatin1Char('.'));
+    }
   }
   if (const std::optional<QString> failure = WritePicture())
     return Fail(*failure);
@@ -591,9 +630,9 @@ std::optional<QString> Run::WritePicture() {
   if (trajectoryPng_.isEmpty())
     return QStringLiteral(
         "La vidéo ne contient aucune image : l'image de la trajectoire n'est pas écrite.");
-  if (!WritePictureFile(trajectoryPng_, *invocation_.picture))
-    return QStringLiteral("Impossible d'écrire l'image de la trajectoire :\n") +
-           QString::fromStdString(*invocation_.picture);
+  if (const OutputOutcome written = WritePictureFile(trajectoryPng_, *invocation_.picture);
+      !written)
+    return PictureNotWritten(*invocation_.picture, written.reason);
   return std::nullopt;
 }
 
@@ -603,6 +642,7 @@ std::optional<QString> Run::WriteSummary(const Measurement& measurement) {
   const std::vector<exporting::Kinematics> points =
       exporting::ComputePointsKinematics(measurement, Inputs());
   const bool several = !measurement.furtherPoints.empty();
+  errno = 0;
   for (std::size_t k = 0; k < points.size(); ++k) {
     const Trajectory& trajectory =
         k == 0 ? measurement.trajectory : measurement.furtherPoints[k - 1];
@@ -620,8 +660,9 @@ std::optional<QString> Run::WriteSummary(const Measurement& measurement) {
                << "\n";
   }
   env_.out.flush();
-  if (!env_.out)
-    return QStringLiteral("impossible d'écrire le résumé sur la sortie standard.");
+  if (const OutputOutcome written = StandardOutputOutcome(env_.out, errno); !written)
+    return WithReason(QStringLiteral("impossible d'écrire le résumé sur la sortie standard."),
+                      written.reason);
   return std::nullopt;
 }
 
@@ -642,10 +683,13 @@ int Run::WriteReadoutCalibration(const Measurement& measurement) {
   if (const auto* error = std::get_if<exporting::ReadoutCalibrationError>(&found))
     return Fail(exporting::ReadoutCalibrationMessage(*error));
   const exporting::ReadoutFound& readout = std::get<exporting::ReadoutFound>(found);
+  errno = 0;
   env_.out << ReadoutJson(readout.readout, readout.readoutError) << "\n";
   env_.out.flush();
-  return env_.out ? kExitSuccess
-                  : Fail(QStringLiteral("impossible d'écrire sur la sortie standard."));
+  const OutputOutcome written = StandardOutputOutcome(env_.out, errno);
+  return written ? kExitSuccess
+                 : Fail(WithReason(QStringLiteral("impossible d'écrire sur la sortie standard."),
+                                   written.reason));
 }
 
 }  // namespace
@@ -653,7 +697,7 @@ int Run::WriteReadoutCalibration(const Measurement& measurement) {
 int RunBatch(std::span<const std::string> arguments, BatchEnvironment& environment) {
   const auto parsed = ParseArguments(arguments);
   if (const auto* error = std::get_if<UsageError>(&parsed)) {
-    environment.err << "mobirel-analyse : " << error->message << "\n\n" << UsageText();
+    environment.err << UsageErrorText(error->message);
     return kExitUsage;
   }
   const Invocation& invocation = std::get<Invocation>(parsed);

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/InputRanges.h"
+
 #ifndef MOBIREL_VERSION
 #define MOBIREL_VERSION "0"
 #endif
@@ -68,7 +70,7 @@ std::optional<ColourBytes> ParseColour(std::string_view text) {
   return ColourBytes{bytes[0], bytes[1], bytes[2]};
 }
 
-// A distance of 0 would make every position infinite; the scale dialog never leaves one.
+// The form of "X1,Y1,X2,Y2,DISTANCE" alone; what the numbers may be is checked apart.
 std::optional<ScaleArgument> ParseScale(std::string_view text) {
   const auto parts = SplitCommas(text);
   if (parts.size() != 5)
@@ -76,7 +78,7 @@ std::optional<ScaleArgument> ParseScale(std::string_view text) {
   const auto p1 = ParsePoint(parts[0], parts[1]);
   const auto p2 = ParsePoint(parts[2], parts[3]);
   const auto distance = ParseDecimal(parts[4]);
-  if (!p1 || !p2 || !distance || *distance == 0.0)
+  if (!p1 || !p2 || !distance)
     return std::nullopt;
   return ScaleArgument{*p1, *p2, *distance};
 }
@@ -121,7 +123,43 @@ UsageError Refuse(std::string message) {
 }
 
 std::string Quoted(std::string_view text) {
-  return "« " + std::string(text) + " »";
+  return QuotedExcerpt(text);
+}
+
+// The length of the UTF-8 sequence `text` starts with when it is a whole, shortest-form
+// sequence of a character that prints; 0 otherwise.
+std::size_t PrintingSequence(std::string_view text) {
+  const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  if (lead < 0x80)
+    return lead >= 0x20 && lead != 0x7F ? 1 : 0;
+  std::size_t length = 0;
+  char32_t code = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    code = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    code = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    code = lead & 0x07;
+  } else {
+    return 0;
+  }
+  if (text.size() < length)
+    return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80)
+      return 0;
+    code = code << 6 | (byte(i) & 0x3F);
+  }
+  const bool shortest =
+      (length == 3 && code >= 0x800) || (length == 4 && code >= 0x10000) || length == 2;
+  const bool character = code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+  // C1 controls do not print either.
+  const bool printing = code >= 0xA0;
+  return shortest && character && printing ? length : 0;
 }
 
 // True when one of `names` comes before any "--".
@@ -216,6 +254,7 @@ class ArgumentReader {
                                                      const std::string& value);
   [[nodiscard]] std::optional<UsageError> ApplyFileName(const std::string& name,
                                                         const std::string& value);
+  [[nodiscard]] std::optional<UsageError> ApplyScale(const std::string& value);
   // --origin, --x-axis, --mass and --csv: the class's frame, masses and CSV.
   [[nodiscard]] std::optional<UsageError> ApplyClassOption(const std::string& name,
                                                            const std::string& value);
@@ -261,6 +300,8 @@ std::variant<Invocation, UsageError> ArgumentReader::Read() {
 std::optional<UsageError> ArgumentReader::ReadVideo(const std::string& argument) {
   if (video_)
     return Refuse("Une seule vidéo à la fois : " + Quoted(argument) + " est en trop.");
+  if (argument.empty())
+    return Refuse("Le nom de la vidéo est vide : donnez le fichier à analyser.");
   video_ = argument;
   return std::nullopt;
 }
@@ -317,11 +358,7 @@ std::optional<UsageError> ArgumentReader::Apply(const GivenOption& option) {
     if (!invocation_.firstFrame || *invocation_.firstFrame < 0)
       return Refuse("Numéro d'image invalide " + Quoted(value) + " pour --first-frame.");
   } else if (name == "--scale") {
-    invocation_.scale = ParseScale(value);
-    if (!invocation_.scale)
-      return Refuse("Échelle invalide " + Quoted(value) +
-                    " : X1,Y1,X2,Y2,DISTANCE attendus, la distance en mètres non nulle "
-                    "avec un point décimal, par exemple 10,400,210,400,1.5.");
+    return ApplyScale(value);
   } else if (name == "--fit") {
     invocation_.fit = ParseFit(value);
     if (!invocation_.fit)
@@ -330,16 +367,21 @@ std::optional<UsageError> ArgumentReader::Apply(const GivenOption& option) {
                     "exemple 1024x768.");
   } else if (name == "--capture-rate") {
     invocation_.captureRate = ParseDecimal(value);
-    if (!invocation_.captureRate || !(*invocation_.captureRate > 0.0))
+    if (!invocation_.captureRate)
       return Refuse("Fréquence de prise de vue invalide " + Quoted(value) +
                     " pour --capture-rate : un nombre d'images par seconde positif avec un "
                     "point décimal attendu, par exemple 240.");
+    if (!ranges::CaptureRateInRange(*invocation_.captureRate))
+      return Refuse("--capture-rate : la cadence doit être comprise entre 1 et 100 000 images/s.");
   } else if (name == "--readout") {
     invocation_.readout = ParseDecimal(value);
-    if (!invocation_.readout || *invocation_.readout < 0.0)
+    if (!invocation_.readout)
       return Refuse("Temps de lecture du capteur invalide " + Quoted(value) +
                     " pour --readout : un nombre de millisecondes positif ou nul avec un "
                     "point décimal attendu, par exemple 16.5.");
+    if (!ranges::ReadoutInRange(*invocation_.readout))
+      return Refuse(
+          "--readout : le temps de lecture du capteur doit être compris entre 0 et 1 000 ms.");
   } else if (name == "--origin" || name == "--x-axis" || name == "--mass" || name == "--csv") {
     return ApplyClassOption(name, value);
   } else {
@@ -361,6 +403,25 @@ std::optional<UsageError> ArgumentReader::ApplyPoint(const std::string& name,
   return std::nullopt;
 }
 
+std::optional<UsageError> ArgumentReader::ApplyScale(const std::string& value) {
+  const std::optional<ScaleArgument> scale = ParseScale(value);
+  if (!scale)
+    return Refuse("Échelle invalide " + Quoted(value) +
+                  " : X1,Y1,X2,Y2,DISTANCE attendus, la distance en mètres avec un point "
+                  "décimal, par exemple 10,400,210,400,1.5.");
+  if (!ranges::DistanceInRange(scale->distance))
+    return Refuse("--scale : la distance doit être comprise entre 0.001 et 10 000 m.");
+  if (!ranges::ScalePointsApart(scale->p1, scale->p2))
+    return Refuse("--scale : les points de l'échelle " + PointText(scale->p1) + " et " +
+                  PointText(scale->p2) +
+                  (scale->p1 == scale->p2 ? std::string(" sont confondus")
+                                          : std::string(" sont à moins de 2 pixels l'un de "
+                                                        "l'autre")) +
+                  " : placez-les aux deux bouts d'une longueur connue.");
+  invocation_.scale = scale;
+  return std::nullopt;
+}
+
 // --output, --picture or --corrections.
 std::optional<UsageError> ArgumentReader::ApplyFileName(const std::string& name,
                                                         const std::string& value) {
@@ -379,10 +440,12 @@ std::optional<UsageError> ArgumentReader::ApplyClassOption(const std::string& na
                                                            const std::string& value) {
   if (name == "--mass") {
     const std::optional<double> mass = ParseDecimal(value);
-    if (!mass || !(*mass > 0.0))
+    if (!mass)
       return Refuse("Masse invalide " + Quoted(value) +
                     " pour --mass : un nombre de kilogrammes positif avec un point décimal "
                     "attendu, par exemple 0.25.");
+    if (!ranges::MassInRange(*mass))
+      return Refuse("--mass : la masse doit être supérieure à 0 et d'au plus 10 000 kg.");
     invocation_.masses.push_back(*mass);
     return std::nullopt;
   }
@@ -546,8 +609,9 @@ std::string UsageText() {
          "                      point et la feuille « Tous les points »)\n"
          "  --first-frame N     première image analysée (par défaut la première du flux)\n"
          "  --scale X1,Y1,X2,Y2,DISTANCE\n"
-         "                      deux points de l'échelle et leur distance en mètres\n"
-         "                      (point décimal)\n"
+         "                      deux points de l'échelle, sur l'image, à 2 pixels au\n"
+         "                      moins l'un de l'autre, et leur distance en mètres\n"
+         "                      (point décimal, de 0.001 à 10 000)\n"
          "  --output FICHIER    classeur FICHIER.xlsx, tableau FICHIER.csv ou fichier\n"
          "                      Regressi FICHIER.rw3 (par défaut : CSV sur la sortie\n"
          "                      standard) ; le classeur porte aussi l'image de la\n"
@@ -564,7 +628,8 @@ std::string UsageText() {
          "                      proportions gardées, comme la fenêtre les montre (par\n"
          "                      défaut : à leur taille)\n"
          "  --capture-rate R    images par seconde du tournage d'un ralenti (point\n"
-         "                      décimal) : les temps sont ramenés au temps réel\n"
+         "                      décimal, de 1 à 100 000) : les temps sont ramenés au\n"
+         "                      temps réel\n"
          "  --corrections FICHIER.csv\n"
          "                      positions mises à la main : un CSV d'en-tête\n"
          "                      image,point,x,y, une ligne par correction (image\n"
@@ -578,13 +643,15 @@ std::string UsageText() {
          "  --x-axis X,Y        incline l'axe x : il va de l'origine vers ce point de\n"
          "                      l'image (un plan incliné) ; l'axe y lui est\n"
          "                      perpendiculaire\n"
-         "  --mass M            masse du point en kilogrammes (point décimal), répétée\n"
+         "  --mass M            masse du point en kilogrammes (point décimal, au plus\n"
+         "                      10 000), répétée\n"
          "                      pour les points suivants, dans l'ordre : les énergies\n"
          "                      Ec(J), Epp(J) et Em(J) (g = 9,81 N/kg, hauteur comptée\n"
          "                      vers le haut de l'image depuis l'origine) s'ajoutent\n"
          "                      au CSV, au classeur et au fichier Regressi\n"
          "  --readout MS        millisecondes que le capteur du téléphone met à lire ses\n"
-         "                      lignes, de haut en bas (point décimal ; 0 : aucune) :\n"
+         "                      lignes, de haut en bas (point décimal, de 0 à 1 000 ;\n"
+         "                      0 : aucune) :\n"
          "                      chaque temps est corrigé selon la ligne du point\n"
          "  --calibrate-readout sur la chute libre d'une vidéo (avec --scale), écrit en\n"
          "                      JSON sur une ligne le temps de lecture du capteur qui\n"
@@ -605,6 +672,38 @@ std::string UsageText() {
          "\n"
          "Codes de retour : 0 réussite, 1 vidéo illisible, point trouvé sur aucune image\n"
          "ou résultat impossible à écrire, 2 erreur d'utilisation.\n";
+}
+
+std::string UsageErrorText(std::string_view message) {
+  return "mobirel-analyse : " + std::string(message) +
+         "\nPour en savoir plus : mobirel-analyse --help\n";
+}
+
+std::string ShownExcerpt(std::string_view text) {
+  std::string shown;
+  std::size_t characters = 0;
+  while (!text.empty()) {
+    if (characters == kExcerptCharacters)
+      return shown + "…";
+    const std::size_t length = PrintingSequence(text);
+    if (length == 0) {
+      static const char kDigits[] = "0123456789ABCDEF";
+      const auto byte = static_cast<unsigned char>(text.front());
+      shown += "\\x";
+      shown += kDigits[byte >> 4];
+      shown += kDigits[byte & 0x0F];
+      text.remove_prefix(1);
+    } else {
+      shown.append(text.substr(0, length));
+      text.remove_prefix(length);
+    }
+    ++characters;
+  }
+  return shown;
+}
+
+std::string QuotedExcerpt(std::string_view text) {
+  return "« " + ShownExcerpt(text) + " »";
 }
 
 std::string VersionText() {
@@ -633,11 +732,15 @@ std::optional<UsageError> PointsOffThePicture(const Invocation& invocation, Fram
                         " est hors de l'image, qui mesure " + PictureSizeText(picture) +
                         " pixels : choisissez un point de l'image."};
   }
+  const std::optional<ScaleArgument>& scale = invocation.scale;
   const std::pair<const char*, std::optional<PixelPoint>> placed[] = {
-      {"--origin", invocation.origin}, {"--x-axis", invocation.xAxisPoint}};
-  for (const auto& [option, point] : placed)
+      {"de --origin", invocation.origin},
+      {"de --x-axis", invocation.xAxisPoint},
+      {"P1 de --scale", scale ? std::optional(scale->p1) : std::nullopt},
+      {"P2 de --scale", scale ? std::optional(scale->p2) : std::nullopt}};
+  for (const auto& [which, point] : placed)
     if (point && !OnPicture(*point, picture))
-      return UsageError{std::string("Le point de ") + option + " " + PointText(*point) +
+      return UsageError{std::string("Le point ") + which + " " + PointText(*point) +
                         " est hors de l'image, qui mesure " + PictureSizeText(picture) +
                         " pixels : choisissez un point de l'image."};
   return std::nullopt;

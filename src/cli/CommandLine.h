@@ -26,7 +26,9 @@ struct ColourBytes {
 // does.
 using FitArgument = FrameSize;
 
-// The two scale points in frame pixels and their real distance in metres.
+// The two scale points in frame pixels and their real distance in metres: the points at
+// least ranges::kMinScalePixels apart, the distance within ranges::DistanceInRange
+// (core/InputRanges.h).
 struct ScaleArgument {
   PixelPoint p1;
   PixelPoint p2;
@@ -67,9 +69,11 @@ struct Invocation {
   bool summary = false;
   // "--fit WxH": the frames are analysed fitted into that box instead of at full size.
   std::optional<FitArgument> fit{};
-  // "--capture-rate R": pictures per second the slow-motion clip was filmed at.
+  // "--capture-rate R": pictures per second the slow-motion clip was filmed at, within
+  // ranges::CaptureRateInRange.
   std::optional<double> captureRate{};
-  // "--readout MS": milliseconds the phone's sensor takes to read its rows; 0 for none.
+  // "--readout MS": milliseconds the phone's sensor takes to read its rows; 0 for none;
+  // within ranges::ReadoutInRange.
   std::optional<double> readout{};
   // "--calibrate-readout": instead of the results, the readout that makes the tracked free
   // fall's 2a equal g, as one JSON line (needs the scale).
@@ -89,8 +93,8 @@ struct Invocation {
   // "--x-axis X,Y": a point the +x axis passes through from the origin; empty: along the
   // picture's rows. Never the origin itself.
   std::optional<PixelPoint> xAxisPoint{};
-  // "--mass M" repeated: the k-th is point k's mass in kilograms, finite and above 0; a
-  // point without one has no energies. Never more than the points.
+  // "--mass M" repeated: the k-th is point k's mass in kilograms, within
+  // ranges::MassInRange; a point without one has no energies. Never more than the points.
   std::vector<double> masses{};
   // "--csv STYLE": the CSV written instead of the RFC 4180 one.
   std::optional<ClassCsvArgument> csv{};
@@ -103,7 +107,9 @@ struct UsageError {
 
 // Reads the arguments after the program's name. Options take their value as the next
 // argument or after '=' ("--start 10,20" or "--start=10,20"); "--" ends the options.
-// "--help" and "--version" win over everything else.
+// "--help" and "--version" win over everything else. An empty video name, a number
+// outside the range of core/InputRanges.h and scale points too close are refused, the
+// message naming the range.
 [[nodiscard]] std::variant<Invocation, UsageError> ParseArguments(
     std::span<const std::string> arguments);
 
@@ -113,11 +119,25 @@ struct UsageError {
 // Why the points of the invocation cannot be used on pictures of `picture`'s size: every
 // point's colour of --colour-at and start of --start must lie on the picture (pixel 0 to
 // width - 1, 0 to height - 1), as the tracker reads nothing off it, and so must the
-// frame's --origin and --x-axis, which the user places on it. Empty when they do.
+// frame's --origin and --x-axis and the two points of --scale, which the user places on
+// it. Empty when they do.
 [[nodiscard]] std::optional<UsageError> PointsOffThePicture(const Invocation& invocation,
                                                             FrameSize picture);
 
 [[nodiscard]] std::string UsageText();
+
+// What a usage error prints on standard error: the message on one line, then where the
+// whole usage is told, "Pour en savoir plus : mobirel-analyse --help".
+[[nodiscard]] std::string UsageErrorText(std::string_view message);
+
+// At most kExcerptCharacters characters of `text`, as a message quotes a value the user
+// gave: bytes that do not print (control characters, bytes that are no UTF-8) shown as
+// \xNN, and "…" after a text cut short, so that a message stays one short line whatever
+// was given.
+inline constexpr std::size_t kExcerptCharacters = 60;
+[[nodiscard]] std::string ShownExcerpt(std::string_view text);
+// ShownExcerpt between French quotation marks: « text ».
+[[nodiscard]] std::string QuotedExcerpt(std::string_view text);
 [[nodiscard]] std::string VersionText();
 
 // A number as the command line writes it: decimal, a dot as separator, whatever the

@@ -1,6 +1,12 @@
 #include "cli/CorrectionsFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <charconv>
 #include <map>
 #include <utility>
@@ -44,13 +50,9 @@ std::optional<std::int32_t> WholeNumber(std::string_view text) {
   return value;
 }
 
-std::string Quoted(std::string_view text) {
-  return "« " + std::string(text) + " »";
-}
-
 // "Fichier de corrections « f.csv », ligne 3 : " and the fault.
-UsageError AtLine(std::string_view fileName, int line, const std::string& fault) {
-  return UsageError{"Fichier de corrections " + Quoted(fileName) + ", ligne " +
+UsageError AtLine(std::string_view fileName, std::int64_t line, const std::string& fault) {
+  return UsageError{"Fichier de corrections « " + std::string(fileName) + " », ligne " +
                     std::to_string(line) + " : " + fault};
 }
 
@@ -59,73 +61,245 @@ std::string PointsText(int markers) {
                       : "l'analyse suit les points 1 à " + std::to_string(markers);
 }
 
+// The lines of a corrections file, handed over one by one as they are read, each without
+// its '\n'; stops at the first fault.
+class LineReader {
+ public:
+  LineReader(int markers, std::string_view fileName, std::int64_t mostLines)
+      : markers_(markers), fileName_(fileName), mostLines_(mostLines) {}
+
+  // Takes the next whole line.
+  [[nodiscard]] std::optional<UsageError> Take(std::string_view line);
+  // The next line already holds more than any line may: the reading stops there.
+  [[nodiscard]] UsageError TooLong() const;
+  // The end of the file.
+  [[nodiscard]] std::variant<std::vector<CorrectionLine>, UsageError> Finish();
+
+ private:
+  [[nodiscard]] std::optional<UsageError> TooMany(std::int64_t number) const;
+  [[nodiscard]] UsageError LongLine(std::int64_t number) const;
+  [[nodiscard]] std::optional<UsageError> TakeHeader(std::string_view line);
+  [[nodiscard]] std::optional<UsageError> TakeCorrection(std::string_view line);
+
+  int markers_;
+  std::string_view fileName_;
+  std::int64_t mostLines_;
+  std::int64_t number_ = 0;
+  bool headerRead_ = false;
+  std::vector<CorrectionLine> corrections_;
+  // The line each image and point was first corrected on.
+  std::map<std::pair<std::int32_t, int>, std::int64_t> given_;
+};
+
+std::optional<UsageError> LineReader::TooMany(std::int64_t number) const {
+  if (number <= mostLines_)
+    return std::nullopt;
+  return AtLine(fileName_, number,
+                "le fichier a plus de lignes que de corrections possibles : une par image et "
+                "par point au plus, soit " +
+                    std::to_string(mostLines_) + (mostLines_ == 1 ? " ligne" : " lignes") +
+                    " avec l'en-tête.");
+}
+
+UsageError LineReader::LongLine(std::int64_t number) const {
+  return AtLine(fileName_, number,
+                "la ligne dépasse " + std::to_string(kMaxCorrectionLineBytes) +
+                    " octets : une correction tient en quatre nombres image,point,x,y.");
+}
+
+UsageError LineReader::TooLong() const {
+  return TooMany(number_ + 1).value_or(LongLine(number_ + 1));
+}
+
+std::optional<UsageError> LineReader::Take(std::string_view line) {
+  ++number_;
+  if (std::optional<UsageError> refused = TooMany(number_))
+    return refused;
+  if (!line.empty() && line.back() == '\r')
+    line.remove_suffix(1);
+  if (line.size() > kMaxCorrectionLineBytes)
+    return LongLine(number_);
+  if (!headerRead_)
+    return TakeHeader(line);
+  return TakeCorrection(line);
+}
+
+std::optional<UsageError> LineReader::TakeHeader(std::string_view line) {
+  if (line.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+    line.remove_prefix(kByteOrderMark.size());
+  std::string header;
+  for (const std::string_view field : Fields(line))
+    header += (header.empty() ? "" : ",") + std::string(field);
+  if (header != kCorrectionsHeader)
+    return AtLine(fileName_, number_,
+                  "l'en-tête " + std::string(kCorrectionsHeader) + " est attendu, " +
+                      (Trimmed(line).empty() ? std::string("la ligne est vide")
+                                             : QuotedExcerpt(line) + " est écrit") +
+                      ".");
+  headerRead_ = true;
+  return std::nullopt;
+}
+
+std::optional<UsageError> LineReader::TakeCorrection(std::string_view line) {
+  if (Trimmed(line).empty())
+    return std::nullopt;
+  const std::vector<std::string_view> fields = Fields(line);
+  if (fields.size() != 4)
+    return AtLine(fileName_, number_,
+                  "quatre champs image,point,x,y sont attendus, " + std::to_string(fields.size()) +
+                      (fields.size() == 1 ? " est écrit." : " sont écrits."));
+  std::int32_t values[4];
+  for (std::size_t k = 0; k < 4; ++k) {
+    const std::optional<std::int32_t> value = WholeNumber(fields[k]);
+    if (!value)
+      return AtLine(fileName_, number_,
+                    std::string("le champ ") + kFieldNames[k] +
+                        (fields[k].empty()
+                             ? std::string(" est vide : un nombre entier est attendu.")
+                             : " " + QuotedExcerpt(fields[k]) + " n'est pas un nombre entier."));
+    values[k] = *value;
+  }
+  CorrectionLine correction{static_cast<int>(number_), values[0], values[1], values[2], values[3]};
+  if (correction.point < 1 || correction.point > markers_)
+    return AtLine(fileName_, number_,
+                  "le point " + std::to_string(correction.point) +
+                      " n'existe pas : " + PointsText(markers_) + ".");
+  const auto [earlier, first] = given_.try_emplace({correction.image, correction.point}, number_);
+  if (!first)
+    return AtLine(fileName_, number_,
+                  "le point " + std::to_string(correction.point) + " de l'image " +
+                      std::to_string(correction.image) + " est déjà corrigé à la ligne " +
+                      std::to_string(earlier->second) + ".");
+  corrections_.push_back(correction);
+  return std::nullopt;
+}
+
+std::variant<std::vector<CorrectionLine>, UsageError> LineReader::Finish() {
+  // A file without a header line: the reading names the missing line.
+  if (!headerRead_)
+    if (std::optional<UsageError> refused = Take({}))
+      return *refused;
+  return std::move(corrections_);
+}
+
+// Why a file cannot be opened or read, in the user's words.
+std::string ReadingReason(int error) {
+  switch (error) {
+    case ENOENT:
+      return "introuvable";
+    case EACCES:
+    case EPERM:
+      return "permission refusée";
+    case EISDIR:
+      return "c'est un dossier";
+    case ENOTDIR:
+      return "un élément du chemin n'est pas un dossier";
+    case ELOOP:
+      return "trop de liens symboliques en chaîne";
+    case ENAMETOOLONG:
+      return "nom trop long";
+    case EIO:
+      return "erreur de lecture du support";
+    case EMFILE:
+    case ENFILE:
+      return "trop de fichiers ouverts";
+    case ENXIO:
+    case ENODEV:
+      return "périphérique absent";
+    case ENOMEM:
+      return "mémoire insuffisante";
+    default:
+      return "erreur système " + std::to_string(error);
+  }
+}
+
+UsageError Unreadable(const std::string& path, int error) {
+  return UsageError{"Impossible de lire le fichier de corrections « " + path +
+                    " » : " + ReadingReason(error) + "."};
+}
+
+// A file descriptor closed when it goes.
+class OpenFile {
+ public:
+  explicit OpenFile(int descriptor) : descriptor_(descriptor) {}
+  ~OpenFile() {
+    if (descriptor_ >= 0)
+      close(descriptor_);
+  }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  [[nodiscard]] int get() const { return descriptor_; }
+
+ private:
+  int descriptor_;
+};
+
 }  // namespace
+
+std::int64_t MostCorrectionLines(std::int64_t pictures, int markers) {
+  return std::max<std::int64_t>(pictures, 1) * std::max(markers, 1) + 1;
+}
 
 std::variant<std::vector<CorrectionLine>, UsageError> ParseCorrections(std::string_view text,
                                                                        int markers,
-                                                                       std::string_view fileName) {
-  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
-    text.remove_prefix(kByteOrderMark.size());
-  std::vector<CorrectionLine> corrections;
-  // The line each image and point was first corrected on.
-  std::map<std::pair<std::int32_t, int>, int> given;
-  bool headerRead = false;
-  int number = 0;
+                                                                       std::string_view fileName,
+                                                                       std::int64_t mostLines) {
+  LineReader reader(markers, fileName, mostLines);
   std::size_t from = 0;
-  while (from < text.size() || !headerRead) {
+  while (from < text.size()) {
     const std::size_t newline = text.find('\n', from);
-    std::string_view line = text.substr(
+    const std::string_view line = text.substr(
         from, newline == std::string_view::npos ? std::string_view::npos : newline - from);
     from = newline == std::string_view::npos ? text.size() : newline + 1;
-    ++number;
-    if (!line.empty() && line.back() == '\r')
-      line.remove_suffix(1);
-    if (!headerRead) {
-      std::string header;
-      for (const std::string_view field : Fields(line))
-        header += (header.empty() ? "" : ",") + std::string(field);
-      if (header != kCorrectionsHeader)
-        return AtLine(fileName, number,
-                      "l'en-tête " + std::string(kCorrectionsHeader) + " est attendu, " +
-                          (Trimmed(line).empty() ? std::string("la ligne est vide")
-                                                 : Quoted(line) + " est écrit") +
-                          ".");
-      headerRead = true;
-      continue;
-    }
-    if (Trimmed(line).empty())
-      continue;
-    const std::vector<std::string_view> fields = Fields(line);
-    if (fields.size() != 4)
-      return AtLine(fileName, number,
-                    "quatre champs image,point,x,y sont attendus, " +
-                        std::to_string(fields.size()) +
-                        (fields.size() == 1 ? " est écrit." : " sont écrits."));
-    std::int32_t values[4];
-    for (std::size_t k = 0; k < 4; ++k) {
-      const std::optional<std::int32_t> value = WholeNumber(fields[k]);
-      if (!value)
-        return AtLine(
-            fileName, number,
-            std::string("le champ ") + kFieldNames[k] +
-                (fields[k].empty() ? std::string(" est vide : un nombre entier est attendu.")
-                                   : " " + Quoted(fields[k]) + " n'est pas un nombre entier."));
-      values[k] = *value;
-    }
-    CorrectionLine correction{number, values[0], values[1], values[2], values[3]};
-    if (correction.point < 1 || correction.point > markers)
-      return AtLine(fileName, number,
-                    "le point " + std::to_string(correction.point) +
-                        " n'existe pas : " + PointsText(markers) + ".");
-    const auto [earlier, first] = given.try_emplace({correction.image, correction.point}, number);
-    if (!first)
-      return AtLine(fileName, number,
-                    "le point " + std::to_string(correction.point) + " de l'image " +
-                        std::to_string(correction.image) + " est déjà corrigé à la ligne " +
-                        std::to_string(earlier->second) + ".");
-    corrections.push_back(correction);
+    if (std::optional<UsageError> refused = reader.Take(line))
+      return *refused;
   }
-  return corrections;
+  return reader.Finish();
+}
+
+std::variant<std::vector<CorrectionLine>, UsageError> ReadCorrectionsFile(const std::string& path,
+                                                                          int markers,
+                                                                          std::int64_t mostLines) {
+  const OpenFile file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+  if (file.get() < 0)
+    return Unreadable(path, errno);
+  struct stat facts {};
+  if (fstat(file.get(), &facts) != 0)
+    return Unreadable(path, errno);
+  if (S_ISDIR(facts.st_mode))
+    return Unreadable(path, EISDIR);
+  LineReader reader(markers, path, mostLines);
+  // The line being read, its '\r' included: never more than a line may hold.
+  std::string line;
+  line.reserve(kMaxCorrectionLineBytes + 1);
+  std::array<char, 64 * 1024> buffer{};
+  while (true) {
+    const ssize_t count = read(file.get(), buffer.data(), buffer.size());
+    if (count < 0 && errno == EINTR)
+      continue;
+    if (count < 0)
+      return Unreadable(path, errno);
+    if (count == 0)
+      break;
+    std::string_view chunk(buffer.data(), static_cast<std::size_t>(count));
+    while (!chunk.empty()) {
+      const std::size_t newline = chunk.find('\n');
+      const std::string_view piece = chunk.substr(0, newline);
+      if (line.size() + piece.size() > kMaxCorrectionLineBytes + 1)
+        return reader.TooLong();
+      line.append(piece);
+      if (newline == std::string_view::npos)
+        break;
+      if (std::optional<UsageError> refused = reader.Take(line))
+        return *refused;
+      line.clear();
+      chunk.remove_prefix(newline + 1);
+    }
+  }
+  if (!line.empty())
+    if (std::optional<UsageError> refused = reader.Take(line))
+      return *refused;
+  return reader.Finish();
 }
 
 std::optional<UsageError> CorrectionsOffTheAnalysis(const std::vector<CorrectionLine>& corrections,

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,15 +32,35 @@ struct CorrectionLine {
   friend bool operator==(const CorrectionLine&, const CorrectionLine&) = default;
 };
 
+// The most bytes a line of a corrections file may hold, its line end left out: a
+// correction takes a few characters, and a longer line is no correction.
+inline constexpr std::size_t kMaxCorrectionLineBytes = 4096;
+
+// The most lines a corrections file may have for an analysis of `markers` points on a
+// video of `pictures` pictures: the header and one correction per picture and point (a
+// video without pictures counted as one, so that its corrections are refused for what
+// they name).
+[[nodiscard]] std::int64_t MostCorrectionLines(std::int64_t pictures, int markers);
+
 // Reads the text of the corrections file `fileName` for an analysis of `markers` points:
 // the header "image,point,x,y", then one line "IMAGE,POINT,X,Y" of whole numbers a
 // correction. Blank lines are passed over; a line may end in "\r\n", a field may have
 // spaces around it, and the file may start with a UTF-8 byte order mark, as spreadsheet
 // programs write them. A wrong header, a wrong field count, a field that is not a whole
-// number, a point that is not followed, or an image and point given twice is refused,
-// naming the file and the line.
+// number, a point that is not followed, an image and point given twice, a line longer
+// than kMaxCorrectionLineBytes or a line past the first `mostLines` is refused, naming
+// the file and the line; a faulty field or header is quoted as QuotedExcerpt shows it.
 [[nodiscard]] std::variant<std::vector<CorrectionLine>, UsageError> ParseCorrections(
-    std::string_view text, int markers, std::string_view fileName);
+    std::string_view text, int markers, std::string_view fileName,
+    std::int64_t mostLines = std::numeric_limits<std::int64_t>::max());
+
+// Reads the corrections file at `path` as ParseCorrections reads its text, as a stream:
+// the reading stops at the first fault, and holds no more than one line of
+// kMaxCorrectionLineBytes besides the corrections read, whatever the file (a device that
+// never ends, a file of gigabytes). A file that cannot be opened or read is refused with
+// the reason, in French: "Impossible de lire le fichier de corrections « F » : introuvable."
+[[nodiscard]] std::variant<std::vector<CorrectionLine>, UsageError> ReadCorrectionsFile(
+    const std::string& path, int markers, std::int64_t mostLines);
 
 // Why the corrections cannot be applied to an analysis of images first..last on pictures
 // of `picture`'s size: each position must lie on the picture and each image within the

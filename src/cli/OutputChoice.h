@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QString>
 #include <optional>
 #include <string>
 #include <variant>
 
 #include "cli/CommandLine.h"
+#include "core/WholeFile.h"
 
 namespace mobirel::cli {
 
@@ -16,6 +18,16 @@ struct OutputChoice {
   OutputFormat format = OutputFormat::Csv;
   std::optional<std::string> path;
   friend bool operator==(const OutputChoice&, const OutputChoice&) = default;
+};
+
+// What became of one output: written whole, or why not, in French to follow a colon.
+struct OutputOutcome {
+  bool written = false;
+  QString reason;
+  [[nodiscard]] explicit operator bool() const { return written; }
+  [[nodiscard]] static OutputOutcome Of(const FileOutcome& outcome) {
+    return {static_cast<bool>(outcome), outcome.Reason()};
+  }
 };
 
 // By the file name's extension, in any letter case: ".xlsx" a workbook, ".csv" a CSV

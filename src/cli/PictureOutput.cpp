@@ -1,6 +1,6 @@
 #include "cli/PictureOutput.h"
 
-#include <QSaveFile>
+#include <QFile>
 #include <QString>
 #include <vector>
 
@@ -22,11 +22,10 @@ QByteArray TrajectoryPng(const MemoryScreen& screen, const std::vector<Trajector
   return exporting::EncodePng(screen.Width(), screen.Height(), pixels);
 }
 
-bool WritePictureFile(const QByteArray& png, const std::string& path) {
+OutputOutcome WritePictureFile(const QByteArray& png, const std::string& path) {
   if (png.isEmpty())
-    return false;
-  QSaveFile file(QString::fromStdString(path));
-  return file.open(QIODevice::WriteOnly) && file.write(png) == png.size() && file.commit();
+    return {false, FileErrorText(0)};
+  return OutputOutcome::Of(WriteWholeFile(QFile::decodeName(QByteArray::fromStdString(path)), png));
 }
 
 }  // namespace mobirel::cli

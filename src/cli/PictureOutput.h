@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/OutputChoice.h"
 #include "core/Measurement.h"
 #include "core/MemoryScreen.h"
 #include "core/Screen.h"
@@ -21,8 +22,8 @@ namespace mobirel::cli {
                                        const std::vector<Trajectory>& trajectories,
                                        const std::vector<PixelValue>& markers);
 
-// Writes `png` to `path`, replacing a file of that name in one step: a failure leaves no
-// half file. False when it could not be written.
-[[nodiscard]] bool WritePictureFile(const QByteArray& png, const std::string& path);
+// Writes `png` whole to `path` (WriteWholeFile), replacing a file of that name in one step:
+// a failure leaves the old file as it was and says why.
+[[nodiscard]] OutputOutcome WritePictureFile(const QByteArray& png, const std::string& path);
 
 }  // namespace mobirel::cli

@@ -2,6 +2,9 @@
 
 #include <QDateTime>
 #include <QString>
+#include <variant>
+
+#include "core/WholeFile.h"
 
 namespace mobirel::exporting {
 
@@ -13,5 +16,9 @@ namespace mobirel::exporting {
 // missing), never replacing a file that exists. Its absolute path, or empty when the
 // folder takes no new file.
 [[nodiscard]] QString ReserveWorkbookFile(const QString& folder, const QDateTime& when);
+// The same, with the reason when the folder takes no new file (missing and not made, read-only,
+// full...).
+[[nodiscard]] std::variant<QString, FileOutcome> ReserveWorkbook(const QString& folder,
+                                                                 const QDateTime& when);
 
 }  // namespace mobirel::exporting

@@ -105,6 +105,8 @@ struct ExportResult {
   ExportStatus status = ExportStatus::Shown;
   // The file that keeps the workbook, when there is one.
   QString file;
+  // Why it was not written, in French to follow a colon; empty when unknown or written.
+  QString reason{};
 };
 
 // The spreadsheet application as the export drives it.
@@ -117,6 +119,8 @@ class SpreadsheetApplication {
   // Lets go of the application and its workbooks, leaving them to the user: nothing is
   // closed or quit. Says what became of the workbook.
   [[nodiscard]] virtual ExportResult LetGo() = 0;
+  // Why the last workbook could not be added or written, in French; empty when unknown.
+  [[nodiscard]] virtual QString FailureReason() const { return {}; }
 };
 
 class SpreadsheetApplicationFactory {

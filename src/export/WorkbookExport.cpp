@@ -64,20 +64,20 @@ ExportResult ExportWorkbook(const Measurement& measurement, const ExportInputs& 
   Workbook* workbook = application->AddWorkbook();
   Worksheet* sheet = workbook ? workbook->FirstSheet() : nullptr;
   if (!sheet)
-    return {ExportStatus::NotWritten, {}};
+    return {ExportStatus::NotWritten, {}, application->FailureReason()};
 
   const std::vector<Kinematics> points = ComputePointsKinematics(measurement, inputs);
   if (!WritePointSheet(*sheet, points.front(), trajectoryPng))
-    return {ExportStatus::NotWritten, {}};
+    return {ExportStatus::NotWritten, {}, application->FailureReason()};
   for (std::size_t point = 1; point < points.size(); ++point) {
     Worksheet* further = workbook->AddSheet(PointSheetName(static_cast<int>(point) + 1));
     if (!further || !WritePointSheet(*further, points[point], trajectoryPng))
-      return {ExportStatus::NotWritten, {}};
+      return {ExportStatus::NotWritten, {}, application->FailureReason()};
   }
   if (points.size() > 1) {
     Worksheet* all = workbook->AddSheet(kAllPointsSheetName);
     if (!all || !WriteAllPointsSheet(*all, points))
-      return {ExportStatus::NotWritten, {}};
+      return {ExportStatus::NotWritten, {}, application->FailureReason()};
   }
   return application->LetGo();
 }

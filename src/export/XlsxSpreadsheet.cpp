@@ -1,14 +1,24 @@
 #include "export/XlsxSpreadsheet.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <list>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "core/FileNumberLocale.h"
+#include "core/WholeFile.h"
 #include "export/ResultsFile.h"
 
 namespace mobirel::exporting {
@@ -52,8 +62,9 @@ std::optional<CellPosition> ParseAddress(const QString& address) {
 
 class XlsxWorksheet final : public Worksheet {
  public:
-  XlsxWorksheet(lxw_workbook* workbook, lxw_worksheet* sheet, const QString& name)
-      : workbook_(workbook), sheet_(sheet), name_(name.toUtf8()) {}
+  // `systemError` is told the system's error when the library's scratch files fail.
+  XlsxWorksheet(lxw_workbook* workbook, lxw_worksheet* sheet, const QString& name, int& systemError)
+      : workbook_(workbook), sheet_(sheet), name_(name.toUtf8()), systemError_(systemError) {}
 
   bool SetValue(const QString& address, const CellValue& value) override {
     const std::optional<CellPosition> cell = ParseAddress(address);
@@ -130,10 +141,15 @@ class XlsxWorksheet final : public Worksheet {
     lxw_image_options options{};
     options.x_scale = picture.scale;
     options.y_scale = picture.scale;
-    return worksheet_insert_image_buffer_opt(
-               sheet_, anchor->row, anchor->column,
-               reinterpret_cast<const unsigned char*>(kept.constData()),
-               static_cast<std::size_t>(kept.size()), &options) == LXW_NO_ERROR;
+    // The library reads the picture back through a scratch file, which a full disk refuses.
+    errno = 0;
+    const lxw_error inserted =
+        worksheet_insert_image_buffer_opt(sheet_, anchor->row, anchor->column,
+                                          reinterpret_cast<const unsigned char*>(kept.constData()),
+                                          static_cast<std::size_t>(kept.size()), &options);
+    if (inserted != LXW_NO_ERROR && errno != 0)
+      systemError_ = errno;
+    return inserted == LXW_NO_ERROR;
   }
 
  private:
@@ -181,20 +197,137 @@ class XlsxWorksheet final : public Worksheet {
   QByteArray name_;
   std::list<QByteArray> pictures_;
   std::map<QString, lxw_format*> formats_;
+  int& systemError_;
+};
+
+// Where libxlsxwriter writes the workbook before it goes whole into place: a file in
+// memory the library opens by name, which nothing outlives; a file of the temporary folder,
+// removed when done, where the system has no file in memory.
+class WorkbookScratch {
+ public:
+  WorkbookScratch() {
+    fd_ = ::memfd_create("mobirel-classeur", MFD_CLOEXEC);
+    if (fd_ >= 0 && QFileInfo::exists(QStringLiteral("/proc/self/fd/%1").arg(fd_))) {
+      name_ = QFile::encodeName(QStringLiteral("/proc/self/fd/%1").arg(fd_));
+      return;
+    }
+    if (fd_ >= 0)
+      ::close(fd_);
+    fd_ = -1;
+    fallback_ = std::make_unique<QTemporaryFile>();
+    if (fallback_->open())
+      name_ = QFile::encodeName(fallback_->fileName());
+  }
+  ~WorkbookScratch() {
+    if (fd_ >= 0)
+      ::close(fd_);
+  }
+  WorkbookScratch(const WorkbookScratch&) = delete;
+  WorkbookScratch& operator=(const WorkbookScratch&) = delete;
+
+  // The name the library opens; empty when there is no scratch file.
+  [[nodiscard]] const QByteArray& Name() const { return name_; }
+
+  // What the library wrote; empty, with `error` set, when it cannot be read back.
+  [[nodiscard]] QByteArray Bytes(int& error) const {
+    if (fallback_) {
+      QFile file(QFile::decodeName(name_));
+      if (!file.open(QIODevice::ReadOnly)) {
+        error = EIO;
+        return {};
+      }
+      return file.readAll();
+    }
+    struct stat status {};
+    if (::fstat(fd_, &status) != 0) {
+      error = errno;
+      return {};
+    }
+    QByteArray bytes(static_cast<qsizetype>(status.st_size), Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+      const ssize_t got =
+          ::pread(fd_, bytes.data() + done, static_cast<std::size_t>(bytes.size() - done), done);
+      if (got < 0 && errno == EINTR)
+        continue;
+      if (got <= 0) {
+        error = got < 0 ? errno : EIO;
+        return {};
+      }
+      done += got;
+    }
+    return bytes;
+  }
+
+ private:
+  int fd_ = -1;
+  QByteArray name_;
+  std::unique_ptr<QTemporaryFile> fallback_;
+};
+
+// Why the library's scratch files fail when it does not say: it keeps them where tmpfile()
+// does, and a write of the size of a small sheet there shows a full disk or a file-size
+// limit. 0 when that write goes through.
+int ScratchFilesError() {
+  std::FILE* probe = std::tmpfile();
+  if (probe == nullptr)
+    return errno != 0 ? errno : EIO;
+  static constexpr std::size_t kProbeBytes = 64 * 1024;
+  const std::vector<char> bytes(kProbeBytes, ' ');
+  errno = 0;
+  const bool written =
+      std::fwrite(bytes.data(), 1, bytes.size(), probe) == bytes.size() && std::fflush(probe) == 0;
+  const int error = written ? 0 : (errno != 0 ? errno : EIO);
+  std::fclose(probe);
+  return error;
+}
+
+// Standard error sent nowhere while it lives: the library prints its own English lines
+// there, which a user should not read; the failure is told once, in French, by the caller.
+class QuietStandardError {
+ public:
+  QuietStandardError() {
+    std::fflush(stderr);
+    saved_ = ::dup(STDERR_FILENO);
+    const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && nowhere >= 0)
+      (void)::dup2(nowhere, STDERR_FILENO);
+    if (nowhere >= 0)
+      ::close(nowhere);
+  }
+  ~QuietStandardError() {
+    if (saved_ < 0)
+      return;
+    std::fflush(stderr);
+    (void)::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  int saved_ = -1;
 };
 
 class XlsxWorkbook final : public Workbook {
  public:
-  XlsxWorkbook(QString path, WorkbookHandle handle, lxw_worksheet* sheet)
-      : path_(std::move(path)), handle_(std::move(handle)) {
-    sheets_.emplace_back(handle_.get(), sheet, kSheetName);
+  // `reserved`: the file at `path` was made empty for this workbook and goes when it is
+  // not written; otherwise it is the user's and stays as it was.
+  XlsxWorkbook(QString path, bool reserved, std::unique_ptr<WorkbookScratch> scratch,
+               WorkbookHandle handle, lxw_worksheet* sheet, int& systemError)
+      : path_(std::move(path)),
+        reserved_(reserved),
+        scratch_(std::move(scratch)),
+        handle_(std::move(handle)),
+        systemError_(systemError) {
+    sheets_.emplace_back(handle_.get(), sheet, kSheetName, systemError_);
   }
 
   // A workbook let go of before it was finished leaves no file behind.
   ~XlsxWorkbook() override {
     if (handle_) {
       handle_.reset();
-      QFile::remove(path_);
+      RemoveReserved();
     }
   }
 
@@ -207,32 +340,50 @@ class XlsxWorkbook final : public Workbook {
     lxw_worksheet* sheet = workbook_add_worksheet(handle_.get(), name.toUtf8().constData());
     if (!sheet)
       return nullptr;
-    return &sheets_.emplace_back(handle_.get(), sheet, name);
+    return &sheets_.emplace_back(handle_.get(), sheet, name, systemError_);
   }
 
   const QString& path() const { return path_; }
 
-  // Writes the file; false, and no file left, when that failed.
-  [[nodiscard]] bool Close() {
-    // The XML is written here, numbers through the C library's formatting.
-    const FileNumberLocale dotDecimals;
-    if (workbook_close(handle_.release()) == LXW_NO_ERROR)
-      return true;
-    QFile::remove(path_);
-    return false;
+  // Writes the file whole; on failure the reason, and no file left but the old one.
+  [[nodiscard]] FileOutcome Close() {
+    int error = 0;
+    {
+      // The XML is written here, numbers through the C library's formatting.
+      const FileNumberLocale dotDecimals;
+      errno = 0;
+      const bool closed = workbook_close(handle_.release()) == LXW_NO_ERROR;
+      if (!closed)
+        error = errno != 0 ? errno : ScratchFilesError();
+      if (error == 0 && !closed)
+        error = kUnknownWriteError;
+    }
+    const QByteArray bytes = error == 0 ? scratch_->Bytes(error) : QByteArray();
+    const FileOutcome outcome = error != 0 ? FileOutcome{error} : WriteWholeFile(path_, bytes);
+    if (!outcome)
+      RemoveReserved();
+    return outcome;
   }
 
  private:
+  void RemoveReserved() {
+    if (reserved_)
+      QFile::remove(path_);
+  }
+
   QString path_;
+  bool reserved_;
+  std::unique_ptr<WorkbookScratch> scratch_;
   WorkbookHandle handle_;
+  int& systemError_;
   // Kept in place as sheets are added: callers hold their addresses.
   std::list<XlsxWorksheet> sheets_;
 };
 
 class XlsxApplication final : public SpreadsheetApplication {
  public:
-  XlsxApplication(const QString& folder, ProgramLauncher& launcher, QDateTime now)
-      : folder_(folder), launcher_(launcher), now_(std::move(now)) {}
+  XlsxApplication(const XlsxTarget& target, ProgramLauncher* launcher, QDateTime now)
+      : target_(target), launcher_(launcher), now_(std::move(now)) {}
 
   void SetVisible(bool visible) override { visible_ = visible; }
 
@@ -240,35 +391,70 @@ class XlsxApplication final : public SpreadsheetApplication {
   Workbook* AddWorkbook() override {
     if (workbook_)
       return nullptr;
-    const QString path = ReserveWorkbookFile(folder_, now_);
-    if (path.isEmpty())
+    const bool reserved = target_.file.isEmpty();
+    QString path = target_.file;
+    if (reserved) {
+      const std::variant<QString, FileOutcome> made = ReserveWorkbook(target_.folder, now_);
+      if (const auto* failed = std::get_if<FileOutcome>(&made)) {
+        failure_ = *failed;
+        return nullptr;
+      }
+      path = std::get<QString>(made);
+    } else if (const FileOutcome refused = CheckWritableTarget(path); !refused) {
+      // Refused before a single cell is made.
+      failure_ = refused;
       return nullptr;
-    WorkbookHandle handle(workbook_new(QFile::encodeName(path).constData()));
+    }
+    // The library speaks on standard error from the first call to the last.
+    if (!target_.libraryMessages)
+      quiet_.emplace();
+    auto scratch = std::make_unique<WorkbookScratch>();
+    WorkbookHandle handle(scratch->Name().isEmpty() ? nullptr
+                                                    : workbook_new(scratch->Name().constData()));
     lxw_worksheet* sheet =
         handle ? workbook_add_worksheet(handle.get(), kSheetName.toUtf8().constData()) : nullptr;
     if (!sheet) {
-      QFile::remove(path);
+      if (reserved)
+        QFile::remove(path);
+      failure_ = FileOutcome{ENOMEM};
+      quiet_.reset();
       return nullptr;
     }
-    workbook_ = std::make_unique<XlsxWorkbook>(path, std::move(handle), sheet);
+    workbook_ = std::make_unique<XlsxWorkbook>(path, reserved, std::move(scratch),
+                                               std::move(handle), sheet, systemError_);
     return workbook_.get();
   }
 
   ExportResult LetGo() override {
-    if (!workbook_ || !workbook_->Close())
-      return {ExportStatus::NotWritten, {}};
+    if (!workbook_)
+      return {ExportStatus::NotWritten, {}, failure_.Reason()};
+    const FileOutcome closed = workbook_->Close();
+    quiet_.reset();
+    if (!closed)
+      return {ExportStatus::NotWritten, {}, closed.Reason()};
     const QString path = workbook_->path();
     workbook_.reset();
-    if (visible_ && OpenInSpreadsheet(path, launcher_))
+    if (visible_ && launcher_ != nullptr && OpenInSpreadsheet(path, *launcher_))
       return {ExportStatus::Shown, path};
     return {ExportStatus::NotOpened, path};
   }
 
+  [[nodiscard]] QString FailureReason() const override {
+    if (!failure_)
+      return failure_.Reason();
+    return FileOutcome{systemError_ != 0 ? systemError_ : ScratchFilesError()}.Reason();
+  }
+
  private:
-  QString folder_;
-  ProgramLauncher& launcher_;
+  XlsxTarget target_;
+  ProgramLauncher* launcher_;
   QDateTime now_;
   bool visible_ = false;
+  FileOutcome failure_{};
+  // The system's error of the library's scratch files, while the workbook is filled.
+  int systemError_ = 0;
+  // Declared before the workbook, so that it outlives it: freeing the workbook speaks too.
+  std::optional<QuietStandardError> quiet_;
   std::unique_ptr<XlsxWorkbook> workbook_;
 };
 
@@ -276,10 +462,15 @@ class XlsxApplication final : public SpreadsheetApplication {
 
 XlsxApplicationFactory::XlsxApplicationFactory(QString folder, ProgramLauncher& launcher,
                                                std::function<QDateTime()> now)
-    : folder_(std::move(folder)), launcher_(launcher), now_(std::move(now)) {}
+    : launcher_(&launcher), now_(std::move(now)) {
+  target_.folder = std::move(folder);
+}
+
+XlsxApplicationFactory::XlsxApplicationFactory(XlsxTarget target)
+    : target_(std::move(target)), launcher_(nullptr), now_(&QDateTime::currentDateTime) {}
 
 std::unique_ptr<SpreadsheetApplication> XlsxApplicationFactory::Create() {
-  return std::make_unique<XlsxApplication>(folder_, launcher_, now_());
+  return std::make_unique<XlsxApplication>(target_, launcher_, now_());
 }
 
 }  // namespace mobirel::exporting

@@ -1,5 +1,6 @@
 #include "picking/DistanceConfirmation.h"
 
+#include "core/InputRanges.h"
 #include "core/NumberText.h"
 #include "picking/LenientNumber.h"
 
@@ -20,9 +21,13 @@ DistanceConfirmation ConfirmDistance(const QString& typed, const QLocale& locale
   // The distance is the number the box now shows, so that whoever reads the box later
   // finds the same value.
   const std::optional<double> shown = ReadLocaleNumber(written, locale);
-  if (!shown || *shown == 0.0)
+  if (!shown || !ranges::DistanceInRange(*shown))
     return {written, std::nullopt};
   return {written, shown};
+}
+
+bool ScalePointsUsable(const ScalePoints& scale) {
+  return ranges::ScalePointsApart(scale.p1, scale.p2);
 }
 
 }  // namespace mobirel::picking

@@ -1,6 +1,5 @@
 #include "video/BmpFrameWriter.h"
 
-#include <QFile>
 #include <algorithm>
 #include <cstring>
 
@@ -47,9 +46,9 @@ bool BmpFrameWriter::TakePackedBitmap(std::span<const std::uint8_t> pDIB) {
   return true;
 }
 
-bool BmpFrameWriter::WriteToFile(const QString& filename) const {
+FileOutcome BmpFrameWriter::WriteToFile(const QString& filename) const {
   if (!HoldsFrame)
-    return false;
+    return {kUnknownWriteError};
   std::array<std::uint8_t, kFileHeaderSize + kInfoHeaderSize> head{};
   PutU16(head.data(), FileHeader.bfType);
   PutU32(head.data() + 2, FileHeader.bfSize);
@@ -57,18 +56,12 @@ bool BmpFrameWriter::WriteToFile(const QString& filename) const {
   PutU16(head.data() + 8, FileHeader.bfReserved2);
   PutU32(head.data() + 10, FileHeader.bfOffBits);
   std::copy(InfoHeaderBytes.begin(), InfoHeaderBytes.end(), head.begin() + kFileHeaderSize);
-
-  QFile file(filename);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-    return false;
-  const auto headSize = static_cast<qint64>(head.size());
-  const auto pixelSize = static_cast<qint64>(PixelBytes.size());
-  bool complete =
-      file.write(reinterpret_cast<const char*>(head.data()), headSize) == headSize &&
-      file.write(reinterpret_cast<const char*>(PixelBytes.data()), pixelSize) == pixelSize;
-  complete = file.flush() && complete;
-  file.close();
-  return complete && file.error() == QFileDevice::NoError;
+  // Frame images are made again at every import: they need not wait for the disk.
+  return WriteWholeFile(
+      filename,
+      {QByteArrayView(head.data(), static_cast<qsizetype>(head.size())),
+       QByteArrayView(PixelBytes.data(), static_cast<qsizetype>(PixelBytes.size()))},
+      FileSync::Quick);
 }
 
 }  // namespace mobirel::video

@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "core/WholeFile.h"
 #include "video/AviLibrary.h"
 
 namespace mobirel::video {
@@ -32,10 +33,11 @@ class BmpFrameWriter {
   // size that runs past the end of the buffer. A refused load keeps the last accepted frame.
   [[nodiscard]] bool TakePackedBitmap(std::span<const std::uint8_t> pDIB);
 
-  // Writes the last accepted frame as a BMP file, replacing any file of that name from its
-  // first byte and cutting it to the new length. False when the file cannot be created or
-  // fully written, or when no frame was ever accepted.
-  [[nodiscard]] bool WriteToFile(const QString& filename) const;
+  // Writes the last accepted frame whole as a BMP file (WriteWholeFile, without waiting for
+  // the disk), replacing any file of that name in one step: a failure leaves no part of an
+  // image under that name. Fails, with the reason, when the file cannot be created or fully
+  // written, or when no frame was ever accepted.
+  [[nodiscard]] FileOutcome WriteToFile(const QString& filename) const;
 
   // The header of the last frame handed in, accepted or not.
   const BitmapInfoHeader& infoHeader() const { return InfoHeader; }

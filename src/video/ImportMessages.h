@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 
 namespace mobirel::video {
 
@@ -12,7 +13,8 @@ inline const QString kVideoFilter = QStringLiteral(
     "Vidéos (*.avi *.mp4 *.mov *.m4v *.3gp *.mkv *.webm)|*.avi;*.mp4;*.mov;*.m4v;*.3gp;*.mkv;"
     "*.webm|Videos AVI |*.avi");
 
-// The import's messages; the first and the third are followed by a line with the path.
+// The import's messages; the first and the third are followed by a line with the path (for
+// the third, a frame image not written, then « : » and the reason).
 inline const QString kFileErrorMessage = QStringLiteral("Le fichier a provoquer une erreur:");
 inline const QString kNoDecoderMessage =
     QStringLiteral("Aucun decompresseur video trouvé pour ce fichier AVI!");
@@ -30,12 +32,12 @@ inline const QString kNoPictureMessage =
 inline const QString kTooManyFramesMessage =
     QStringLiteral("La vidéo dépasse 32767 images : la suite n'a pas été importée.");
 
-// Said before any image is written when they would need more room than is free; %1 and
-// %2 are megabytes needed and free, the folder follows on the next line.
-inline const QString kDiskSpaceMessage = QStringLiteral(
-    "Les images de cette vidéo demandent %1 Mo, il n'en reste que %2 Mo sur le disque du "
-    "dossier :");
-
+// Said before any image is written when they would need more room than is free, the
+// folder on the next line: « Les images de cette vidéo demandent 2,5 Go ; il reste 1,2 Go sur
+// le disque. » Sizes in Mo below a gigabyte, else in Go with one decimal, written the French
+// way; what is needed rounded up and what is free rounded down, so that the two never read
+// as if the images fitted.
+[[nodiscard]] QString DiskSpaceMessage(std::uint64_t neededBytes, std::uint64_t freeBytes);
 // The progress dialog of the frame loop.
 inline const QString kProgressLabel = QStringLiteral("Extraction des images…");
 inline const QString kProgressCancel = QStringLiteral("Annuler");

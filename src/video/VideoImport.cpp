@@ -44,8 +44,6 @@ struct FileRequest {
   const FreeSpaceQuery& freeSpace;
 };
 
-constexpr std::uint64_t kBytesPerMegabyte = 1024 * 1024;
-
 QString WithPath(const QString& text, const QString& path) {
   return text + QLatin1Char('\n') + QDir::toNativeSeparators(path);
 }
@@ -65,8 +63,7 @@ std::optional<QString> DiskSpaceShortage(PixelSize size, std::int64_t pictures,
   const std::uint64_t needed = BmpFileBytes(size) * std::uint64_t(pictures);
   if (!free || needed <= *free)
     return std::nullopt;
-  const std::uint64_t neededMegabytes = (needed + kBytesPerMegabyte - 1) / kBytesPerMegabyte;
-  return WithPath(kDiskSpaceMessage.arg(neededMegabytes).arg(*free / kBytesPerMegabyte), folder);
+  return WithPath(DiskSpaceMessage(needed, *free), folder);
 }
 
 // The frame loop: writes every position the sequence delivers as its frame image, each as
@@ -120,9 +117,16 @@ WrittenRun WritePositions(PictureSequence& sequence, const QString& folder,
       return result;
     }
     const QString path = FrameImagePath(folder, n);
-    if (!writer.TakePackedBitmap(picture.bitmap) || !EnsureFolder(folder) ||
-        !writer.WriteToFile(path)) {
+    if (!writer.TakePackedBitmap(picture.bitmap)) {
       result.run = {n, WithPath(kWriteErrorMessage, path)};
+      return result;
+    }
+    // A folder that cannot be made shows in the write's own reason.
+    (void)EnsureFolder(folder);
+    if (const FileOutcome written = writer.WriteToFile(path); !written) {
+      // The frame counted is the last whole one: this image is not in place.
+      result.run = {n, WithPath(kWriteErrorMessage, path) + QStringLiteral(" : ") +
+                           written.Reason() + QLatin1Char('.')};
       return result;
     }
     result.times.push_back(picture.seconds);

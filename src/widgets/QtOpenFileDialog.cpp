@@ -13,6 +13,7 @@
 #include <cmath>
 #include <variant>
 
+#include "core/InputRanges.h"
 #include "core/NumberText.h"
 #include "picking/LenientNumber.h"
 #include "video/PackedBitmap.h"
@@ -205,7 +206,8 @@ std::optional<double> TypedCaptureRate(const QString& typed, double fileRate,
   std::optional<double> rate = ReadLocaleNumber(typed, locale);
   if (!rate)
     rate = picking::ReadLenientNumber(typed);
-  if (!rate || !std::isfinite(*rate) || *rate <= 0.0)
+  // A rate no camera films at is no change either.
+  if (!rate || !ranges::CaptureRateInRange(*rate))
     return std::nullopt;
   // The box first shows the file's rate in the display form; reading that back is no
   // change.
@@ -219,7 +221,7 @@ std::optional<double> TypedReadout(const QString& typed, const QLocale& locale) 
   std::optional<double> readout = ReadLocaleNumber(typed, locale);
   if (!readout)
     readout = picking::ReadLenientNumber(typed);
-  if (!readout || !std::isfinite(*readout) || *readout <= 0.0)
+  if (!readout || *readout <= 0.0 || !ranges::ReadoutInRange(*readout))
     return std::nullopt;
   return readout;
 }

@@ -56,14 +56,16 @@ struct VideoSummary {
 [[nodiscard]] QString SummaryText(const VideoSummary& summary);
 
 // The capture rate the preview's "Cadence réelle de prise de vue (images/s)" box asks for:
-// the typed text read in `locale` (or leniently), when it is a positive number other than
-// the file's own rate as the box first showed it; empty otherwise.
+// the typed text read in `locale` (or leniently), when it is a rate within
+// ranges::CaptureRateInRange (core/InputRanges.h) other than the file's own rate as the box
+// first showed it; empty otherwise.
 [[nodiscard]] std::optional<double> TypedCaptureRate(const QString& typed, double fileRate,
                                                      const QLocale& locale);
 
 // The readout the preview's "Lecture du capteur (ms)" box asks for: the typed text read in
-// `locale` (or leniently), when it is a positive number; empty (no readout) for an empty
-// box, 0, a negative number or a text that is no number.
+// `locale` (or leniently), when it is a positive number within ranges::ReadoutInRange;
+// empty (no readout) for an empty box, 0, a negative number, one past the range or a text
+// that is no number.
 [[nodiscard]] std::optional<double> TypedReadout(const QString& typed, const QLocale& locale);
 
 // Qt's own (non-native) open-file dialog, with a side pane that previews the selected

@@ -95,7 +95,8 @@ TEST_F(ExportCommand, TellsWhatWentWrongInFrench) {
        "fichier/Resultats",
        "",
        "Le classeur n'a pas pu être enregistré dans le dossier :\n" +
-           QDir::toNativeSeparators(dir_.filePath("fichier/Resultats")) + "/"},
+           QDir::toNativeSeparators(dir_.filePath("fichier/Resultats")) +
+           "/ : dossier introuvable."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -314,8 +314,9 @@ TEST_F(FrameMenu, FilesAreSavedWhereTheDialogSaysOrNotAtAll) {
 
   form_->ExportAction(ClassFile::Spreadsheet)->trigger();
   ASSERT_EQ(dialogs_.shown.size(), 1u);
-  EXPECT_EQ(dialogs_.shown[0].text,
-            "Le fichier n'a pas pu être enregistré :\n" + QDir::toNativeSeparators(unwritable));
+  EXPECT_EQ(dialogs_.shown[0].text, "Le fichier n'a pas pu être enregistré :\n" +
+                                        QDir::toNativeSeparators(unwritable) +
+                                        " : dossier introuvable.");
   EXPECT_EQ(dialogs_.shown[0].icon, MessageIcon::Critical);
   EXPECT_TRUE(launcher_.OpenedFiles().empty());
 }

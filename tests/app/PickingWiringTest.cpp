@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/MainWindow.h"
@@ -180,11 +181,14 @@ TEST_F(PickingFixture, OkReadsTheDistanceOrComplains) {
   const std::vector<OkCase> cases = {
       {"0,25", "fr_FR", "0,25", true, 0.25}, {"0,25", "en_US", "0.25", true, 0.25},
       {"1,5 m", "fr_FR", "1,5", true, 1.5},  {"1 000", "en_US", "1000", true, 1000.0},
-      {"-2", "fr_FR", "-2", true, -2.0},     {"1E3", "en_US", "1000", true, 1000.0},
+      {"-2", "fr_FR", "1", false, 0.0},      {"1E3", "en_US", "1000", true, 1000.0},
       {"2d-1", "fr_FR", "0,2", true, 0.2},   {"abc", "fr_FR", "1", false, 0.0},
       {"0", "en_US", "1", false, 0.0},       {"", "fr_FR", "1", false, 0.0},
-      {"1e400", "en_US", "1", false, 0.0},
+      {"1e400", "en_US", "1", false, 0.0},   {"0,001", "fr_FR", "0,001", true, 0.001},
+      {"0,0009", "fr_FR", "1", false, 0.0},  {"10 000", "fr_FR", "10000", true, 10000.0},
+      {"10001", "de_DE", "1", false, 0.0},
   };
+  capture().scale = {{10, 20}, {110, 20}};
   for (const OkCase& c : cases) {
     QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
     dialogs_.shown.clear();
@@ -207,6 +211,7 @@ TEST_F(PickingFixture, OkReadsTheDistanceOrComplains) {
 }
 
 TEST_F(PickingFixture, CloseBoxEndsCaptureAndDiscardsTheDialogValues) {
+  capture().scale = {{10, 20}, {110, 20}};
   form_->Scale();
   Confirm("3");
   EXPECT_DOUBLE_EQ(wiring().confirmedDistance(), 3.0);
@@ -227,6 +232,64 @@ TEST_F(PickingFixture, CloseBoxEndsCaptureAndDiscardsTheDialogValues) {
   form_->Scale();
   EXPECT_TRUE(scaleDialog().P1Option()->isChecked());
   EXPECT_EQ(scaleDialog().DistanceBox()->text(), "1");
+}
+
+// Scale points that give no scale: "Ok" refuses them as it refuses a bad distance, the
+// dialog open and the capture on, until P2 is pressed far enough from P1.
+struct ScalePointsCase {
+  const char* name;
+  std::optional<CursorPoint> p1;  // empty: not pressed
+  std::optional<CursorPoint> p2;
+  bool accepted;
+};
+
+TEST_F(PickingFixture, OkRefusesScalePointsTooClose) {
+  const std::vector<ScalePointsCase> cases = {
+      {"NeitherPressed", std::nullopt, std::nullopt, false},
+      {"P2NotPressed", CursorPoint{0, 1}, std::nullopt, false},
+      {"SamePlace", CursorPoint{40, 50}, CursorPoint{40, 50}, false},
+      {"DiagonalNeighbours", CursorPoint{40, 50}, CursorPoint{41, 51}, false},
+      {"OnePixelApart", CursorPoint{40, 50}, CursorPoint{40, 51}, false},
+      {"TwoPixelsApart", CursorPoint{40, 50}, CursorPoint{42, 50}, true},
+  };
+  QLocale::setDefault(QLocale::c());
+  for (const ScalePointsCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    capture().scale = {};
+    dialogs_.shown.clear();
+    form_->Scale();
+    if (c.p1) {
+      QTest::mouseClick(scaleDialog().P1Option(), Qt::LeftButton);
+      PressAt(c.p1->x, c.p1->y);
+    }
+    if (c.p2) {
+      QTest::mouseClick(scaleDialog().P2Option(), Qt::LeftButton);
+      PressAt(c.p2->x, c.p2->y);
+    }
+    const double before = wiring().confirmedDistance();
+    Confirm(QStringLiteral("0,5"));
+    EXPECT_EQ(scaleDialog().isVisible(), !c.accepted);
+    EXPECT_EQ(wiring().scaleCapturing(), !c.accepted);
+    EXPECT_EQ(line().Visible(), !c.accepted);
+    EXPECT_DOUBLE_EQ(wiring().confirmedDistance(), c.accepted ? 0.5 : before);
+    if (c.accepted) {
+      EXPECT_TRUE(dialogs_.shown.empty());
+      continue;
+    }
+    // The distance was read well: the box keeps it for the next "Ok".
+    EXPECT_EQ(wiring().distanceText(), QStringLiteral("0.5"));
+    ASSERT_EQ(dialogs_.shown.size(), 1u);
+    EXPECT_EQ(dialogs_.shown[0].text,
+              "Attention saisie erronée pour les points P1 et P2 : placez-les aux deux bouts "
+              "d'une longueur connue, à au moins 2 pixels l'un de l'autre.");
+    EXPECT_EQ(dialogs_.shown[0].icon, MessageIcon::Critical);
+    // P2 pressed 100 pixels away, the same "Ok" is taken.
+    QTest::mouseClick(scaleDialog().P2Option(), Qt::LeftButton);
+    PressAt(c.p1 ? c.p1->x + 100 : 100, c.p1 ? c.p1->y : 0);
+    QTest::mouseClick(scaleDialog().OkButton(), Qt::LeftButton);
+    EXPECT_FALSE(wiring().scaleCapturing());
+    EXPECT_DOUBLE_EQ(wiring().confirmedDistance(), 0.5);
+  }
 }
 
 }  // namespace

@@ -377,7 +377,10 @@ TEST_P(Refusals, EndWithTheirStatusAndAFrenchMessage) {
   EXPECT_TRUE(run.out.isEmpty());
   EXPECT_TRUE(run.err.contains(QString::fromUtf8(GetParam().message))) << run.err.toStdString();
   if (GetParam().status == 2) {
-    EXPECT_TRUE(run.err.contains(QStringLiteral("Usage :")));
+    EXPECT_TRUE(
+        run.err.endsWith(QStringLiteral("\nPour en savoir plus : mobirel-analyse --help\n")))
+        << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(QStringLiteral("Usage :")));
   }
 }
 

@@ -199,7 +199,7 @@ class ClassFilesProgram : public ::testing::TestWithParam<std::string> {
       fall.arguments << "--colour-at" << Point(marker.colourAt) << "--start"
                      << Point(marker.colourAt);
     fall.arguments << "--scale"
-                   << "0,0,1000,0," + QString::number(1000.0 / clip->pixelsPerMetre, 'g', 17);
+                   << "0,0,100,0," + QString::number(100.0 / clip->pixelsPerMetre, 'g', 17);
     falls_.push_back(fall);
     return &falls_.back();
   }
@@ -618,7 +618,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--mass", "0.1", "--mass", "0.2"},
                     "r.xlsx",
                     "2 masses pour 1 point"},
-        RefusedCase{"mass_zero", {"--mass", "0"}, "", "Masse invalide"},
+        RefusedCase{"mass_zero", {"--mass", "0"}, "", "--mass : la masse doit être supérieure à 0"},
         RefusedCase{"mass_with_a_comma", {"--mass", "0,05"}, "", "Masse invalide"},
         RefusedCase{"french_csv_into_a_workbook", {"--csv", "fr"}, "r.xlsx", "--csv"},
         RefusedCase{"python_csv_into_regressi", {"--csv", "python"}, "r.rw3", "--csv"},

@@ -95,15 +95,15 @@ INSTANTIATE_TEST_SUITE_P(
                                         ScaleArgument{{10, 400}, {210, 400}, 1.5},
                                         "r.xlsx"}},
                 AcceptedCase{
-                    "NegativeDistanceAndExponent",
-                    {"v.avi", "--colour", "1,2,3", "--start", "0,0", "--scale", "0,0,3,4,-2.5e-1"},
+                    "DistanceWithExponent",
+                    {"v.avi", "--colour", "1,2,3", "--start", "0,0", "--scale", "0,0,3,4,+2.5e-1"},
                     Invocation{Command::Analyse,
                                "v.avi",
                                ColourBytes{1, 2, 3},
                                kNone,
                                {0, 0},
                                kNone,
-                               ScaleArgument{{0, 0}, {3, 4}, -0.25},
+                               ScaleArgument{{0, 0}, {3, 4}, 0.25},
                                kNone}},
                 AcceptedCase{"VideoAfterDoubleDash",
                              {"--colour", "1,2,3", "--start", "0,0", "--", "-odd name.avi"},
@@ -302,6 +302,10 @@ INSTANTIATE_TEST_SUITE_P(
     CommandLine, RefusedArguments,
     ::testing::Values(
         RefusedCase{"Nothing", {}, "Il manque la vidéo"},
+        RefusedCase{"EmptyVideoName", {"", "--info"}, "Le nom de la vidéo est vide"},
+        RefusedCase{"EmptyVideoNameAfterDoubleDash",
+                    {"--colour", "1,2,3", "--start", "0,0", "--", ""},
+                    "Le nom de la vidéo est vide"},
         RefusedCase{"NoColour", {"v.avi", "--start", "1,2"}, "Il manque la couleur"},
         RefusedCase{"BothColours",
                     {"v.avi", "--colour", "1,2,3", "--colour-at", "1,2", "--start", "1,2"},
@@ -318,7 +322,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "donnée deux fois"},
         RefusedCase{"PictureWithInfo", {"v.avi", "--info", "--picture", "a.png"}, "--info"},
         RefusedCase{"NegativeFirstFrame", {"v.avi", "--first-frame", "-1"}, "Numéro d'image"},
-        RefusedCase{"ZeroDistance", {"v.avi", "--scale", "0,0,1,1,0"}, "Échelle invalide"},
+        RefusedCase{"ZeroDistance",
+                    {"v.avi", "--scale", "0,0,10,10,0"},
+                    "--scale : la distance doit être comprise entre 0.001 et 10 000 m."},
         RefusedCase{"CommaDistance", {"v.avi", "--scale", "0,0,1,1,1,5"}, "Échelle invalide"},
         RefusedCase{"InfiniteDistance", {"v.avi", "--scale", "0,0,1,1,inf"}, "Échelle invalide"},
         RefusedCase{"MissingValue", {"v.avi", "--start"}, "Il manque la valeur"},
@@ -338,10 +344,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"FitTwice", {"v.mp4", "--fit", "640x360", "--fit", "320x180"}, "deux fois"},
         RefusedCase{"CaptureRateZero",
                     {"v.mp4", "--capture-rate", "0"},
-                    "Fréquence de prise de vue invalide"},
+                    "--capture-rate : la cadence doit être comprise entre 1 et 100 000 images/s."},
         RefusedCase{"CaptureRateNegative",
                     {"v.mp4", "--capture-rate", "-5"},
-                    "Fréquence de prise de vue invalide"},
+                    "--capture-rate : la cadence doit être comprise entre 1 et 100 000"},
         RefusedCase{"CaptureRateComma",
                     {"v.mp4", "--capture-rate", "29,97"},
                     "Fréquence de prise de vue invalide"},
@@ -350,7 +356,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "deux fois"},
         RefusedCase{"ReadoutNegative",
                     {"v.mp4", "--colour", "1,2,3", "--start", "0,0", "--readout", "-1"},
-                    "Temps de lecture du capteur invalide"},
+                    "--readout : le temps de lecture du capteur doit être compris entre 0 et "
+                    "1 000 ms."},
         RefusedCase{"ReadoutComma",
                     {"v.mp4", "--colour", "1,2,3", "--start", "0,0", "--readout", "16,5"},
                     "Temps de lecture du capteur invalide"},
@@ -413,8 +420,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"XAxisAtTheCornerWithoutOrigin",
                     {"v.avi", "--colour", "1,2,3", "--start", "0,0", "--x-axis", "0,0"},
                     "est l'origine du repère"},
-        RefusedCase{"MassZero", {"v.avi", "--mass", "0"}, "Masse invalide « 0 » pour --mass"},
-        RefusedCase{"MassNegative", {"v.avi", "--mass", "-0.2"}, "Masse invalide"},
+        RefusedCase{"MassZero",
+                    {"v.avi", "--mass", "0"},
+                    "--mass : la masse doit être supérieure à 0 et d'au plus 10 000 kg."},
+        RefusedCase{"MassNegative", {"v.avi", "--mass", "-0.2"}, "--mass : la masse doit"},
         RefusedCase{"MassComma", {"v.avi", "--mass", "0,2"}, "Masse invalide"},
         RefusedCase{"MassInfinite", {"v.avi", "--mass", "inf"}, "Masse invalide"},
         RefusedCase{"MassNotANumber", {"v.avi", "--mass", "nan"}, "Masse invalide"},
@@ -527,6 +536,7 @@ struct PlacedPointCase {
   std::optional<PixelPoint> origin;
   std::optional<PixelPoint> xAxis;
   const char* messagePart;  // empty: accepted
+  std::optional<ScaleArgument> scale = std::nullopt;
 };
 
 class PlacedPoints : public ::testing::TestWithParam<PlacedPointCase> {};
@@ -538,6 +548,7 @@ TEST_P(PlacedPoints, LieOnThePicture) {
   invocation.start = {5, 5};
   invocation.origin = row.origin;
   invocation.xAxisPoint = row.xAxis;
+  invocation.scale = row.scale;
   const std::optional<UsageError> refused = PointsOffThePicture(invocation, FrameSize{160, 120});
   if (*row.messagePart == '\0') {
     EXPECT_FALSE(refused.has_value()) << refused->message;
@@ -556,8 +567,142 @@ INSTANTIATE_TEST_SUITE_P(
         PlacedPointCase{"OriginAbove", PixelPoint{10, -1}, kNone, "--origin (10, -1)"},
         PlacedPointCase{"XAxisBelow", PixelPoint{10, 10}, PixelPoint{20, 120},
                         "--x-axis (20, 120)"},
-        PlacedPointCase{"XAxisLeftWithoutOrigin", kNone, PixelPoint{-3, 4}, "--x-axis (-3, 4)"}),
+        PlacedPointCase{"XAxisLeftWithoutOrigin", kNone, PixelPoint{-3, 4}, "--x-axis (-3, 4)"},
+        PlacedPointCase{"ScaleAcrossThePicture", kNone, kNone, "",
+                        ScaleArgument{{0, 0}, {159, 119}, 1.0}},
+        PlacedPointCase{"ScaleP1Above", kNone, kNone, "Le point P1 de --scale (10, -1)",
+                        ScaleArgument{{10, -1}, {100, 10}, 1.0}},
+        PlacedPointCase{"ScaleP2PastTheRight", kNone, kNone, "Le point P2 de --scale (1000, 0)",
+                        ScaleArgument{{0, 0}, {1000, 0}, 1.0}}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// What a class can measure: the ends of each range are taken, a step past them is refused
+// with the range, whatever the number (a denormal, a huge one) would have done to the times.
+struct RangeCase {
+  const char* name;
+  friend void PrintTo(const RangeCase& c, std::ostream* out) { *out << c.name; }
+  const char* option;
+  const char* value;
+  const char* messagePart;  // null: accepted
+};
+
+class NumbersInRange : public ::testing::TestWithParam<RangeCase> {};
+
+TEST_P(NumbersInRange, AreTakenOrRefusedWithTheRange) {
+  const RangeCase& row = GetParam();
+  const auto parsed =
+      Parse({"v.mp4", "--colour", "1,2,3", "--start", "0,0", row.option, row.value});
+  if (!row.messagePart) {
+    EXPECT_TRUE(std::holds_alternative<Invocation>(parsed)) << std::get<UsageError>(parsed).message;
+    return;
+  }
+  ASSERT_TRUE(std::holds_alternative<UsageError>(parsed));
+  const std::string& message = std::get<UsageError>(parsed).message;
+  EXPECT_NE(message.find(row.messagePart), std::string::npos) << message;
+  EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+}
+
+constexpr const char* kRateRange =
+    "--capture-rate : la cadence doit être comprise entre 1 et 100 000 images/s.";
+constexpr const char* kReadoutRange =
+    "--readout : le temps de lecture du capteur doit être compris entre 0 et 1 000 ms.";
+constexpr const char* kMassRange =
+    "--mass : la masse doit être supérieure à 0 et d'au plus 10 000 kg.";
+constexpr const char* kDistanceRange =
+    "--scale : la distance doit être comprise entre 0.001 et 10 000 m.";
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, NumbersInRange,
+    ::testing::Values(
+        RangeCase{"CaptureRateSlowest", "--capture-rate", "1", nullptr},
+        RangeCase{"CaptureRateFastest", "--capture-rate", "100000", nullptr},
+        RangeCase{"CaptureRateBelowOne", "--capture-rate", "0.999", kRateRange},
+        RangeCase{"CaptureRatePastTheFastest", "--capture-rate", "100000.5", kRateRange},
+        RangeCase{"CaptureRateDenormal", "--capture-rate", "1e-320", kRateRange},
+        RangeCase{"ReadoutNone", "--readout", "0", nullptr},
+        RangeCase{"ReadoutLongest", "--readout", "1000", nullptr},
+        RangeCase{"ReadoutPastASecond", "--readout", "1000.001", kReadoutRange},
+        RangeCase{"ReadoutHuge", "--readout", "1e308", kReadoutRange},
+        RangeCase{"MassLight", "--mass", "0.000001", nullptr},
+        RangeCase{"MassHeaviest", "--mass", "10000", nullptr},
+        RangeCase{"MassPastTenTonnes", "--mass", "10000.5", kMassRange},
+        RangeCase{"ScaleTwoPixels", "--scale", "0,0,2,0,1", nullptr},
+        RangeCase{"ScaleFarthestPoints", "--scale", "-32768,-32768,32767,32767,1", nullptr},
+        RangeCase{"ScalePointsEqual", "--scale", "10,10,10,10,1",
+                  "--scale : les points de l'échelle (10, 10) et (10, 10) sont confondus"},
+        RangeCase{"ScalePointsDiagonalNeighbours", "--scale", "10,10,11,11,1",
+                  "(10, 10) et (11, 11) sont à moins de 2 pixels l'un de l'autre"},
+        RangeCase{"ScaleOnePixel", "--scale", "10,10,10,11,1", "sont à moins de 2 pixels"},
+        RangeCase{"DistanceSmallest", "--scale", "0,0,100,0,0.001", nullptr},
+        RangeCase{"DistanceLongest", "--scale", "0,0,100,0,10000", nullptr},
+        RangeCase{"DistanceBelowAMillimetre", "--scale", "0,0,100,0,0.0009", kDistanceRange},
+        RangeCase{"DistanceNegative", "--scale", "0,0,100,0,-1", kDistanceRange},
+        RangeCase{"DistanceDenormal", "--scale", "0,0,100,0,5e-324", kDistanceRange},
+        RangeCase{"DistancePastTenKilometres", "--scale", "0,0,100,0,10001", kDistanceRange}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// A value quoted in a message is shown short and printable, whatever was given.
+struct ExcerptCase {
+  const char* name;
+  friend void PrintTo(const ExcerptCase& c, std::ostream* out) { *out << c.name; }
+  std::string given;
+  std::string shown;
+};
+
+class Excerpts : public ::testing::TestWithParam<ExcerptCase> {};
+
+TEST_P(Excerpts, ShowAtMostSixtyPrintingCharacters) {
+  EXPECT_EQ(ShownExcerpt(GetParam().given), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, Excerpts,
+    ::testing::Values(
+        ExcerptCase{"Plain", "230,80", "230,80"}, ExcerptCase{"AccentsKept", "vidéo €", "vidéo €"},
+        ExcerptCase{"Empty", "", ""},
+        ExcerptCase{"ControlBytes", std::string("a\x01\tb\x7F\n", 6), "a\\x01\\x09b\\x7F\\x0A"},
+        ExcerptCase{"NulByte",
+                    std::string("1\0"
+                                "2",
+                                3),
+                    "1\\x002"},
+        ExcerptCase{"NoUtf8",
+                    "\xFF\xFE"
+                    "a",
+                    "\\xFF\\xFEa"},
+        ExcerptCase{"OverlongSlash", "\xC0\xAF", "\\xC0\\xAF"},
+        ExcerptCase{"Surrogate", "\xED\xA0\x80", "\\xED\\xA0\\x80"},
+        ExcerptCase{"C1Control", "\xC2\x85", "\\xC2\\x85"},
+        ExcerptCase{"SequenceCutShort", "x\xE2\x82", "x\\xE2\\x82"},
+        ExcerptCase{"SixtyCharacters", std::string(60, 'z'), std::string(60, 'z')},
+        ExcerptCase{"SixtyOneCharacters", std::string(61, 'z'), std::string(60, 'z') + "…"},
+        ExcerptCase{"SixtyAccentedOfMany", std::string(200, 'a').replace(0, 0, "é"),
+                    "é" + std::string(59, 'a') + "…"},
+        ExcerptCase{"TenMegabytesOfZeros", std::string(10 << 20, '\0'),
+                    [] {
+                      std::string shown;
+                      for (int i = 0; i < 60; ++i)
+                        shown += "\\x00";
+                      return shown + "…";
+                    }()}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// A value pasted by mistake (a whole file, terminal codes) is quoted short and harmless.
+TEST(QuotedValues, StayShortAndHarmless) {
+  const std::string pasted = "\x1B[2J" + std::string(1 << 20, '7');
+  const auto parsed = Parse({"v.avi", "--colour", pasted, "--start", "1,1"});
+  ASSERT_TRUE(std::holds_alternative<UsageError>(parsed));
+  const std::string& message = std::get<UsageError>(parsed).message;
+  EXPECT_LT(message.size(), 300u);
+  EXPECT_EQ(message.find('\x1B'), std::string::npos);
+  EXPECT_NE(message.find("Couleur invalide « \\x1B[2J777"), std::string::npos) << message;
+}
+
+TEST(UsageErrorText, IsOneLineAndWhereToLearnMore) {
+  EXPECT_EQ(UsageErrorText("Option inconnue --speed."),
+            "mobirel-analyse : Option inconnue --speed.\n"
+            "Pour en savoir plus : mobirel-analyse --help\n");
+}
 
 TEST(UsageText, NamesEveryOption) {
   const std::string usage = UsageText();

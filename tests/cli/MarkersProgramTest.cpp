@@ -302,7 +302,8 @@ TEST_P(MarkersProgramRefuses, SaysWhatIsWrong) {
   EXPECT_EQ(run.status, 2) << run.err.toStdString();
   EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
   EXPECT_TRUE(run.err.contains(QString::fromUtf8(row.messagePart))) << run.err.toStdString();
-  EXPECT_TRUE(run.err.contains(QStringLiteral("Usage :")));
+  EXPECT_TRUE(run.err.endsWith(QStringLiteral("\nPour en savoir plus : mobirel-analyse --help\n")))
+      << run.err.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(

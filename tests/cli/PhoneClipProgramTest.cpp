@@ -97,7 +97,7 @@ TEST_P(PhoneClipProgram, GivesThePictureTimesThePositionsAndG) {
   const auto times = FfprobePictureTimes(clip->path, complaint);
   ASSERT_TRUE(times) << complaint.toStdString();
 
-  // 1000 px stand for 1000 / pixelsPerMetre metres, so metres are pixels / pixelsPerMetre.
+  // 100 px stand for 100 / pixelsPerMetre metres, so metres are pixels / pixelsPerMetre.
   const PhoneFall& fall = clip->fall;
   const QStringList common{clip->path,
                            "--colour-at",
@@ -105,7 +105,7 @@ TEST_P(PhoneClipProgram, GivesThePictureTimesThePositionsAndG) {
                            "--start",
                            Point(fall.x0, fall.y0),
                            "--scale",
-                           "0,0,1000,0," + QString::number(1000.0 / fall.pixelsPerMetre, 'g', 17)};
+                           "0,0,100,0," + QString::number(100.0 / fall.pixelsPerMetre, 'g', 17)};
   const auto track = CsvTrack(common);
   ASSERT_EQ(track.size(), times->size());
   for (std::size_t k = 0; k < track.size(); ++k) {

@@ -33,7 +33,7 @@ QString Point(QPoint p) {
 }
 
 // The arguments a user gives for this clip: colour and start at the first picture's ball,
-// 1000 px for 1000 / pixelsPerMetre metres, the capture rate of a slow motion.
+// 100 px for 100 / pixelsPerMetre metres, the capture rate of a slow motion.
 QStringList UserArguments(const RealClip& clip) {
   QStringList arguments{clip.path,
                         "--colour-at",
@@ -41,7 +41,7 @@ QStringList UserArguments(const RealClip& clip) {
                         "--start",
                         Point(clip.colourAt),
                         "--scale",
-                        "0,0,1000,0," + QString::number(1000.0 / clip.pixelsPerMetre, 'g', 17)};
+                        "0,0,100,0," + QString::number(100.0 / clip.pixelsPerMetre, 'g', 17)};
   if (clip.captureRate != clip.rate)
     arguments << "--capture-rate" << QString::number(clip.captureRate, 'g', 17);
   return arguments;

@@ -34,13 +34,13 @@ QString Point(QPoint p) {
 }
 
 // Both balls, point 1 the falling one, point 2 the gliding one, each with --colour-at and
-// --start on its first picture's centre, and 1000 px for 1000 / pixelsPerMetre metres.
+// --start on its first picture's centre, and 100 px for 100 / pixelsPerMetre metres.
 QStringList UserArguments(const RealClip& clip) {
   QStringList arguments{clip.path};
   for (const RealClip::Marker& marker : clip.markers)
     arguments << "--colour-at" << Point(marker.colourAt) << "--start" << Point(marker.colourAt);
   return arguments << "--scale"
-                   << "0,0,1000,0," + QString::number(1000.0 / clip.pixelsPerMetre, 'g', 17);
+                   << "0,0,100,0," + QString::number(100.0 / clip.pixelsPerMetre, 'g', 17);
 }
 
 // The rows of a CSV file as Python's csv module reads them, strictly.

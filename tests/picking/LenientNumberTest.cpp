@@ -57,16 +57,21 @@ struct ConfirmCase {
   const char* englishText;
 };
 
-TEST(ConfirmDistance, AcceptsNonZeroNumbersAndWritesThemInTheLocale) {
+TEST(ConfirmDistance, AcceptsAClasssDistancesAndWritesThemInTheLocale) {
   const std::vector<ConfirmCase> cases = {
       {"0,25", 0.25, "0,25", "0.25"},
       {"0.25", 0.25, "0,25", "0.25"},
       {"1,5 m", 1.5, "1,5", "1.5"},
       {"1 000", 1000.0, "1000", "1000"},
-      {"-2", -2.0, "-2", "-2"},
+      {"-2", std::nullopt, "-2", "-2"},
       {"1E3", 1000.0, "1000", "1000"},
       {"2d-1", 0.2, "0,2", "0.2"},
-      {"1.5e20", 1.5e20, "1,5E+20", "1.5E+20"},
+      {"1.5e20", std::nullopt, "1,5E+20", "1.5E+20"},
+      {"0,001", 0.001, "0,001", "0.001"},
+      {"0,0009", std::nullopt, "0,0009", "0.0009"},
+      {"10 000", 10000.0, "10000", "10000"},
+      {"10000,5", std::nullopt, "10000,5", "10000.5"},
+      {"5e-324", std::nullopt, "4,94065645841247E-324", "4.94065645841247E-324"},
       {"0,1234567890123456789", 0.123456789012346, "0,123456789012346", "0.123456789012346"},
       {"abc", std::nullopt, "0", "0"},
       {"0", std::nullopt, "0", "0"},
@@ -86,7 +91,7 @@ TEST(ConfirmDistance, AcceptsNonZeroNumbersAndWritesThemInTheLocale) {
 }
 
 // "Ok" pressed again on the text the box already shows keeps the distance, also where the
-// locale writes its own minus sign, digits or decimal separator.
+// locale writes its own digits or decimal separator.
 TEST(ConfirmDistance, KeepsTheDistanceTheBoxShows) {
   const std::vector<QLocale> locales = {
       QLocale(QLocale::French, QLocale::France),
@@ -98,7 +103,7 @@ TEST(ConfirmDistance, KeepsTheDistanceTheBoxShows) {
       QLocale(QLocale::Finnish, QLocale::Finland),
   };
   for (const QLocale& locale : locales) {
-    for (const double distance : {-2.0, 0.25, -0.125, 1.5e20, -1e-5}) {
+    for (const double distance : {2.0, 0.25, 0.125, 9999.75, 0.001, 1234.5}) {
       const QString shown = ConfirmDistance(QString::number(distance, 'g', 15), locale).text;
       const DistanceConfirmation again = ConfirmDistance(shown, locale);
       EXPECT_EQ(again.distance, distance) << locale.name().toStdString() << " " << distance;

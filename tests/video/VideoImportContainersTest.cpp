@@ -190,7 +190,8 @@ TEST_F(OtherImportTest, SaysTheRoomNeededBeforeWritingAny) {
   // Four images of 54 + 960 x 240 bytes: 921 816 bytes, under one megabyte.
   ASSERT_EQ(dialogs_.texts.size(), 1u);
   EXPECT_EQ(dialogs_.texts[0],
-            kDiskSpaceMessage.arg(1).arg(0) + '\n' + QDir::toNativeSeparators(folder_));
+            "Les images de cette vidéo demandent 1 Mo ; il reste 0 Mo sur le disque.\n" +
+                QDir::toNativeSeparators(folder_));
   EXPECT_EQ(imported.frameCount, 0);
   EXPECT_FALSE(QFile::exists(Frame(0)));
 }

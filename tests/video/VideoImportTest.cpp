@@ -310,7 +310,8 @@ TEST_F(VideoImportTest, WriteFailureStopsWithThePath) {
   library_.video.length = 4;
   Run();
   ExpectOnlyMessage(QStringLiteral("Impossible d'écrire le fichier image :\n") +
-                    QDir::toNativeSeparators(Frame(1)));
+                    QDir::toNativeSeparators(Frame(1)) +
+                    QStringLiteral(" : ce n'est pas un fichier ordinaire."));
   EXPECT_EQ(library_.log.back(), "message");
   EXPECT_TRUE(Exists(0));
   EXPECT_FALSE(Exists(2));
@@ -322,7 +323,8 @@ TEST_F(VideoImportTest, FolderThatCannotBeCreatedIsAWriteFailure) {
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
   Run();
-  ExpectOnlyMessage(kWriteErrorMessage + "\n" + QDir::toNativeSeparators(Frame(0)));
+  ExpectOnlyMessage(kWriteErrorMessage + "\n" + QDir::toNativeSeparators(Frame(0)) +
+                    " : dossier introuvable.");
   ExpectFrameCount(0);
 }
 

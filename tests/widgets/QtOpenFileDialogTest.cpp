@@ -109,6 +109,11 @@ TEST(TypedCaptureRateTest, AsksForARateOnlyWhenTheUserChangedIt) {
       {"not a number", "vite", 30.0, "fr_FR", std::nullopt},
       {"empty", "", 30.0, "C", std::nullopt},
       {"C locale", "240", 30.0, "C", 240.0},
+      {"slowest allowed", "1", 30.0, "fr_FR", 1.0},
+      {"fastest allowed", "100 000", 30.0, "fr_FR", 100000.0},
+      {"below one per second", "0,5", 30.0, "fr_FR", std::nullopt},
+      {"past the fastest camera", "100001", 30.0, "fr_FR", std::nullopt},
+      {"tiny", "1e-320", 30.0, "C", std::nullopt},
   };
   for (const Case& c : cases)
     EXPECT_EQ(TypedCaptureRate(QString::fromUtf8(c.typed), c.fileRate,
@@ -134,6 +139,9 @@ TEST(TypedReadoutTest, AsksForAReadoutOnlyWhenAPositiveOneIsTyped) {
       {"C locale", "30", "C", 30.0},
       {"negative", "-16", "fr_FR", std::nullopt},
       {"not a number", "rapide", "fr_FR", std::nullopt},
+      {"longest allowed", "1000", "fr_FR", 1000.0},
+      {"past a second", "1000,5", "fr_FR", std::nullopt},
+      {"huge", "1e308", "C", std::nullopt},
   };
   for (const Case& c : cases)
     EXPECT_EQ(TypedReadout(QString::fromUtf8(c.typed), QLocale(QString::fromLatin1(c.locale))),
