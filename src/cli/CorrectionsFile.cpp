@@ -11,6 +11,8 @@
 #include <map>
 #include <utility>
 
+#include "core/FileErrorText.h"
+
 namespace mobirel::cli {
 namespace {
 
@@ -182,40 +184,9 @@ std::variant<std::vector<CorrectionLine>, UsageError> LineReader::Finish() {
   return std::move(corrections_);
 }
 
-// Why a file cannot be opened or read, in the user's words.
-std::string ReadingReason(int error) {
-  switch (error) {
-    case ENOENT:
-      return "introuvable";
-    case EACCES:
-    case EPERM:
-      return "permission refusée";
-    case EISDIR:
-      return "c'est un dossier";
-    case ENOTDIR:
-      return "un élément du chemin n'est pas un dossier";
-    case ELOOP:
-      return "trop de liens symboliques en chaîne";
-    case ENAMETOOLONG:
-      return "nom trop long";
-    case EIO:
-      return "erreur de lecture du support";
-    case EMFILE:
-    case ENFILE:
-      return "trop de fichiers ouverts";
-    case ENXIO:
-    case ENODEV:
-      return "périphérique absent";
-    case ENOMEM:
-      return "mémoire insuffisante";
-    default:
-      return "erreur système " + std::to_string(error);
-  }
-}
-
 UsageError Unreadable(const std::string& path, int error) {
   return UsageError{"Impossible de lire le fichier de corrections « " + path +
-                    " » : " + ReadingReason(error) + "."};
+                    " » : " + FileErrorText(error, FileAccess::Reading).toStdString() + "."};
 }
 
 // A file descriptor closed when it goes.

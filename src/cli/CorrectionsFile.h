@@ -58,7 +58,7 @@ inline constexpr std::size_t kMaxCorrectionLineBytes = 4096;
 // the reading stops at the first fault, and holds no more than one line of
 // kMaxCorrectionLineBytes besides the corrections read, whatever the file (a device that
 // never ends, a file of gigabytes). A file that cannot be opened or read is refused with
-// the reason, in French: "Impossible de lire le fichier de corrections « F » : introuvable."
+// the reason, in French: "Impossible de lire le fichier de corrections « F » : fichier introuvable."
 [[nodiscard]] std::variant<std::vector<CorrectionLine>, UsageError> ReadCorrectionsFile(
     const std::string& path, int markers, std::int64_t mostLines);
 

@@ -6,15 +6,20 @@ namespace mobirel {
 
 QString FileErrorText(int error, FileAccess access) {
   switch (error) {
-    case kNotARegularFile:
     case EISDIR:
+      return access == FileAccess::Writing ? QStringLiteral("ce n'est pas un fichier ordinaire")
+                                           : QStringLiteral("c'est un dossier");
+    case kNotARegularFile:
       return QStringLiteral("ce n'est pas un fichier ordinaire");
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
       return QStringLiteral("plus de place sur le disque");
-    case ENOENT:
     case ENOTDIR:
+      if (access == FileAccess::Reading)
+        return QStringLiteral("un élément du chemin n'est pas un dossier");
+      return QStringLiteral("dossier introuvable");
+    case ENOENT:
       return access == FileAccess::Writing ? QStringLiteral("dossier introuvable")
                                            : QStringLiteral("fichier introuvable");
     case EACCES:

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/FileErrorText.h"
 #include "video/RiffReader.h"
 
 extern "C" {
@@ -63,9 +64,9 @@ bool BeginsAsReadContainer(std::vector<std::uint8_t> head) {
 QString VideoFaultText(VideoFault fault) {
   switch (fault) {
     case VideoFault::Missing:
-      return QStringLiteral("fichier introuvable");
+      return FileErrorText(ENOENT, FileAccess::Reading);
     case VideoFault::NoPermission:
-      return QStringLiteral("permission refusée");
+      return FileErrorText(EACCES, FileAccess::Reading);
     case VideoFault::NotAVideo:
       return QStringLiteral("ce n'est pas une vidéo");
     case VideoFault::Incomplete:

@@ -462,12 +462,12 @@ INSTANTIATE_TEST_SUITE_P(
         UnreadableCase{
             "Missing",
             [](const QString& folder) { return QDir(folder).filePath("absent.csv").toStdString(); },
-            "introuvable"},
+            "fichier introuvable"},
         UnreadableCase{"InAMissingFolder",
                        [](const QString& folder) {
                          return QDir(folder).filePath("nulle-part/mains.csv").toStdString();
                        },
-                       "introuvable"},
+                       "fichier introuvable"},
         UnreadableCase{"Folder", [](const QString& folder) { return folder.toStdString(); },
                        "c'est un dossier"},
         UnreadableCase{"ThroughAFile",
@@ -478,7 +478,7 @@ INSTANTIATE_TEST_SUITE_P(
                          const std::string path = QDir(folder).filePath("boucle.csv").toStdString();
                          return symlink(path.c_str(), path.c_str()) == 0 ? path : std::string();
                        },
-                       "trop de liens symboliques en chaîne"},
+                       "trop de liens symboliques"},
         UnreadableCase{"NotAllowed",
                        [](const QString& folder) {
                          const std::string path = Touched(folder, "secret.csv");

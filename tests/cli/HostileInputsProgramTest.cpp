@@ -227,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Sample({"--corrections", "{folder}/absente.csv"}),
                     {},
                     "Impossible de lire le fichier de corrections « {folder}/absente.csv » : "
-                    "introuvable."},
+                    "fichier introuvable."},
         HostileCase{"CorrectionsAFolder",
                     Sample({"--corrections", "{folder}"}),
                     {},

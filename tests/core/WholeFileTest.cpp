@@ -238,7 +238,10 @@ TEST(FileErrorText, SaysTheReasonInFrench) {
       {EPERM, FileAccess::Reading, "permission refusée"},
       {EROFS, FileAccess::Writing, "le disque est en lecture seule"},
       {kNotARegularFile, FileAccess::Writing, "ce n'est pas un fichier ordinaire"},
-      {EISDIR, FileAccess::Reading, "ce n'est pas un fichier ordinaire"},
+      {EISDIR, FileAccess::Writing, "ce n'est pas un fichier ordinaire"},
+      {EISDIR, FileAccess::Reading, "c'est un dossier"},
+      {ENOTDIR, FileAccess::Writing, "dossier introuvable"},
+      {ENOTDIR, FileAccess::Reading, "un élément du chemin n'est pas un dossier"},
       {kUnknownWriteError, FileAccess::Writing, "erreur d'écriture"},
       {9999, FileAccess::Writing, "erreur du système n° 9999"},
   };
