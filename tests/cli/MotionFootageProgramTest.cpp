@@ -60,7 +60,8 @@ std::size_t MarkerCount(const RealClip& clip) {
 }
 
 // The arguments a user gives: each marker's colour and start at its first picture's
-// centre, 1000 px for 1000 / pixelsPerMetre metres, the sensor's readout when it has one.
+// centre, 100 px (within every picture) for 100 / pixelsPerMetre metres, the sensor's
+// readout when it has one.
 QStringList UserArguments(const RealClip& clip, bool withReadout = true) {
   QStringList arguments{clip.path};
   if (clip.markers.empty())
@@ -68,7 +69,7 @@ QStringList UserArguments(const RealClip& clip, bool withReadout = true) {
   for (const RealClip::Marker& marker : clip.markers)
     arguments << "--colour-at" << Point(marker.colourAt) << "--start" << Point(marker.colourAt);
   arguments << "--scale"
-            << "0,0,1000,0," + Number(1000.0 / clip.pixelsPerMetre);
+            << "0,0,100,0," + Number(100.0 / clip.pixelsPerMetre);
   if (withReadout && clip.readoutMs > 0)
     arguments << "--readout" << Number(clip.readoutMs);
   return arguments;
