@@ -1,5 +1,6 @@
 #include "app/PickingWiring.h"
 
+#include <QImage>
 #include <QLineEdit>
 
 #include "app/FrameDisplay.h"
@@ -8,6 +9,7 @@
 #include "picking/FormPress.h"
 #include "picking/MarkerPicks.h"
 #include "widgets/ColourPickerWindow.h"
+#include "widgets/FrameView.h"
 #include "widgets/LineShape.h"
 #include "widgets/ScaleDialog.h"
 
@@ -122,6 +124,14 @@ void PickingWiring::ConfirmDistance() {
   // Points that give no scale are refused the same way; the distance read stays shown.
   if (!picking::ScalePointsUsable(capture_.scale)) {
     dialogs_.Message(picking::kScalePointsError, MessageIcon::Critical);
+    return;
+  }
+  // Beside the picture nothing filmed can be measured; without a picture shown there is
+  // nothing to hold the points to.
+  const QImage& picture = display_.View().Picture();
+  if (!picture.isNull() && !picking::ScalePointsOnPicture(capture_.scale, display_.ShownOrigin(),
+                                                          {picture.width(), picture.height()})) {
+    dialogs_.Message(picking::kScalePointsOffPictureError, MessageIcon::Critical);
     return;
   }
   confirmedDistance_ = *result.distance;

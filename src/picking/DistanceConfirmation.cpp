@@ -30,4 +30,13 @@ bool ScalePointsUsable(const ScalePoints& scale) {
   return ranges::ScalePointsApart(scale.p1, scale.p2);
 }
 
+bool ScalePointsOnPicture(const ScalePoints& scale, PixelPoint origin, FrameSize size) {
+  const auto on = [&](PixelPoint p) {
+    const int x = p.x - origin.x;
+    const int y = p.y - origin.y;
+    return x >= 0 && y >= 0 && x < size.width && y < size.height;
+  };
+  return on(scale.p1) && on(scale.p2);
+}
+
 }  // namespace mobirel::picking

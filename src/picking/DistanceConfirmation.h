@@ -16,6 +16,10 @@ inline const QString kDistanceError = QStringLiteral("Attention saisie erronée 
 inline const QString kScalePointsError = QStringLiteral(
     "Attention saisie erronée pour les points P1 et P2 : placez-les aux deux bouts d'une "
     "longueur connue, à au moins 2 pixels l'un de l'autre.");
+// The message shown when "Ok" confirms a scale point pressed beside the picture, where
+// nothing filmed can be measured.
+inline const QString kScalePointsOffPictureError =
+    QStringLiteral("Attention saisie erronée pour les points P1 et P2 : placez-les sur l'image.");
 // What the distance box is reset to after an error, and holds when created.
 inline const QString kDefaultDistanceText = QStringLiteral("1");
 
@@ -38,5 +42,10 @@ struct DistanceConfirmation {
 
 // True when the scale points P1 and P2 give a scale: ranges::kMinScalePixels apart or more.
 [[nodiscard]] bool ScalePointsUsable(const ScalePoints& scale);
+
+// True when P1 and P2 both lie on the picture shown with its top-left pixel at `origin`,
+// `size` pixels large (positions in the same coordinates as the points).
+[[nodiscard]] bool ScalePointsOnPicture(const ScalePoints& scale, PixelPoint origin,
+                                        FrameSize size);
 
 }  // namespace mobirel::picking

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <numbers>
 #include <utility>
 #include <vector>
@@ -69,7 +70,9 @@ class Patch {
         reference_(reference),
         shade_(reference),
         kinds_(static_cast<std::size_t>(kPatchSide) * kPatchSide, kUnread),
-        values_(static_cast<std::size_t>(kPatchSide) * kPatchSide, kUnreadablePixel) {}
+        // Left unset: a value is read only where its kind says the pixel was read.
+        values_(std::make_unique_for_overwrite<PixelValue[]>(static_cast<std::size_t>(kPatchSide) *
+                                                             kPatchSide)) {}
 
   // Reads (x, y), which lies within kPatchHalf of the find, and paints it when it matches.
   void Read(std::int32_t x, std::int32_t y) {
@@ -88,7 +91,7 @@ class Patch {
   }
 
   [[nodiscard]] PixelKind Kind(std::int32_t x, std::int32_t y) const { return kinds_[Index(x, y)]; }
-  // What the pixel read; kUnreadablePixel when it was not read.
+  // What the pixel read; only for a pixel whose kind is not kUnread.
   [[nodiscard]] PixelValue Value(std::int32_t x, std::int32_t y) const {
     return values_[Index(x, y)];
   }
@@ -106,7 +109,7 @@ class Patch {
   const ReferenceColour& reference_;
   SilhouetteColour shade_;
   std::vector<PixelKind> kinds_;
-  std::vector<PixelValue> values_;
+  std::unique_ptr<PixelValue[]> values_;
 };
 
 // A square window around the find: half-width `half`.
@@ -268,9 +271,30 @@ std::optional<MarkerMeasure> EdgeWeighted(const Patch& patch, const Window& wind
   if (!plain)
     return plain;
   // The rings around the matches, by 8-neighbour steps, within the window's read pixels.
-  Region reached(window.find);
+  // The pixels reached so far, in the matches' bounding box widened by the rings.
+  std::int32_t left = matches.Points().front().x;
+  std::int32_t right = left;
+  std::int32_t top = matches.Points().front().y;
+  std::int32_t bottom = top;
+  for (const ScreenPoint& p : matches.Points()) {
+    left = std::min(left, p.x);
+    right = std::max(right, p.x);
+    top = std::min(top, p.y);
+    bottom = std::max(bottom, p.y);
+  }
+  constexpr std::int32_t kRings = 3;
+  const std::int32_t width = right - left + 1 + 2 * kRings;
+  std::vector<std::uint8_t> reachedMarks(
+      static_cast<std::size_t>(width) * static_cast<std::size_t>(bottom - top + 1 + 2 * kRings), 0);
+  const auto reach = [&](std::int32_t x, std::int32_t y) {
+    std::uint8_t& mark = reachedMarks[static_cast<std::size_t>(y - top + kRings) * width +
+                                      static_cast<std::size_t>(x - left + kRings)];
+    const bool fresh = mark == 0;
+    mark = 1;
+    return fresh;
+  };
   for (const ScreenPoint& p : matches.Points())
-    (void)reached.Add(p.x, p.y);
+    (void)reach(p.x, p.y);
   std::array<std::vector<ScreenPoint>, 4> rings;
   rings[0] = matches.Points();
   for (std::size_t ring = 1; ring < rings.size(); ++ring) {
@@ -281,7 +305,7 @@ std::optional<MarkerMeasure> EdgeWeighted(const Patch& patch, const Window& wind
           const std::int32_t y = at.y + dy;
           if (!window.Inside(x, y) || patch.Kind(x, y) == kUnread)
             return plain;
-          if (reached.Add(x, y))
+          if (reach(x, y))
             rings[ring].push_back({x, y});
         }
       }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -289,6 +290,53 @@ TEST_F(PickingFixture, OkRefusesScalePointsTooClose) {
     QTest::mouseClick(scaleDialog().OkButton(), Qt::LeftButton);
     EXPECT_FALSE(wiring().scaleCapturing());
     EXPECT_DOUBLE_EQ(wiring().confirmedDistance(), 0.5);
+  }
+}
+
+// A scale point pressed beside the picture shown is refused as the close ones are; once
+// both lie on it, the same "Ok" is taken.
+struct OnPictureCase {
+  const char* name;
+  QPoint p1;  // from the picture's top-left pixel
+  QPoint p2;
+  bool accepted;
+};
+
+TEST_F(PickingFixture, OkRefusesScalePointsBesideThePicture) {
+  const std::vector<OnPictureCase> cases = {
+      {"BothOnIt", {0, 0}, {99, 79}, true},     {"P2RightOfIt", {10, 10}, {100, 10}, false},
+      {"P2BelowIt", {10, 10}, {10, 80}, false}, {"P1LeftOfIt", {-1, 10}, {50, 10}, false},
+      {"P1AboveIt", {10, -1}, {10, 50}, false},
+  };
+  QLocale::setDefault(QLocale::c());
+  form_->frameView()->SetPicture(QImage(100, 80, QImage::Format_RGB32));
+  // Where the frame view's top-left pixel stands on the screen, as the window's positions
+  // put it.
+  const QPoint origin = form_->frameView()->mapToGlobal(QPoint(0, 0));
+  for (const OnPictureCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    capture().scale = {};
+    dialogs_.shown.clear();
+    form_->Scale();
+    QTest::mouseClick(scaleDialog().P1Option(), Qt::LeftButton);
+    PressAt(origin.x() + c.p1.x(), origin.y() + c.p1.y());
+    QTest::mouseClick(scaleDialog().P2Option(), Qt::LeftButton);
+    PressAt(origin.x() + c.p2.x(), origin.y() + c.p2.y());
+    Confirm(QStringLiteral("0,5"));
+    EXPECT_EQ(wiring().scaleCapturing(), !c.accepted);
+    if (c.accepted) {
+      EXPECT_TRUE(dialogs_.shown.empty());
+      continue;
+    }
+    ASSERT_EQ(dialogs_.shown.size(), 1u);
+    EXPECT_EQ(dialogs_.shown[0].text,
+              "Attention saisie erronée pour les points P1 et P2 : placez-les sur l'image.");
+    QTest::mouseClick(scaleDialog().P1Option(), Qt::LeftButton);
+    PressAt(origin.x() + 10, origin.y() + 10);
+    QTest::mouseClick(scaleDialog().P2Option(), Qt::LeftButton);
+    PressAt(origin.x() + 60, origin.y() + 10);
+    QTest::mouseClick(scaleDialog().OkButton(), Qt::LeftButton);
+    EXPECT_FALSE(wiring().scaleCapturing());
   }
 }
 
