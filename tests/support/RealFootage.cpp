@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "support/FixtureVideos.h"
 
@@ -31,6 +32,7 @@ std::optional<BallState> StateNamed(const QString& name) {
 // Fills clip from the truth file's text; false at the first line it cannot read.
 bool ReadTruth(const QString& text, RealClip& clip) {
   int expected = -1;
+  std::vector<std::pair<int, double>> seen;
   for (const QString& line : text.split(QLatin1Char('\n'))) {
     const QStringList words = line.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (words.isEmpty() || words[0].startsWith(QLatin1Char('#')))
@@ -43,7 +45,18 @@ bool ReadTruth(const QString& text, RealClip& clip) {
       const std::optional<BallState> state = StateNamed(words[6]);
       if (!state || words[1].toInt() != int(clip.pictures.size()))
         return false;
-      clip.pictures.push_back({number(2), {number(3), number(4)}, number(5), *state});
+      clip.pictures.push_back(
+          {number(2), {number(3), number(4)}, number(5), *state, /*seen=*/number(2)});
+    } else if (key == QLatin1String("seen")) {
+      if (words.size() != 3)
+        return false;
+      seen.emplace_back(words[1].toInt(), number(2));
+    } else if (key == QLatin1String("rotation")) {
+      clip.rotation = words.value(1).toInt();
+    } else if (key == QLatin1String("impact")) {
+      clip.impacts.push_back(number(1));
+    } else if (key == QLatin1String("readout_ms")) {
+      clip.readoutMs = number(1);
     } else if (key == QLatin1String("markers")) {
       const int count = words.value(1).toInt();
       if (count < 1 || count > 8)
@@ -65,7 +78,8 @@ bool ReadTruth(const QString& text, RealClip& clip) {
         const std::optional<BallState> state = StateNamed(words[7]);
         if (!state || words[2].toInt() != int(marker.pictures.size()))
           return false;
-        marker.pictures.push_back({number(3), {number(4), number(5)}, number(6), *state});
+        marker.pictures.push_back(
+            {number(3), {number(4), number(5)}, number(6), *state, /*seen=*/number(3)});
       }
     } else if (key == QLatin1String("size")) {
       clip.size = QSize(words.value(1).toInt(), words.value(2).toInt());
@@ -82,6 +96,11 @@ bool ReadTruth(const QString& text, RealClip& clip) {
     } else if (key == QLatin1String("pictures")) {
       expected = words.value(1).toInt();
     }
+  }
+  for (const auto& [index, instant] : seen) {
+    if (index < 0 || index >= int(clip.pictures.size()))
+      return false;
+    clip.pictures[std::size_t(index)].seen = instant;
   }
   const bool markersWhole =
       std::all_of(clip.markers.begin(), clip.markers.end(),
@@ -105,6 +124,15 @@ const std::vector<std::string>& RealFootageKinds() {
 const std::vector<std::string>& TwoMarkerKinds() {
   static const std::vector<std::string> kinds{"two_markers_mp4", "two_markers_avi",
                                               "two_markers_hidden_mp4"};
+  return kinds;
+}
+
+const std::vector<std::string>& MotionFootageKinds() {
+  static const std::vector<std::string> kinds{
+      "bounce_e09_mp4",      "bounce_e07_mp4",      "bounce_e05_mp4", "rebound_mp4",
+      "collision_mp4",       "push_stop_mp4",       "turntable_mp4",  "pendulum_mp4",
+      "upward_throw_mp4",    "dropped_vfr_mp4",     "portrait_mp4",   "rolling_shutter_fall_mp4",
+      "drawn_fall_ffv1_mkv", "drawn_fall_crf16_mp4"};
   return kinds;
 }
 
@@ -136,6 +164,25 @@ int PictureAt(const RealClip& clip, double time) {
     if (std::abs(clip.pictures[k].time - time) < half)
       return int(k);
   return -1;
+}
+
+int PictureSeenAt(const RealClip& clip, double time) {
+  if (clip.pictures.empty())
+    return -1;
+  const double first = clip.pictures.front().seen;
+  double shortest = INFINITY;
+  for (std::size_t k = 1; k < clip.pictures.size(); ++k)
+    shortest = std::min(shortest, clip.pictures[k].seen - clip.pictures[k - 1].seen);
+  int nearest = -1;
+  double distance = INFINITY;
+  for (std::size_t k = 0; k < clip.pictures.size(); ++k) {
+    const double d = std::abs(clip.pictures[k].seen - first - time);
+    if (d < distance) {
+      distance = d;
+      nearest = int(k);
+    }
+  }
+  return distance < 0.5 * shortest ? nearest : -1;
 }
 
 PathError ErrorAfterOffset(const std::vector<QPointF>& found, const std::vector<QPointF>& truth) {

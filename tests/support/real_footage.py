@@ -420,7 +420,8 @@ def read_truth(path):
     """The truth file as a dict: the keys above, 'pictures' a list of
     (index, time, x, y, radius, state); with several markers, 'marker' maps K to such a
     list, 'marker_colour_at' K to (X, Y) and 'reappears' K to its picture; with a readout,
-    'seen' maps a picture to the instant its centre's row was read."""
+    'seen' maps a picture to the instant its centre's row was read; 'impacts' lists the
+    instants the motion changes at once."""
     facts = {"pictures": []}
     with open(path) as text:
         for line in text:
@@ -436,6 +437,8 @@ def read_truth(path):
                 k, index, t, x, y, r, state = values
                 facts.setdefault("marker", {}).setdefault(int(k), []).append(
                     (int(index), float(t), float(x), float(y), float(r), state))
+            elif key == "impact":
+                facts.setdefault("impacts", []).append(float(values[0]))
             elif key == "seen":
                 facts.setdefault("seen", {})[int(values[0])] = float(values[1])
             elif key in ("marker_colour_at", "reappears"):
@@ -612,6 +615,8 @@ def marker_encoder_arguments(kind):
 #                              upright; size, colour_at and every centre are the upright
 #                              picture's, as a player shows it
 #     readout_ms R             the sensor reads the stored rows top to bottom over R ms
+#     impact TIME              an instant the motion changes at once (a bounce, a rebound,
+#                              a collision, a push, a stop), in seconds from the first picture
 #     seen INDEX TIME          the instant the row through the marker's centre on picture
 #                              INDEX was read (readout kinds only); the "picture" line's X Y
 #                              is the centre at that instant, where the picture shows it
@@ -653,6 +658,20 @@ def _puck_patch(colour, cx, cy, radius, left, top, w, h, samples=4):
     return rgb.mean(axis=(2, 3)), coverage
 
 
+def _flat_patch(colour, cx, cy, radius, left, top, w, h, samples=4):
+    """A flat disc of one colour, as a drawing shows it: only its edge blended, by its
+    coverage of samples x samples points a pixel."""
+    offsets = (np.arange(samples) + 0.5) / samples
+    xs = left + np.arange(w)[None, :, None, None] + offsets[None, None, None, :]
+    ys = top + np.arange(h)[:, None, None, None] + offsets[None, None, :, None]
+    inside = (xs - cx) ** 2 + (ys - cy) ** 2 <= radius * radius
+    coverage = inside.mean(axis=(2, 3))
+    return coverage[..., None] * np.array(colour)[None, None, :], coverage
+
+
+_PATCHES = {"ball": _sphere_patch, "puck": _puck_patch, "flat": _flat_patch}
+
+
 class Marker:
     """One marker: its colour, radius, look ('ball' or 'puck') and its centre in upright
     pixels (edges at whole numbers) at real time s."""
@@ -685,8 +704,8 @@ class MotionKind:
         self.ppm = extra["ppm"]
         self.g = 9.81
         self.uneven = extra.get("uneven", False)
-        self.codec = "h264"
-        self.ext = "mp4"
+        self.codec = extra.get("codec", "h264")
+        self.ext = "mkv" if self.codec == "ffv1" else "mp4"
 
     def time(self, n):
         return self.ticks[n] / TICKS
@@ -930,7 +949,7 @@ _add_motion(MotionKind(
     "upward_throw_mp4", (1280, 720), 60, _even(60, 60),
     [Marker(ORANGE, 16, "ball",
             _fall_path(0.4 * 1280 + 0.37, 0.45 * 720 + 0.61, 0.3, 3.5, 250.0))],
-    ppm=250.0, shutter=0.3, background="building.jpg"))
+    ppm=250.0, shutter=0.3, background="home.jpg"))
 
 # A phone at 60/s dropping pictures: 28 pictures over 36 intervals, a flat disc falling
 # from rest.
@@ -955,7 +974,22 @@ _add_motion(MotionKind(
     [Marker(ORANGE, 14, "puck", _fall_path(0.4 * 1920 + 0.37, 0.1 * 1080 + 0.61, 0.0, 0.0,
                                            (1080 - 0.1 * 1080 - 60) / (0.5 * 9.81 * 0.72 ** 2)))],
     ppm=(1080 - 0.1 * 1080 - 60) / (0.5 * 9.81 * 0.72 ** 2), shutter=0.1,
-    background="building.jpg", readout_ms=30.0))
+    background="leuvenA.jpg", readout_ms=30.0))
+
+
+# Drawn free falls, as a teacher's drawing program makes them: a flat disc of (230,80,40)
+# on a plain light background, its edge blended, no noise, 640x480 at 50/s and 200 px a
+# metre, dropped from rest; in lossless FFV1 (Matroska) and in H.264 at CRF 16.
+def _drawn_fall(name, codec):
+    _add_motion(MotionKind(
+        name, (640, 480), 50, _even(30, 50),
+        [Marker((230.0, 80.0, 40.0), 10, "flat",
+                _fall_path(0.4 * 640 + 0.37, 0.12 * 480 + 0.61, 0.0, 0.0, 200.0))],
+        ppm=200.0, background="plain", noise=0.0, crf=16, codec=codec))
+
+
+_drawn_fall("drawn_fall_ffv1_mkv", "ffv1")
+_drawn_fall("drawn_fall_crf16_mp4", "h264")
 
 
 def _scenery(kind, picture):
@@ -1036,7 +1070,7 @@ def _draw_marker(picture, kind, marker, times):
     w, h = right - left, bottom - top
     colour = np.zeros((h, w, 3))
     cover = np.zeros((h, w))
-    patch = _sphere_patch if marker.look == "ball" else _puck_patch
+    patch = _PATCHES[marker.look]
     for cx, cy in centres:
         rgb, c = patch(marker.colour, cx, cy, radius, left, top, w, h)
         colour += rgb
@@ -1071,8 +1105,7 @@ def _draw_marker_by_rows(picture, kind, marker, t, offsets):
         centres = [marker.path(s) for s in read]
         cx = np.array([c[0] for c in centres])[:, None, None, None]
         cy = np.array([c[1] for c in centres])[:, None, None, None]
-        patch = _sphere_patch if marker.look == "ball" else _puck_patch
-        rgb, c = patch(marker.colour, cx, cy, radius, left, top, w, h)
+        rgb, c = _PATCHES[marker.look](marker.colour, cx, cy, radius, left, top, w, h)
         colour += rgb
         cover += c
     colour /= len(offsets)
@@ -1100,9 +1133,17 @@ def _motion_state(kind, cx, cy, r):
     return "visible" if within else "partial"
 
 
+def _plain(kind):
+    """A drawing's plain light background."""
+    return np.full((kind.height, kind.width, 3), (235.0, 235.0, 225.0))
+
+
 def render_motion(kind, out, truth):
     rng = np.random.default_rng(zlib.crc32(kind.name.encode()))
-    still = _scenery(kind, _photo(kind, kind.background).astype(np.float64)).astype(np.float32)
+    if kind.background == "plain":
+        still = _plain(kind).astype(np.float32)
+    else:
+        still = _scenery(kind, _photo(kind, kind.background).astype(np.float64)).astype(np.float32)
     firsts = []
     for marker in kind.markers:
         if kind.readout_ms:
@@ -1121,6 +1162,10 @@ def render_motion(kind, out, truth):
         truth.write(f"rotation {kind.rotation}\n")
     if kind.readout_ms:
         truth.write(f"readout_ms {kind.readout_ms!r}\n")
+    end = kind.time(kind.pictures - 1)
+    impacts = sorted({s for m in kind.markers for s in getattr(m.path, "impacts", ()) if s <= end})
+    for s in impacts:
+        truth.write(f"impact {s!r}\n")
     truth.write(f"pictures {kind.pictures}\n")
     several = len(kind.markers) > 1
     if several:
@@ -1132,7 +1177,9 @@ def render_motion(kind, out, truth):
     # Sensor noise: windows at random places in one long draw, which is as good as a draw
     # a picture at a fraction of its cost.
     size = kind.height * kind.width * 3
-    pool = rng.standard_normal(size + (1 << 20), dtype=np.float32) * np.float32(kind.noise)
+    pool = None
+    if kind.noise:
+        pool = rng.standard_normal(size + (1 << 20), dtype=np.float32) * np.float32(kind.noise)
     interval = 1.0 / kind.rate
     steps = 12
     exposure = kind.shutter * interval
@@ -1176,9 +1223,13 @@ def motion_encoder_arguments(kind):
         times = f"settb=1/{TICKS},setpts={_dropped_expression(kind.rate)},"
     else:
         times = f"settb=1/{TICKS},setpts=N*{TICKS // kind.rate},"
-    codec = ["-c:v", "libx264", "-preset", "veryfast", "-crf", str(kind.crf), "-profile:v",
-             "high", "-pix_fmt", "yuv420p", "-colorspace", "bt709", "-color_primaries", "bt709",
-             "-color_trc", "bt709", "-color_range", "tv"]
+    if kind.codec == "ffv1":
+        codec = ["-c:v", "ffv1", "-level", "3"]
+    else:
+        codec = ["-c:v", "libx264", "-preset", "veryfast", "-crf", str(kind.crf), "-profile:v",
+                 "high"]
+    codec += ["-pix_fmt", "yuv420p", "-colorspace", "bt709", "-color_primaries", "bt709",
+              "-color_trc", "bt709", "-color_range", "tv"]
     return (["-vf", times + "scale=out_color_matrix=bt709:out_range=tv", "-fps_mode",
              "passthrough", "-enc_time_base", f"1/{TICKS}"] + codec)
 
