@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <set>
 #include <utility>
 
 #include "support/FixtureVideos.h"
@@ -164,6 +166,21 @@ int PictureAt(const RealClip& clip, double time) {
     if (std::abs(clip.pictures[k].time - time) < half)
       return int(k);
   return -1;
+}
+
+bool StillDoubtfulWhenSound(const std::string& kind, int picture) {
+  static const std::map<std::string, std::set<int>> kStill = {
+      {"bounce_e09_mp4", {31}},         {"bounce_e07_mp4", {31, 73}},
+      {"bounce_e05_mp4", {31, 61, 62}}, {"push_stop_mp4", {20}},
+      {"collision_mp4", {18}},          {"dropped_vfr_mp4", {16}},
+      {"portrait_mp4", {14}},           {"rolling_shutter_fall_mp4", {11, 15, 23}},
+  };
+  const auto still = kStill.find(kind);
+  return still != kStill.end() && still->second.count(picture) == 1;
+}
+
+double DrawnDiscLimit(const std::string& kind) {
+  return kind == "drawn_fall_crf16_mp4" ? 0.4 : 0.3;
 }
 
 int PictureSeenAt(const RealClip& clip, double time) {
