@@ -11,6 +11,7 @@
 #include <map>
 #include <utility>
 
+#include "core/FileDescriptor.h"
 #include "core/FileErrorText.h"
 
 namespace mobirel::cli {
@@ -189,22 +190,6 @@ UsageError Unreadable(const std::string& path, int error) {
                     " » : " + FileErrorText(error, FileAccess::Reading).toStdString() + "."};
 }
 
-// A file descriptor closed when it goes.
-class OpenFile {
- public:
-  explicit OpenFile(int descriptor) : descriptor_(descriptor) {}
-  ~OpenFile() {
-    if (descriptor_ >= 0)
-      close(descriptor_);
-  }
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  [[nodiscard]] int get() const { return descriptor_; }
-
- private:
-  int descriptor_;
-};
-
 }  // namespace
 
 std::int64_t MostCorrectionLines(std::int64_t pictures, int markers) {
@@ -231,7 +216,7 @@ std::variant<std::vector<CorrectionLine>, UsageError> ParseCorrections(std::stri
 std::variant<std::vector<CorrectionLine>, UsageError> ReadCorrectionsFile(const std::string& path,
                                                                           int markers,
                                                                           std::int64_t mostLines) {
-  const OpenFile file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+  const FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
   if (file.get() < 0)
     return Unreadable(path, errno);
   struct stat facts {};

@@ -11,34 +11,14 @@
 #include <string>
 #include <variant>
 
+#include "core/FileDescriptor.h"
+
 namespace mobirel {
 
 namespace {
 
 // How many links a path may lead through, as the kernel allows.
 constexpr int kMostLinks = 40;
-
-// A file descriptor closed when it goes, unless closed (and checked) before.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0)
-      ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  [[nodiscard]] int get() const { return fd_; }
-  // 0, or the error close gave: a write the disk refused late shows here.
-  [[nodiscard]] int Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0 ? 0 : errno;
-  }
-
- private:
-  int fd_;
-};
 
 std::string FolderOf(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
@@ -144,7 +124,7 @@ int NameTemporary(int fd, const std::string& folder, const std::string& name, st
 
 void SyncFolder(const std::string& folder) {
   // Some disks cannot sync a folder; the file itself is on the disk by then.
-  Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (fd.get() >= 0)
     (void)::fsync(fd.get());
 }
@@ -177,7 +157,7 @@ FileOutcome WriteWholeFile(const QString& path, std::initializer_list<QByteArray
   Temporary temporary = OpenTemporary(folder, name, replacing ? (old.st_mode & 07777) : 0666);
   if (temporary.fd < 0)
     return {temporary.error};
-  Descriptor fd(temporary.fd);
+  FileDescriptor fd(temporary.fd);
   std::string& named = temporary.named;
   const auto fail = [&named](int error) {
     if (!named.empty())

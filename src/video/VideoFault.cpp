@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/FileDescriptor.h"
 #include "core/FileErrorText.h"
 #include "video/RiffReader.h"
 
@@ -23,22 +24,6 @@ namespace {
 // Bytes of the file's head shown to FFmpeg's probe: enough for every container it reads
 // to be told by its first boxes or elements.
 constexpr std::size_t kProbeBytes = 64 * 1024;
-
-// Closes a descriptor on every path.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0)
-      ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  [[nodiscard]] int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // True when FFmpeg's probe takes the head for one of the containers the program reads.
 bool BeginsAsReadContainer(std::vector<std::uint8_t> head) {
@@ -80,7 +65,7 @@ VideoFault FaultOfUnreadableVideo(const QString& path, std::optional<int> ffmpeg
   if (encoded.isEmpty())
     return VideoFault::Missing;
   // Non-blocking, so that a named pipe without writer does not hold the program.
-  const Descriptor file(::open(encoded.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  const FileDescriptor file(::open(encoded.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (file.get() < 0) {
     if (errno == ENOENT || errno == ENOTDIR)
       return VideoFault::Missing;

@@ -22,8 +22,10 @@ namespace {
 
 using testing::ChildOutcome;
 using testing::FolderListing;
+using testing::ReadFile;
 using testing::RunOnSmallDisk;
 using testing::SmallDisk;
+using testing::WriteFile;
 
 struct Outlet {
   const char* name;
@@ -108,21 +110,6 @@ ExportRequest FallRequest() {
          static_cast<std::int16_t>(i)});
   request.measurement.timing.frameRate = 25;
   return request;
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  if (file.open(QIODevice::WriteOnly))
-    file.write(bytes);
-}
-
-// A regular file's bytes; nothing for anything else.
-QByteArray ReadFile(const QString& path) {
-  struct stat status {};
-  if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
-    return {};
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 class FullDiskWindow : public ::testing::TestWithParam<Row> {};

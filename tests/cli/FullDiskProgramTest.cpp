@@ -156,27 +156,6 @@ Seen Unpack(const QByteArray& bytes) {
   return seen;
 }
 
-void WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  if (file.open(QIODevice::WriteOnly))
-    file.write(bytes);
-}
-
-// The bytes of a regular file; nothing for anything else (a FIFO would wait, a device
-// give zeros for ever).
-QByteArray ReadFile(const QString& path) {
-  struct stat status {};
-  if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
-    return {};
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool IsCharacterDevice(const QByteArray& path) {
-  struct stat status {};
-  return ::lstat(path.constData(), &status) == 0 && S_ISCHR(status.st_mode);
-}
-
 class FullDiskProgram : public ::testing::TestWithParam<Row> {
  protected:
   void SetUp() override { ASSERT_TRUE(dir_.isValid()); }

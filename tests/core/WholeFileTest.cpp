@@ -21,30 +21,14 @@ namespace {
 
 using testing::ChildOutcome;
 using testing::FolderListing;
+using testing::IsCharacterDevice;
+using testing::ReadFile;
 using testing::RunOnSmallDisk;
 using testing::SmallDisk;
+using testing::WriteFile;
 
 const QByteArray kOld = "l'ancien fichier, qui doit rester tel quel\n";
 const QByteArray kNew = QByteArray("le nouveau fichier, ") + QByteArray(3000, 'n') + '\n';
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  if (file.open(QIODevice::WriteOnly))
-    file.write(bytes);
-}
-
-QByteArray ReadRegular(const QString& path) {
-  struct stat status {};
-  if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
-    return {};
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool IsCharacterDevice(const char* path) {
-  struct stat status {};
-  return ::stat(path, &status) == 0 && S_ISCHR(status.st_mode);
-}
 
 // Makes what stands at `path` in `folder`.
 using Setup = std::function<void(const QString& folder, const QString& path)>;
@@ -160,12 +144,12 @@ TEST_P(WholeFile, IsWrittenWholeOrLeavesTheOldOneAsItWas) {
   for (const FileSync sync : {FileSync::Durable, FileSync::Quick}) {
     SCOPED_TRACE(sync == FileSync::Durable ? "durable" : "quick");
     const ChildOutcome outcome = RunOnSmallDisk(disk, [&] {
-      const QByteArray oldBytes = ReadRegular(checked);
+      const QByteArray oldBytes = ReadFile(checked);
       const QByteArray before = FolderListing(folder);
       const FileOutcome written = WriteWholeFile(
           path, {QByteArrayView(kNew).first(10), QByteArrayView(kNew).sliced(10)}, sync);
       const QByteArray after = FolderListing(folder);
-      const QByteArray now = ReadRegular(checked);
+      const QByteArray now = ReadFile(checked);
       QByteArray seen = QByteArray::number(written.error) + '\0';
       seen += written.Reason().toUtf8() + '\0';
       seen += IsCharacterDevice("/dev/full") ? "1" : "0";

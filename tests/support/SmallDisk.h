@@ -266,4 +266,27 @@ inline QByteArray FolderListing(const QString& folder) {
   return lines.join(QLatin1Char('\n')).toUtf8();
 }
 
+// Writes `bytes` at `path`, replacing what a regular file held.
+inline void WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  if (file.open(QIODevice::WriteOnly))
+    file.write(bytes);
+}
+
+// The bytes of a regular file; nothing for anything else (a FIFO would wait, a device
+// give zeros for ever).
+inline QByteArray ReadFile(const QString& path) {
+  struct stat status {};
+  if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+    return {};
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// True when a character device itself stands at `path` (not a link to one).
+inline bool IsCharacterDevice(const QByteArray& path) {
+  struct stat status {};
+  return ::lstat(path.constData(), &status) == 0 && S_ISCHR(status.st_mode);
+}
+
 }  // namespace mobirel::testing
