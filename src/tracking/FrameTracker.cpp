@@ -653,7 +653,9 @@ FrameEnd AnalyseFrame(Screen& shown, PixelPoint& centre, const ReferenceColour& 
       motion.Refuse(refused);
       return FrameEnd::NotFound;
     }
-    verdict = Verdict::Doubtful;
+    // The find that shows the new motion is in line with it; only the refused finds before
+    // it, nearer the change, are doubtful.
+    verdict = Verdict::Sound;
   }
   // Refused finds of the pictures before, recognised now as the marker's.
   for (std::size_t k = 0; k + 1 < changed.size(); ++k) {

@@ -65,6 +65,17 @@ bool SizeWithin(double expected, double size) {
   return expected <= 0.0 || (size <= 1.8 * expected && size >= 0.55 * expected);
 }
 
+// As SizeWithin, for a marker moving `speed` pixels a picture: the faster it goes against
+// its own radius, the more of its colour a picture's blur smears below the marker's shade,
+// so the smaller it may come out on one picture.
+bool SizeWithinMoving(double expected, double size, double speed) {
+  if (expected <= 0.0)
+    return true;
+  const double radius = RadiusOf(expected);
+  const double smallest = 0.55 * radius / (radius + 0.25 * std::max(speed, 0.0));
+  return size <= 1.8 * expected && size >= smallest * expected;
+}
+
 }  // namespace
 
 bool SizeInLine(const Prediction& prediction, double size) {
@@ -170,14 +181,16 @@ Verdict Judge(const Prediction& prediction, double x, double y, double size) {
     if (fromPath > gates.doubtful)
       return distance > gates.foreign ? Verdict::Foreign : Verdict::Doubtful;
   }
-  return SizeWithin(prediction.size, size) ? Verdict::Sound : Verdict::Doubtful;
+  return SizeWithinMoving(prediction.size, size, prediction.moving ? prediction.speed : 0.0)
+             ? Verdict::Sound
+             : Verdict::Doubtful;
 }
 
 Verdict MotionModel::Judge(const Prediction& prediction, const MotionFind& find) const {
   const Verdict verdict = tracking::Judge(prediction, find.x, find.y, find.size);
   // The prediction is a line until four finds pin a parabola down.
   if (verdict == Verdict::Sound || !prediction.moving || finds_.size() != 3 ||
-      !SizeWithin(prediction.size, find.size))
+      !SizeWithinMoving(prediction.size, find.size, prediction.speed))
     return verdict;
   const Timed& last = finds_.back();
   const double step = Step();

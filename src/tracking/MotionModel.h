@@ -57,7 +57,9 @@ struct Gates {
 // changes, but twice or half is no longer its.
 [[nodiscard]] bool SizeInLine(const Prediction& prediction, double size);
 
-// Judges a find at (x, y) covering `size` pixels against the prediction alone.
+// Judges a find at (x, y) covering `size` pixels against the prediction alone. A marker
+// moving fast against its own radius may come out smaller than half its size on a
+// picture (the blur smears its colour out): in its place, that is still the marker.
 [[nodiscard]] Verdict Judge(const Prediction& prediction, double x, double y, double size);
 
 // A find the model is told of: frame, measured centre (unrounded) and pixels covered.

@@ -97,6 +97,8 @@ struct Motion {
   std::function<double(int n)> time{};
   // Finds that may be doubtful: at an impact, a few.
   int doubtfulAllowed = 0;
+  // Pixels the marker covers on picture n; empty: 800 on every one.
+  std::function<double(int n)> size{};
 };
 
 // A ball let go from rest over a floor: it falls at 2 px a picture², meets the floor at
@@ -145,15 +147,18 @@ Followed Follow(const Motion& motion) {
   Followed followed;
   for (int n = 0; n < motion.pictures; ++n) {
     const std::array<double, 2> p = motion.at(motion.time ? motion.time(n) : n);
-    const MotionFind find{n, p[0], p[1], 800};
+    const MotionFind find{n, p[0], p[1], motion.size ? motion.size(n) : 800.0};
     const std::optional<Prediction> prediction = model.Predict(n);
     const Verdict verdict = prediction ? model.Judge(*prediction, find) : Verdict::Sound;
     if (verdict == Verdict::Foreign) {
-      if (model.Reaches(find).empty()) {
+      const std::vector<MotionFind> changed = model.Reaches(find);
+      if (changed.empty()) {
         model.Refuse(find);
         followed.lost.push_back(n);
       } else {
-        ++followed.doubtful;
+        // The refused finds before this one, nearer the change, are doubtful; this one
+        // is in line with the new motion.
+        followed.doubtful += static_cast<int>(changed.size()) - 1;
       }
       continue;
     }
@@ -204,6 +209,16 @@ TEST(MotionModel, KeepsTheMarkerOnEveryPictureOfEveryMotionAClassFilms) {
          return {200 + 4 * t, 190 - 2 * t + 1.85 * t * t};
        },
        24},
+      // A ball falling fast, its colour smeared by the blur: on picture 14 less than half
+      // of it is found, in its place.
+      {"FastFallBlurredToHalfItsSizeOnAPicture",
+       [](double t) -> std::array<double, 2> {
+         return {300, 50 + 0.9 * t * t};
+       },
+       24,
+       {},
+       0,
+       [](int n) { return n == 14 ? 370.0 : 800.0; }},
       // Pictures dropped by a phone, the others unevenly timed: 3, 6 and 9 missing, every
       // interval a fifth off here and there.
       {"FreeFallWithDroppedPicturesAndUnevenTimes",
