@@ -170,10 +170,7 @@ int PictureAt(const RealClip& clip, double time) {
 
 bool StillDoubtfulWhenSound(const std::string& kind, int picture) {
   static const std::map<std::string, std::set<int>> kStill = {
-      {"bounce_e09_mp4", {31}},         {"bounce_e07_mp4", {31, 73}},
-      {"bounce_e05_mp4", {31, 61, 62}}, {"push_stop_mp4", {20}},
-      {"collision_mp4", {18}},          {"dropped_vfr_mp4", {16}},
-      {"portrait_mp4", {14}},           {"rolling_shutter_fall_mp4", {11, 15, 23}},
+      {"bounce_e05_mp4", {61}},
   };
   const auto still = kStill.find(kind);
   return still != kStill.end() && still->second.count(picture) == 1;

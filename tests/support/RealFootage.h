@@ -101,9 +101,9 @@ struct RealClip {
 
 // The pictures of a motion kind on which the tracker still marks a sound find (within 2 px
 // of the true centre) doubtful away from the instant of an impact: the second picture
-// after a bounce or a push, and a few pictures of the unevenly timed, upright and
-// row-by-row clips. Each is a fault still to be mended, excused by name so that a doubtful
-// mark on any other sound find fails; a picture mended is taken out of the list.
+// after the low bounce's second impact, where the picture at the impact, found on the old
+// path, bends the prediction. Each is a fault still to be mended, excused by name so that
+// a doubtful mark on any other sound find fails; a picture mended is taken out of the list.
 [[nodiscard]] bool StillDoubtfulWhenSound(const std::string& kind, int picture);
 
 // How close to the true centre the tracker puts a flat drawn disc of that kind: 0.3 px,
