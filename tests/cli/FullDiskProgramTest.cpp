@@ -3,6 +3,9 @@
 // FIFO or a folder in the file's place, a link to /dev/full, and a link to a regular file
 // (written through). Each either writes the whole file in place or leaves the old one byte
 // for byte, exits 1 and says why in French, with nothing left beside it.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -316,9 +319,17 @@ namespace {
 // The library that writes workbooks prints English lines of its own when its scratch files
 // fail (a full /tmp): the user reads only the tool's French line, unless --verbose.
 TEST(FullScratchDisk, ShowsTheLibrarysOwnLinesOnlyWithVerbose) {
-  // Off /tmp, which the child covers with a full tmpfs.
-  QTemporaryDir dir(QDir::current().filePath(QStringLiteral("scratch-XXXXXX")));
+  // The child covers /tmp with a full tmpfs, and the project's build may itself lie under
+  // /tmp: the tool is run through a descriptor opened before, and writes off /tmp.
+  QTemporaryDir dir(QStringLiteral("/var/tmp/mobirel-scratch-XXXXXX"));
   ASSERT_TRUE(dir.isValid());
+  const int tool = ::open(MOBIREL_ANALYSE_PROGRAM, O_PATH);
+  ASSERT_GE(tool, 0);
+  const QString program = QStringLiteral("/proc/self/fd/%1").arg(tool);
+  QTemporaryDir videos(QStringLiteral("/var/tmp/mobirel-video-XXXXXX"));
+  ASSERT_TRUE(videos.isValid());
+  const QString video = videos.filePath(QStringLiteral("chute-libre.avi"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(MOBIREL_SAMPLE_VIDEO), video));
   SmallDisk disk;
   disk.tmpfsSize = "64k";
   disk.folder = QStringLiteral("/tmp");
@@ -328,14 +339,16 @@ TEST(FullScratchDisk, ShowsTheLibrarysOwnLinesOnlyWithVerbose) {
     QByteArray seen;
     for (const bool verbose : {false, true}) {
       QStringList arguments = kAnalysis + QStringList{"--output", workbook};
+      arguments[0] = video;
       if (verbose)
         arguments << "--verbose";
-      const SpawnedRun run = SpawnAndWait(QStringLiteral(MOBIREL_ANALYSE_PROGRAM), arguments,
-                                          dir.filePath("out"), dir.filePath("err"));
+      const SpawnedRun run =
+          SpawnAndWait(program, arguments, dir.filePath("out"), dir.filePath("err"));
       seen += QByteArray::number(run.status) + '\0' + run.err + '\0';
     }
     return seen;
   });
+  ::close(tool);
   if (!outcome.skipped.isEmpty())
     GTEST_SKIP() << outcome.skipped.toStdString();
   ASSERT_TRUE(outcome.finished);
