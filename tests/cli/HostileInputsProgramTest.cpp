@@ -38,6 +38,14 @@ namespace {
 constexpr std::chrono::seconds kRunTime{5};
 constexpr long kMostResidentKilobytes = 200 * 1024;
 constexpr rlim_t kAddressSpace = rlim_t{2} << 30;
+// AddressSanitizer reserves terabytes of address space for its shadow and keeps much of it
+// resident: under it the program runs without the address-space limit, and its resident
+// size is not judged (the time limit still stops a run that grows without end).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kUnderAddressSanitizer = true;
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
 
 struct LimitedRun {
   bool ended = false;  // by itself, within kRunTime, without a signal
@@ -73,8 +81,8 @@ LimitedRun RunLimited(const std::vector<std::string>& arguments) {
   const pid_t child = fork();
   if (child == 0) {
     const rlimit limit{kAddressSpace, kAddressSpace};
-    if (setrlimit(RLIMIT_AS, &limit) != 0 || dup2(out[1], STDOUT_FILENO) < 0 ||
-        dup2(err[1], STDERR_FILENO) < 0)
+    if ((!kUnderAddressSanitizer && setrlimit(RLIMIT_AS, &limit) != 0) ||
+        dup2(out[1], STDOUT_FILENO) < 0 || dup2(err[1], STDERR_FILENO) < 0)
       _exit(126);
     const int nothing = open("/dev/null", O_RDONLY);
     if (nothing >= 0)
@@ -159,7 +167,9 @@ TEST_P(HostileInputs, EndAtOnceWithTheUsageStatusAndOneFrenchLine) {
   ASSERT_TRUE(run.ended) << "the run went past " << kRunTime.count() << " s or was killed";
   EXPECT_EQ(run.status, 2) << run.err;
   EXPECT_TRUE(run.out.empty()) << run.out;
-  EXPECT_LT(run.residentKilobytes, kMostResidentKilobytes);
+  if (!kUnderAddressSanitizer) {
+    EXPECT_LT(run.residentKilobytes, kMostResidentKilobytes);
+  }
   // One line that says what is wrong, one that says where to learn more; nothing else.
   const std::string hint = "Pour en savoir plus : mobirel-analyse --help\n";
   ASSERT_GT(run.err.size(), hint.size()) << run.err;
