@@ -194,7 +194,6 @@ void AnalyseWiring::Run() {
     const FrameRange before = AnyCorrected(trajectories_)
                                   ? CurrentRequest().measurement.analysed.value_or(FrameRange{})
                                   : FrameRange{};
-    // End of missing frames.
     // The markers are those picked so far: a press still armed to add one adds none now.
     picks_.Disarm();
     trajectories_.resize(static_cast<std::size_t>(picks_.Count()));
@@ -222,7 +221,6 @@ void AnalyseWiring::Run() {
         before.last >= gone.first - 1)
       gone.first = before.first;
     analysed_ = Analysed{gone, video_.name, video_.frameCount};
-    // End of missing frames.
   }
   // The window is closing: the program ends now, with nothing more to show.
   if (closing_)
@@ -244,7 +242,6 @@ void AnalyseWiring::Run() {
       dialogs_.Message(lines.join(QLatin1Char('\n')), MessageIcon::Warning);
     }
   }
-  // End of missing frames.
   WriteWorkbook();
 }
 
@@ -282,7 +279,6 @@ ExportRequest AnalyseWiring::CurrentRequest() const {
   // Missing frames: those of the last analysis, while its video is the one loaded.
   if (analysed_ && analysed_->video == video_.name && analysed_->frameCount == video_.frameCount)
     request.measurement.analysed = analysed_->frames;
-  // End of missing frames.
   // Where a video cut short ended, for the results to say (the import said it already).
   request.measurement.videoEndsAt = video_.videoEndsAt;
   return request;

@@ -58,7 +58,7 @@ struct AnalysedFrames {
   bool any = false;
 };
 
-// ---- Writing the outputs whole: files through WriteWholeFile, standard output checked.
+// Writing the outputs whole: files through WriteWholeFile, standard output checked.
 
 // `sentence` (ending with a full stop) with `reason` before its stop.
 QString WithReason(const QString& sentence, const QString& reason) {
@@ -458,7 +458,6 @@ int Run::Analyse() {
     measurement.analysed = exporting::FramesGoneThrough(frames.first, frames.last, endedAt);
     WarnOfMissingFrames(measurement);
   }
-  // End of missing frames.
   if (invocation_.calibrateReadout)
     return WriteReadoutCalibration(measurement);
   return WriteOutputs(measurement, output);
