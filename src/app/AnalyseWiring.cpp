@@ -20,9 +20,9 @@
 #include "app/HandCorrections.h"
 #include "app/LoadedVideo.h"
 #include "app/MarkerColours.h"
-#include "app/PickingWiring.h"
 #include "app/PointMasses.h"
 #include "app/TrajectoryPicture.h"
+#include "app/WindowCore.h"
 #include "core/Dialogs.h"
 #include "core/Int16.h"
 #include "export/MissingFrames.h"
@@ -121,24 +121,26 @@ bool FoundNoMarker(const std::vector<Trajectory>& trajectories, int first, int l
 
 }  // namespace
 
-AnalyseWiring::AnalyseWiring(const LoadedVideo& video, picking::PointCapture& capture,
-                             picking::MarkerPicks& picks, std::vector<Trajectory>& trajectories,
-                             QWidget& window, const WindowCommands& commands, FrameDisplay& display,
-                             Screen& screen, Dialogs& dialogs, const PickingWiring& picking,
-                             ExportWiring& exporter, const ClassChoices& choices)
-    : video_(video),
-      capture_(capture),
-      picks_(picks),
-      trajectories_(trajectories),
-      window_(window),
-      commands_(commands),
-      display_(display),
-      screen_(screen),
-      dialogs_(dialogs),
-      picking_(picking),
-      exporter_(exporter),
-      choices_(choices),
-      interrupts_(std::make_unique<Interrupts>(window, stopRequested_, closing_)) {}
+AnalyseWiring::AnalyseWiring(WindowCore& core)
+    : core_(core),
+      video_(core.video),
+      capture_(core.capture),
+      picks_(core.picks),
+      trajectories_(core.trajectories),
+      window_(core.window),
+      commands_(core.commands),
+      display_(core.display),
+      screen_(core.pictureScreen),
+      dialogs_(core.dialogs),
+      picking_(core.scale),
+      exporter_(core.workbook),
+      choices_(core.choices),
+      running_(core.analysing),
+      interrupts_(std::make_unique<Interrupts>(core.window, stopRequested_, closing_)) {}
+
+void AnalyseWiring::SetReferenceSource(const ReferenceColour* source) {
+  core_.referenceSource = source;
+}
 
 AnalyseWiring::~AnalyseWiring() = default;
 
@@ -285,8 +287,7 @@ ExportRequest AnalyseWiring::CurrentRequest() const {
 }
 
 const ReferenceColour& AnalyseWiring::Reference() const {
-  return referenceSource_ != nullptr ? *referenceSource_
-                                     : picks_.FirstColour(picking_.referenceColour());
+  return core_.PointOneColour();
 }
 
 }  // namespace mobirel

@@ -13,6 +13,8 @@
 
 #include "app/FrameDisplay.h"
 #include "app/LoadedVideo.h"
+#include "app/WindowCommands.h"
+#include "app/WindowCore.h"
 #include "core/Dialogs.h"
 #include "video/FfmpegAviLibrary.h"
 #include "video/ImportMessages.h"
@@ -96,29 +98,20 @@ class EndingLoopDialogs final : public Dialogs {
 
 }  // namespace
 
-ImportWiring::ImportWiring(LoadedVideo& video, QWidget& window, const WindowCommands& commands,
-                           FrameDisplay& display, Dialogs& dialogs, video::AviLibrary* library,
-                           video::OpenFileDialog* fileDialog)
-    : video_(video),
-      window_(window),
-      commands_(commands),
-      display_(display),
-      dialogs_(dialogs),
-      library_(library),
-      fileDialog_(fileDialog) {}
+ImportWiring::ImportWiring(WindowCore& core) : core_(core) {}
 ImportWiring::~ImportWiring() = default;
 
 video::AviLibrary& ImportWiring::Library() {
-  if (library_ != nullptr)
-    return *library_;
+  if (core_.aviLibrary != nullptr)
+    return *core_.aviLibrary;
   if (!ownLibrary_)
     ownLibrary_ = std::make_unique<video::FfmpegAviLibrary>();
   return *ownLibrary_;
 }
 
 video::OpenFileDialog& ImportWiring::FileDialog() {
-  if (fileDialog_ != nullptr)
-    return *fileDialog_;
+  if (core_.fileDialog != nullptr)
+    return *core_.fileDialog;
   if (!ownFileDialog_)
     ownFileDialog_ = std::make_unique<video::QtOpenFileDialog>(Library());
   return *ownFileDialog_;
@@ -129,21 +122,22 @@ void ImportWiring::ChooseVideo() {
   std::unique_ptr<FrameLoopWindow> loop;
   const video::ImportProgress showProgress = [this, &loop](std::int32_t done, std::int32_t total) {
     if (!loop)
-      loop = std::make_unique<FrameLoopWindow>(window_, commands_, display_.View(), total,
-                                               progressShownAfter_);
+      loop = std::make_unique<FrameLoopWindow>(core_.window, core_.commands, core_.display.View(),
+                                               total, progressShownAfter_);
     return loop->Progress(done);
   };
-  EndingLoopDialogs dialogs(dialogs_, loop);
+  EndingLoopDialogs dialogs(core_.dialogs, loop);
   // Frames are shown unscaled from the client area's top-left, and the tracker reads what
   // is shown: a larger frame is imported reduced to the room the window has.
-  const video::ImportContext context{Library(), FileDialog(), dialogs,        display_.Folder(),
-                                     &window_,  showProgress, display_.Room()};
+  const video::ImportContext context{
+      Library(),    FileDialog(),        dialogs, core_.display.Folder(), &core_.window,
+      showProgress, core_.display.Room()};
   const video::ImportedVideo imported = video::ImportVideo(context);
   RunEndSteps(imported);
 }
 
 void ImportWiring::RunEndSteps(const video::ImportedVideo& imported) {
-  LoadedVideo& video = video_;
+  LoadedVideo& video = core_.video;
   if (!imported.path.isEmpty())
     video.name = QFileInfo(imported.path).fileName();
   if (imported.timing)
@@ -154,9 +148,9 @@ void ImportWiring::RunEndSteps(const video::ImportedVideo& imported) {
   video.videoEndsAt = imported.videoEndsAt;
   // A scroll bar cannot hold a maximum below its minimum: with no frame the range stays
   // 0..0, and the window disables the bar since the frame count is 0.
-  display_.ScrollBar().setRange(0, std::max<int>(imported.frameCount - 1, 0));
-  display_.ScrollBar().setValue(0);
-  (void)display_.Show(0);
+  core_.display.ScrollBar().setRange(0, std::max<int>(imported.frameCount - 1, 0));
+  core_.display.ScrollBar().setValue(0);
+  (void)core_.display.Show(0);
   video.loaded = true;
 }
 

@@ -2,15 +2,9 @@
 
 #include <memory>
 
-#include "app/WindowCommands.h"
-
-class QWidget;
-
 namespace mobirel {
 
-class Dialogs;
-class FrameDisplay;
-struct LoadedVideo;
+class WindowCore;
 
 namespace video {
 class AviLibrary;
@@ -19,17 +13,16 @@ struct ImportedVideo;
 }  // namespace video
 
 // Runs "Choix Avi": asks for a video through the file dialog, writes its frame images
-// into the display's folder with a progress dialog over `window` during the frame loop
-// (the window's commands and frame view wait meanwhile, its close box still ends the
-// program), then leaves what the import found in `video` (its name, frame count, rate
-// with its readout, the reduction and how its frames were made, marked as loaded) and on
-// the display (the scroll range, frame 0 shown).
+// into the display's folder with a progress dialog over the main window during the frame
+// loop (the window's commands and frame view wait meanwhile, its close box still ends
+// the program), then leaves what the import found in the core's video (its name, frame
+// count, rate with its readout, the reduction and how its frames were made, marked as
+// loaded) and on the display (the scroll range, frame 0 shown).
 class ImportWiring {
  public:
-  // `library` and `fileDialog` null: its own FFmpeg layer and Qt file dialog.
-  ImportWiring(LoadedVideo& video, QWidget& window, const WindowCommands& commands,
-               FrameDisplay& display, Dialogs& dialogs, video::AviLibrary* library,
-               video::OpenFileDialog* fileDialog);
+  // The core's AVI layer and file dialog, when null: its own FFmpeg layer and Qt file
+  // dialog.
+  explicit ImportWiring(WindowCore& core);
   ~ImportWiring();
   ImportWiring(const ImportWiring&) = delete;
   ImportWiring& operator=(const ImportWiring&) = delete;
@@ -43,13 +36,7 @@ class ImportWiring {
   video::AviLibrary& Library();
   video::OpenFileDialog& FileDialog();
 
-  LoadedVideo& video_;
-  QWidget& window_;
-  WindowCommands commands_;
-  FrameDisplay& display_;
-  Dialogs& dialogs_;
-  video::AviLibrary* library_;
-  video::OpenFileDialog* fileDialog_;
+  WindowCore& core_;
   std::unique_ptr<video::AviLibrary> ownLibrary_;
   std::unique_ptr<video::OpenFileDialog> ownFileDialog_;
   int progressShownAfter_ = 4000;

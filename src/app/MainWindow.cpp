@@ -21,10 +21,7 @@
 #include "app/PointsWiring.h"
 #include "app/ReferenceFrameWiring.h"
 #include "widgets/FrameView.h"
-#include "widgets/PictureScreen.h"
-#include "widgets/QtDialogs.h"
 #include "widgets/Twips.h"
-#include "widgets/WindowScreen.h"
 
 namespace mobirel {
 
@@ -34,117 +31,41 @@ constexpr double kPointsPerPixel = 0.75;
 
 const QString kNoVideoMessage = QStringLiteral("Veuillez d'abord charger un fichier vidéo.");
 
+// The "Exporter" menu's commands, in the menu's order.
+const std::array<std::pair<ClassFile, QString>, 3> kExportCommands{{
+    {ClassFile::Regressi, QStringLiteral("Fichier Regressi (.rw3)…")},
+    {ClassFile::Spreadsheet, QStringLiteral("CSV pour tableur (point-virgule, virgule décimale)…")},
+    {ClassFile::Python, QStringLiteral("CSV pour Python (point-virgule, point décimal)…")},
+}};
+
 }  // namespace
 
-class MainWindow::Impl {
- public:
-  FrameView* view = nullptr;
-  QScrollBar* scroll = nullptr;
-  QLabel* label = nullptr;
-  QAction* chooseVideo = nullptr;
-  QAction* scale = nullptr;
-  QAction* pickPoint = nullptr;
-  QAction* analyse = nullptr;
-  QMenu* points = nullptr;
-  PointsCommands pointsCommands;
-  QMenu* frame = nullptr;
-  FrameCommands frameCommands;
-  QMenu* exports = nullptr;
-  std::array<QAction*, 3> exportActions{};
-  std::unique_ptr<QtDialogs> qtDialogs;
-  std::unique_ptr<WindowScreen> screen;
-  std::unique_ptr<PictureScreen> pictureScreen;
-};
-
-MainWindow::MainWindow(MainWindowOptions options)
-    : options_(std::move(options)), impl_(std::make_unique<Impl>()) {
-  // Room for every marker from the start: trajectory() keeps its address.
-  trajectories_.reserve(kMaxMarkers);
-  trajectories_.emplace_back();
-  Impl& ui = *impl_;
+MainWindow::MainWindow(MainWindowOptions options) : options_(std::move(options)) {
   setWindowTitle(kProgramTitle);
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
-  ui.view = new FrameView(this);
-  setCentralWidget(ui.view);
+  view_ = new FrameView(this);
+  setCentralWidget(view_);
 
-  ui.scroll = new QScrollBar(Qt::Horizontal, ui.view);
-  ui.scroll->setGeometry(0, 0, TwipsToPixels(855), TwipsToPixels(255));
-  ui.scroll->setRange(0, 0);
-  ui.scroll->setSingleStep(1);
-  ui.scroll->setPageStep(1);
-  ui.scroll->setTracking(false);
+  scroll_ = new QScrollBar(Qt::Horizontal, view_);
+  scroll_->setGeometry(0, 0, TwipsToPixels(855), TwipsToPixels(255));
+  scroll_->setRange(0, 0);
+  scroll_->setSingleStep(1);
+  scroll_->setPageStep(1);
+  scroll_->setTracking(false);
 
-  ui.label = new QLabel(QStringLiteral("Début du clip"), ui.view);
+  label_ = new QLabel(QStringLiteral("Début du clip"), view_);
   // Widened when the desktop's font would cut "Début du clip" short.
-  ui.label->setGeometry(TwipsToPixels(960), 0,
-                        std::max(TwipsToPixels(975), ui.label->sizeHint().width()),
-                        TwipsToPixels(255));
-  ui.label->setAutoFillBackground(false);
+  label_->setGeometry(TwipsToPixels(960), 0,
+                      std::max(TwipsToPixels(975), label_->sizeHint().width()), TwipsToPixels(255));
+  label_->setAutoFillBackground(false);
 
-  QMenuBar* menu = menuBar();
-  ui.chooseVideo = menu->addAction(QStringLiteral("Choix Avi"));
-  ui.scale = menu->addAction(QStringLiteral("Echelle"));
-  ui.pickPoint = menu->addAction(QStringLiteral("Choix point"));
-  ui.analyse = menu->addAction(QStringLiteral("Analyse"));
-  connect(ui.chooseVideo, &QAction::triggered, this, [this] { ChooseVideo(); });
-  connect(ui.scale, &QAction::triggered, this, [this] { Scale(); });
-  connect(ui.pickPoint, &QAction::triggered, this, [this] { PickPoint(); });
-  connect(ui.analyse, &QAction::triggered, this, [this] { Analyse(); });
+  WindowCommands commands = MakeCommands();
 
-  ui.points = menu->addMenu(QStringLiteral("Points"));
-  PointsCommands& points = ui.pointsCommands;
-  points.addPoint = ui.points->addAction(QStringLiteral("Ajouter un point"));
-  points.removePoints = ui.points->addAction(QStringLiteral("Retirer les points ajoutés"));
-  points.correctPoint = ui.points->addAction(QStringLiteral("Corriger un point"));
-  points.correctPoint->setCheckable(true);
-  points.undoCorrection = ui.points->addAction(QStringLiteral("Annuler la correction"));
-  points.undoCorrection->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-  points.rewriteWorkbook = ui.points->addAction(QStringLiteral("Refaire le classeur"));
-  connect(points.addPoint, &QAction::triggered, this, [this] { AddPoint(); });
-  connect(points.removePoints, &QAction::triggered, this, [this] {
-    pointsWiring().RemoveAddedPoints();
-    // The removed points' masses go with them.
-    if (!analyseWiring().Running() && choices_.masses.size() > 1)
-      choices_.masses.resize(1);
-  });
-  connect(points.correctPoint, &QAction::triggered, this, [this](bool on) { CorrectPoint(on); });
-  connect(points.undoCorrection, &QAction::triggered, this,
-          [this] { pointsWiring().UndoCorrection(); });
-  connect(points.rewriteWorkbook, &QAction::triggered, this, [this] { RewriteWorkbook(); });
-
-  ui.frame = menu->addMenu(QStringLiteral("Repère"));
-  FrameCommands& frame = ui.frameCommands;
-  frame.placeOrigin = ui.frame->addAction(QStringLiteral("Placer l'origine"));
-  frame.yUp = ui.frame->addAction(QStringLiteral("Axe y vers le haut"));
-  frame.yUp->setCheckable(true);
-  frame.tiltXAxis = ui.frame->addAction(QStringLiteral("Incliner l'axe x"));
-  frame.screenFrame = ui.frame->addAction(QStringLiteral("Repère de l'écran"));
-  frame.masses = ui.frame->addAction(QStringLiteral("Masse des points…"));
-  connect(frame.placeOrigin, &QAction::triggered, this, [this] { PlaceOrigin(); });
-  connect(frame.yUp, &QAction::triggered, this, [this](bool up) { frameWiring().SetYUp(up); });
-  connect(frame.tiltXAxis, &QAction::triggered, this, [this] { TiltXAxis(); });
-  connect(frame.screenFrame, &QAction::triggered, this, [this] { frameWiring().UseScreenFrame(); });
-  connect(frame.masses, &QAction::triggered, this,
-          [this] { frameWiring().AskMasses(picks_.Count()); });
-
-  ui.exports = menu->addMenu(QStringLiteral("Exporter"));
-  const std::array<std::pair<ClassFile, QString>, 3> exports{{
-      {ClassFile::Regressi, QStringLiteral("Fichier Regressi (.rw3)…")},
-      {ClassFile::Spreadsheet,
-       QStringLiteral("CSV pour tableur (point-virgule, virgule décimale)…")},
-      {ClassFile::Python, QStringLiteral("CSV pour Python (point-virgule, point décimal)…")},
-  }};
-  for (const auto& [kind, text] : exports) {
-    QAction* action = ui.exports->addAction(text);
-    ui.exportActions[static_cast<std::size_t>(kind)] = action;
-    connect(action, &QAction::triggered, this, [this, kind = kind] { ExportClassFile(kind); });
-  }
-
-  connect(ui.scroll, &QScrollBar::valueChanged, this, [this] { ScrollBarChanged(); });
-  connect(ui.scroll, &QScrollBar::rangeChanged, this, [this] { UpdateScrollBarEnabled(); });
-  ui.view->SetPressHandler([this](QPointF pixels) {
+  connect(scroll_, &QScrollBar::valueChanged, this, [this] { ScrollBarChanged(); });
+  connect(scroll_, &QScrollBar::rangeChanged, this, [this] { UpdateScrollBarEnabled(); });
+  view_->SetPressHandler([this](QPointF pixels) {
     // A press armed for the frame of reference was the user's last wish: it goes first.
     if (frameWiring().OnPress(pixels))
       return;
@@ -153,163 +74,133 @@ MainWindow::MainWindow(MainWindowOptions options)
   });
 
   // The restored client area measures 6525 x 4530 twips.
-  resize(TwipsToPixels(6525), TwipsToPixels(4530) + menu->sizeHint().height());
+  resize(TwipsToPixels(6525), TwipsToPixels(4530) + menuBar()->sizeHint().height());
 
-  display_ = std::make_unique<FrameDisplay>(*ui.view, *ui.scroll,
-                                            options_.imagesFolder.isEmpty()
-                                                ? DefaultImagesFolder()
-                                                : WithTrailingSlash(options_.imagesFolder));
-  ui.screen = std::make_unique<WindowScreen>(*this, *ui.view);
-  ui.pictureScreen = std::make_unique<PictureScreen>(*ui.view);
+  // The shared state and services first; the wirings then take it in any order.
+  core_ = std::make_unique<WindowCore>(*this, *view_, *scroll_, std::move(commands), options_);
   UpdateScrollBarEnabled();
+  picking_ = std::make_unique<PickingWiring>(*core_);
+  analyse_ = std::make_unique<AnalyseWiring>(*core_);
+  import_ = std::make_unique<ImportWiring>(*core_);
+  points_ = std::make_unique<PointsWiring>(*core_);
+  frame_ = std::make_unique<ReferenceFrameWiring>(*core_);
+  classFiles_ = std::make_unique<ClassFilesWiring>(core_->dialogs, core_->resultsFolder);
+}
 
-  const WindowCommands commands{ui.chooseVideo,
-                                ui.scale,
-                                ui.pickPoint,
-                                ui.analyse,
-                                ui.points->menuAction(),
-                                ui.frame->menuAction(),
-                                ui.exports->menuAction()};
-  picking_ = std::make_unique<PickingWiring>(capture_, picks_, *this, *display_, ui.view->Line(),
-                                             *ui.screen, dialogs());
-  export_ = std::make_unique<ExportWiring>(dialogs(), options_.launcher, ResultsFolder());
-  analyse_ = std::make_unique<AnalyseWiring>(video_, capture_, picks_, trajectories_, *this,
-                                             commands, *display_, *ui.pictureScreen, dialogs(),
-                                             *picking_, *export_, choices_);
-  import_ = std::make_unique<ImportWiring>(video_, *this, commands, *display_, dialogs(),
-                                           options_.aviLibrary, options_.fileDialog);
-  points_ = std::make_unique<PointsWiring>(capture_, picks_, trajectories_, *display_, dialogs(),
-                                           *picking_, *analyse_, ui.pointsCommands);
-  frame_ = std::make_unique<ReferenceFrameWiring>(choices_, capture_, picks_, *display_, dialogs(),
-                                                  ui.frameCommands);
-  classFiles_ = std::make_unique<ClassFilesWiring>(dialogs(), ResultsFolder());
+WindowCommands MainWindow::MakeCommands() {
+  WindowCommands commands;
+  QMenuBar* menu = menuBar();
+  commands.chooseVideo = menu->addAction(QStringLiteral("Choix Avi"));
+  commands.scale = menu->addAction(QStringLiteral("Echelle"));
+  commands.pickPoint = menu->addAction(QStringLiteral("Choix point"));
+  commands.analyse = menu->addAction(QStringLiteral("Analyse"));
+  connect(commands.chooseVideo, &QAction::triggered, this, [this] { ChooseVideo(); });
+  connect(commands.scale, &QAction::triggered, this, [this] { Scale(); });
+  connect(commands.pickPoint, &QAction::triggered, this, [this] { PickPoint(); });
+  connect(commands.analyse, &QAction::triggered, this, [this] { Analyse(); });
+
+  QMenu* pointsMenu = menu->addMenu(QStringLiteral("Points"));
+  commands.points = pointsMenu->menuAction();
+  PointsCommands& points = commands.pointsMenu;
+  points.addPoint = pointsMenu->addAction(QStringLiteral("Ajouter un point"));
+  points.removePoints = pointsMenu->addAction(QStringLiteral("Retirer les points ajoutés"));
+  points.correctPoint = pointsMenu->addAction(QStringLiteral("Corriger un point"));
+  points.correctPoint->setCheckable(true);
+  points.undoCorrection = pointsMenu->addAction(QStringLiteral("Annuler la correction"));
+  points.undoCorrection->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  points.rewriteWorkbook = pointsMenu->addAction(QStringLiteral("Refaire le classeur"));
+  connect(points.addPoint, &QAction::triggered, this, [this] { AddPoint(); });
+  connect(points.removePoints, &QAction::triggered, this, [this] {
+    pointsWiring().RemoveAddedPoints();
+    // The removed points' masses go with them.
+    std::vector<double>& masses = classChoices().masses;
+    if (!analyseWiring().Running() && masses.size() > 1)
+      masses.resize(1);
+  });
+  connect(points.correctPoint, &QAction::triggered, this, [this](bool on) { CorrectPoint(on); });
+  connect(points.undoCorrection, &QAction::triggered, this,
+          [this] { pointsWiring().UndoCorrection(); });
+  connect(points.rewriteWorkbook, &QAction::triggered, this, [this] { RewriteWorkbook(); });
+
+  QMenu* frameMenu = menu->addMenu(QStringLiteral("Repère"));
+  commands.frame = frameMenu->menuAction();
+  FrameCommands& frame = commands.frameMenu;
+  frame.placeOrigin = frameMenu->addAction(QStringLiteral("Placer l'origine"));
+  frame.yUp = frameMenu->addAction(QStringLiteral("Axe y vers le haut"));
+  frame.yUp->setCheckable(true);
+  frame.tiltXAxis = frameMenu->addAction(QStringLiteral("Incliner l'axe x"));
+  frame.screenFrame = frameMenu->addAction(QStringLiteral("Repère de l'écran"));
+  frame.masses = frameMenu->addAction(QStringLiteral("Masse des points…"));
+  connect(frame.placeOrigin, &QAction::triggered, this, [this] { PlaceOrigin(); });
+  connect(frame.yUp, &QAction::triggered, this, [this](bool up) { frameWiring().SetYUp(up); });
+  connect(frame.tiltXAxis, &QAction::triggered, this, [this] { TiltXAxis(); });
+  connect(frame.screenFrame, &QAction::triggered, this, [this] { frameWiring().UseScreenFrame(); });
+  connect(frame.masses, &QAction::triggered, this,
+          [this] { frameWiring().AskMasses(markerPicks().Count()); });
+
+  QMenu* exportMenu = menu->addMenu(QStringLiteral("Exporter"));
+  commands.exports = exportMenu->menuAction();
+  for (const auto& [kind, text] : kExportCommands) {
+    QAction* action = exportMenu->addAction(text);
+    commands.exportMenu.push_back(action);
+    connect(action, &QAction::triggered, this, [this, kind = kind] { ExportClassFile(kind); });
+  }
+  return commands;
 }
 
 MainWindow::~MainWindow() = default;
 
-Dialogs& MainWindow::dialogs() {
-  if (options_.dialogs != nullptr)
-    return *options_.dialogs;
-  if (!impl_->qtDialogs)
-    impl_->qtDialogs = std::make_unique<QtDialogs>(this);
-  return *impl_->qtDialogs;
-}
-
 QString MainWindow::ImagesFolder() const {
-  return display_->Folder();
+  return core_->display.Folder();
 }
 
 QString MainWindow::FrameImagePath(int n) const {
-  return display_->PathOf(n);
+  return core_->display.PathOf(n);
 }
 
 QString MainWindow::ResultsFolder() const {
-  return options_.resultsFolder.isEmpty() ? DefaultResultsFolder(display_->Folder())
+  return options_.resultsFolder.isEmpty() ? DefaultResultsFolder(core_->display.Folder())
                                           : WithTrailingSlash(options_.resultsFolder);
 }
 
 QScrollBar* MainWindow::FrameScrollBar() const {
-  return impl_->scroll;
+  return scroll_;
 }
 
 QLabel* MainWindow::StartLabel() const {
-  return impl_->label;
+  return label_;
 }
 
 LineShape* MainWindow::ScaleLine() const {
-  return &impl_->view->Line();
+  return &view_->Line();
 }
 
 FrameView* MainWindow::frameView() const {
-  return impl_->view;
-}
-
-QAction* MainWindow::ChooseVideoAction() const {
-  return impl_->chooseVideo;
-}
-
-QAction* MainWindow::ScaleAction() const {
-  return impl_->scale;
-}
-
-QAction* MainWindow::PickPointAction() const {
-  return impl_->pickPoint;
-}
-
-QAction* MainWindow::AnalyseAction() const {
-  return impl_->analyse;
-}
-
-QMenu* MainWindow::PointsMenu() const {
-  return impl_->points;
-}
-
-QAction* MainWindow::AddPointAction() const {
-  return impl_->pointsCommands.addPoint;
-}
-
-QAction* MainWindow::RemovePointsAction() const {
-  return impl_->pointsCommands.removePoints;
-}
-
-QAction* MainWindow::CorrectPointAction() const {
-  return impl_->pointsCommands.correctPoint;
-}
-
-QAction* MainWindow::UndoCorrectionAction() const {
-  return impl_->pointsCommands.undoCorrection;
-}
-
-QAction* MainWindow::RewriteWorkbookAction() const {
-  return impl_->pointsCommands.rewriteWorkbook;
-}
-
-QMenu* MainWindow::FrameMenu() const {
-  return impl_->frame;
-}
-
-QAction* MainWindow::PlaceOriginAction() const {
-  return impl_->frameCommands.placeOrigin;
-}
-
-QAction* MainWindow::YUpAction() const {
-  return impl_->frameCommands.yUp;
-}
-
-QAction* MainWindow::TiltXAxisAction() const {
-  return impl_->frameCommands.tiltXAxis;
-}
-
-QAction* MainWindow::ScreenFrameAction() const {
-  return impl_->frameCommands.screenFrame;
-}
-
-QAction* MainWindow::MassesAction() const {
-  return impl_->frameCommands.masses;
-}
-
-QMenu* MainWindow::ExportMenu() const {
-  return impl_->exports;
+  return view_;
 }
 
 QAction* MainWindow::ExportAction(ClassFile kind) const {
-  return impl_->exportActions[static_cast<std::size_t>(kind)];
+  for (std::size_t k = 0; k < kExportCommands.size(); ++k) {
+    if (kExportCommands[k].first == kind)
+      return core_->commands.exportMenu[k];
+  }
+  return nullptr;
 }
 
 Screen& MainWindow::screen() {
-  return *impl_->screen;
+  return core_->screen;
 }
 
 Screen& MainWindow::pictureScreen() {
-  return *impl_->pictureScreen;
+  return core_->pictureScreen;
 }
 
 bool MainWindow::ShowCurrentFrame() {
-  return display_->ShowCurrent();
+  return core_->display.ShowCurrent();
 }
 
 bool MainWindow::ShowFrame(int n) {
-  return display_->Show(n);
+  return core_->display.Show(n);
 }
 
 Measurement MainWindow::CurrentMeasurement() const {
@@ -317,16 +208,18 @@ Measurement MainWindow::CurrentMeasurement() const {
 }
 
 std::optional<FrameSize> MainWindow::FrameRoom() const {
-  return display_->Room();
+  return core_->display.Room();
 }
 
 void MainWindow::UpdateScrollBarEnabled() {
-  impl_->scroll->setEnabled(video_.frameCount > 0);
+  scroll_->setEnabled(core_ && core_->video.frameCount > 0);
 }
 
 void MainWindow::ScrollBarChanged() {
+  if (!core_)
+    return;
   // A missing image shows the background; browsing goes on without a message.
-  if (video_.loaded)
+  if (core_->video.loaded)
     (void)ShowCurrentFrame();
   // During an analysis its progress title stands; the analysis puts this one back.
   if (!analyse_ || !analyse_->Running()) {
@@ -338,11 +231,11 @@ void MainWindow::ScrollBarChanged() {
 }
 
 void MainWindow::SetVideoName(const QString& name) {
-  video_.name = name;
+  core_->video.name = name;
 }
 
 void MainWindow::UpdateTitle() {
-  setWindowTitle(WindowTitle(video_, impl_->scroll->value(), impl_->scroll->maximum()));
+  setWindowTitle(WindowTitle(core_->video, scroll_->value(), scroll_->maximum()));
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
@@ -357,7 +250,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     points_->SetCorrecting(false);
     return;
   }
-  QScrollBar& scroll = *impl_->scroll;
+  QScrollBar& scroll = *scroll_;
   const std::optional<int> target =
       running ? std::nullopt
               : ScrollValueForKey(event->key(), scroll.value(), scroll.minimum(), scroll.maximum());
@@ -370,9 +263,9 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 bool MainWindow::PassVideoGuard() {
-  if (video_.loaded)
+  if (core_->video.loaded)
     return true;
-  dialogs().Message(kNoVideoMessage, MessageIcon::None);
+  core_->dialogs.Message(kNoVideoMessage, MessageIcon::None);
   return false;
 }
 
@@ -408,7 +301,8 @@ void MainWindow::AddPoint() {
   if (!PassVideoGuard())
     return;
   frameWiring().Disarm();
-  pointsWiring().AddPoint();
+  if (pointsWiring().AddPoint())
+    pickingWiring().AddPoint();
 }
 
 void MainWindow::CorrectPoint(bool on) {
@@ -437,12 +331,12 @@ void MainWindow::TiltXAxis() {
 
 void MainWindow::ExportClassFile(ClassFile kind) {
   if (PassVideoGuard())
-    (void)classFilesWiring().Export(kind, analyseWiring().CurrentRequest(), video_.name);
+    (void)classFilesWiring().Export(kind, analyseWiring().CurrentRequest(), core_->video.name);
 }
 
 void MainWindow::RewriteWorkbook() {
   if (PassVideoGuard())
-    pointsWiring().RewriteWorkbook();
+    pointsWiring().RewriteWorkbook([this] { analyseWiring().WriteWorkbook(); });
 }
 
 void MainWindow::ExportWorkbook() {

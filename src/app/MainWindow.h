@@ -10,6 +10,8 @@
 #include "app/ClassChoices.h"
 #include "app/ClassFilesWiring.h"
 #include "app/LoadedVideo.h"
+#include "app/WindowCommands.h"
+#include "app/WindowCore.h"
 #include "core/Dialogs.h"
 #include "core/Measurement.h"
 #include "core/Screen.h"
@@ -25,7 +27,6 @@ namespace mobirel {
 
 class Screen;
 class FrameView;
-class FrameDisplay;
 class LineShape;
 class ImportWiring;
 class PickingWiring;
@@ -34,38 +35,15 @@ class ExportWiring;
 class PointsWiring;
 class ReferenceFrameWiring;
 
-namespace video {
-class AviLibrary;
-class OpenFileDialog;
-}  // namespace video
-namespace exporting {
-class ProgramLauncher;
-}  // namespace exporting
-
-// Seams and folders the main window works with. Every null or empty member falls back
-// to the real thing; tests hand in their own so that nothing blocks or leaves traces.
-struct MainWindowOptions {
-  // Folder of the frame images, ending with '/'. Empty: "Images" beside the executable,
-  // or in the per-user cache folder when that one cannot be written.
-  QString imagesFolder;
-  // Folder of the kept workbooks. Empty: "Resultats" beside the images folder, or in the
-  // user's documents folder.
-  QString resultsFolder;
-  Dialogs* dialogs = nullptr;
-  video::AviLibrary* aviLibrary = nullptr;
-  video::OpenFileDialog* fileDialog = nullptr;
-  exporting::ProgramLauncher* launcher = nullptr;
-  // Ends the program at once when the window is closed; the default exits the process.
-  std::function<void()> endProgram;
-};
-
 // The main window: shows the current frame unscaled from the top-left of its client
 // area, carries the four menu commands, the "Points", "Repère" and "Exporter" menus and
 // the frame scroll bar, and holds what the commands leave for each other: the loaded
 // video, the pressed points, the added markers, the last trajectories, the frame of
 // reference and the points' masses. Closing it in any way ends the program at once.
-// Each command's work lives in its wiring object, which is handed the values it reads
-// and changes and the services it uses; the window only owns them and routes to them.
+// What the commands leave for each other and the services they use are one WindowCore,
+// built before the wirings and handed to each; each command's work lives in its wiring
+// object, and the window only owns the widgets, the menus and the wirings and routes the
+// commands to them.
 class MainWindow : public QMainWindow {
   Q_OBJECT
 
@@ -75,19 +53,19 @@ class MainWindow : public QMainWindow {
 
   // The video the last "Choix Avi" left: whether one was chosen, its name, how many frame
   // images it has and the rate the import read.
-  LoadedVideo& video() { return video_; }
+  LoadedVideo& video() { return core_->video; }
   // The start point (the tracker's search centre) and the scale points, as pressed.
-  picking::PointCapture& capture() { return capture_; }
-  // The positions the last analysis found, point 1's; its address stays the same for the
-  // window's whole life.
-  Trajectory& trajectory() { return trajectories_.front(); }
+  picking::PointCapture& capture() { return core_->capture; }
+  // The positions the last analysis found, point 1's, as they stand: taken afresh after
+  // a command that adds a point.
+  Trajectory& trajectory() { return core_->trajectories.front(); }
   // Every marker's positions, point 1's first, as the last analysis and the corrections
   // since left them: never fewer than one, never more than kMaxMarkers.
-  std::vector<Trajectory>& trajectories() { return trajectories_; }
+  std::vector<Trajectory>& trajectories() { return core_->trajectories; }
   // The markers added to point 1 and the colour point 1 keeps meanwhile.
-  picking::MarkerPicks& markerPicks() { return picks_; }
+  picking::MarkerPicks& markerPicks() { return core_->picks; }
   // The frame of reference and the masses the results are given with.
-  ClassChoices& classChoices() { return choices_; }
+  ClassChoices& classChoices() { return core_->choices; }
   // What the export reads: the last trajectories, the rate and the scale points.
   [[nodiscard]] Measurement CurrentMeasurement() const;
   // The room frames are shown in: the client area below the menu bar, while the window is
@@ -105,26 +83,9 @@ class MainWindow : public QMainWindow {
   QLabel* StartLabel() const;
   LineShape* ScaleLine() const;
   FrameView* frameView() const;
-  QAction* ChooseVideoAction() const;
-  QAction* ScaleAction() const;
-  QAction* PickPointAction() const;
-  QAction* AnalyseAction() const;
-  // The "Points" menu and its commands, in order.
-  QMenu* PointsMenu() const;
-  QAction* AddPointAction() const;
-  QAction* RemovePointsAction() const;
-  QAction* CorrectPointAction() const;
-  QAction* UndoCorrectionAction() const;
-  QAction* RewriteWorkbookAction() const;
-  // The "Repère" menu and its commands, in order.
-  QMenu* FrameMenu() const;
-  QAction* PlaceOriginAction() const;
-  QAction* YUpAction() const;
-  QAction* TiltXAxisAction() const;
-  QAction* ScreenFrameAction() const;
-  QAction* MassesAction() const;
-  // The "Exporter" menu and its commands, in order.
-  QMenu* ExportMenu() const;
+  // Every command of the bar and the menus.
+  const WindowCommands& commands() const { return core_->commands; }
+  // The "Exporter" menu's command for `kind`.
   QAction* ExportAction(ClassFile kind) const;
 
   // Reads and marks what this window shows, in screen coordinates.
@@ -173,7 +134,7 @@ class MainWindow : public QMainWindow {
   ImportWiring& importWiring() { return *import_; }
   PickingWiring& pickingWiring() { return *picking_; }
   AnalyseWiring& analyseWiring() { return *analyse_; }
-  ExportWiring& exportWiring() { return *export_; }
+  ExportWiring& exportWiring() { return core_->workbook; }
   PointsWiring& pointsWiring() { return *points_; }
   ReferenceFrameWiring& frameWiring() { return *frame_; }
   ClassFilesWiring& classFilesWiring() { return *classFiles_; }
@@ -187,22 +148,15 @@ class MainWindow : public QMainWindow {
 
  private:
   void ScrollBarChanged();
-  // The dialogs option, or Qt's own message boxes over this window.
-  Dialogs& dialogs();
-
-  class Impl;
-  friend class Impl;
+  // Makes the bar's commands and the menus, and connects each command to its routing.
+  [[nodiscard]] WindowCommands MakeCommands();
 
   MainWindowOptions options_;
-  LoadedVideo video_;
-  picking::PointCapture capture_;
-  picking::MarkerPicks picks_;
-  std::vector<Trajectory> trajectories_;
-  ClassChoices choices_;
-  std::unique_ptr<Impl> impl_;
-  std::unique_ptr<FrameDisplay> display_;
+  FrameView* view_ = nullptr;
+  QScrollBar* scroll_ = nullptr;
+  QLabel* label_ = nullptr;
+  std::unique_ptr<WindowCore> core_;
   std::unique_ptr<PickingWiring> picking_;
-  std::unique_ptr<ExportWiring> export_;
   std::unique_ptr<AnalyseWiring> analyse_;
   std::unique_ptr<ImportWiring> import_;
   std::unique_ptr<PointsWiring> points_;

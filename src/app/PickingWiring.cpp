@@ -4,6 +4,7 @@
 #include <QLineEdit>
 
 #include "app/FrameDisplay.h"
+#include "app/WindowCore.h"
 #include "core/Dialogs.h"
 #include "picking/DistanceConfirmation.h"
 #include "picking/FormPress.h"
@@ -14,16 +15,8 @@
 #include "widgets/ScaleDialog.h"
 
 namespace mobirel {
-PickingWiring::PickingWiring(picking::PointCapture& capture, picking::MarkerPicks& picks,
-                             QWidget& window, FrameDisplay& display, LineShape& scaleLine,
-                             Screen& screen, Dialogs& dialogs)
-    : capture_(capture),
-      picks_(picks),
-      window_(window),
-      display_(display),
-      scaleLine_(scaleLine),
-      dialogs_(dialogs),
-      screen_(&screen) {}
+
+PickingWiring::PickingWiring(WindowCore& core) : core_(core), screen_(&core.screen) {}
 
 // The windows are children of the main window and go with it.
 PickingWiring::~PickingWiring() = default;
@@ -32,63 +25,69 @@ Screen& PickingWiring::ActiveScreen() {
   return *screen_;
 }
 
+LineShape& PickingWiring::ScaleLine() {
+  return core_.display.View().Line();
+}
+
 picking::ColourPickerWindow& PickingWiring::EnsureColourPickerWindow() {
   if (!colourPickerWindow_)
-    colourPickerWindow_ = new picking::ColourPickerWindow(picker_, ActiveScreen(), &window_);
+    colourPickerWindow_ =
+        new picking::ColourPickerWindow(core_.picker, ActiveScreen(), &core_.window);
   return *colourPickerWindow_;
 }
 
 picking::ScaleDialog& PickingWiring::EnsureScaleDialog() {
-  if (!scaleDialog_) {
-    scaleDialog_ = new picking::ScaleDialog(&window_);
-    QObject::connect(scaleDialog_, &picking::ScaleDialog::okPressed, scaleDialog_,
+  QPointer<picking::ScaleDialog>& dialog = core_.scale.dialog;
+  if (!dialog) {
+    dialog = new picking::ScaleDialog(&core_.window);
+    QObject::connect(dialog, &picking::ScaleDialog::okPressed, dialog,
                      [this] { ConfirmDistance(); });
-    QObject::connect(scaleDialog_, &picking::ScaleDialog::closedByUser, scaleDialog_,
+    QObject::connect(dialog, &picking::ScaleDialog::closedByUser, dialog,
                      [this] { EchelleClosed(); });
   }
-  return *scaleDialog_;
+  return *dialog;
 }
 
 void PickingWiring::PickPoint() {
-  picks_.FollowPicker();
-  capture_.armed = true;
-  picker_.Open();
+  core_.picks.FollowPicker();
+  core_.capture.armed = true;
+  core_.picker.Open();
   EnsureColourPickerWindow().Sync(true);
   // Reloading the frame also wipes whatever was painted over it.
-  display_.ShowCurrent();
+  core_.display.ShowCurrent();
 }
 
 void PickingWiring::AddPoint() {
-  if (!picks_.Arm(picker_.Reference())) {
-    dialogs_.Message(picking::kTooManyPointsMessage, MessageIcon::Warning);
+  if (!core_.picks.Arm(core_.picker.Reference())) {
+    core_.dialogs.Message(picking::kTooManyPointsMessage, MessageIcon::Warning);
     return;
   }
   // The press sets the new marker, not point 1.
-  capture_.armed = false;
-  picker_.Open();
+  core_.capture.armed = false;
+  core_.picker.Open();
   EnsureColourPickerWindow().Sync(true);
-  display_.ShowCurrent();
+  core_.display.ShowCurrent();
 }
 
 void PickingWiring::Scale() {
   picking::ScaleDialog& dialog = EnsureScaleDialog();
   dialog.ShowInFront();
-  scaleLine_.SetVisible(true);
+  ScaleLine().SetVisible(true);
   dialog.SetCapturing(true);
 }
 
 bool PickingWiring::OnFormPress(QPointF pointsPosition) {
-  const bool capturing = scaleDialog_ && scaleDialog_->Capturing();
+  const bool capturing = core_.scale.dialog && core_.scale.dialog->Capturing();
   const picking::ScaleTarget target =
-      scaleDialog_ ? scaleDialog_->SelectedTarget() : picking::ScaleTarget::P1;
+      core_.scale.dialog ? core_.scale.dialog->SelectedTarget() : picking::ScaleTarget::P1;
   picking::PressResult result =
-      picking::CaptureFormPress(capture_, ActiveScreen(), capturing, target);
+      picking::CaptureFormPress(core_.capture, ActiveScreen(), capturing, target);
   // Scale and point 1 go first; a marker being added takes a press neither took.
   if (result == picking::PressResult::Nothing)
-    result = picks_.Press(ActiveScreen(), picker_.Reference());
+    result = core_.picks.Press(ActiveScreen(), core_.picker.Reference());
   switch (result) {
     case picking::PressResult::ScalePoint: {
-      LineShape& line = scaleLine_;
+      LineShape& line = ScaleLine();
       if (target == picking::ScaleTarget::P1) {
         line.SetX1(pointsPosition.x());
         line.SetY1(pointsPosition.y());
@@ -96,12 +95,12 @@ bool PickingWiring::OnFormPress(QPointF pointsPosition) {
         line.SetX2(pointsPosition.x());
         line.SetY2(pointsPosition.y());
       }
-      scaleDialog_->ShowInFront();
+      core_.scale.dialog->ShowInFront();
       return true;
     }
     case picking::PressResult::StartPoint:
       // A picker closed before the press is made afresh and hidden at once.
-      picker_.Stop();
+      core_.picker.Stop();
       EnsureColourPickerWindow().Sync();
       return true;
     case picking::PressResult::Refused:
@@ -113,49 +112,50 @@ bool PickingWiring::OnFormPress(QPointF pointsPosition) {
 }
 
 void PickingWiring::ConfirmDistance() {
-  QLineEdit& box = *scaleDialog_->DistanceBox();
+  QLineEdit& box = *core_.scale.dialog->DistanceBox();
   const picking::DistanceConfirmation result = picking::ConfirmDistance(box.text());
   box.setText(result.text);
   if (!result.distance) {
-    dialogs_.Message(picking::kDistanceError, MessageIcon::Critical);
+    core_.dialogs.Message(picking::kDistanceError, MessageIcon::Critical);
     box.setText(picking::kDefaultDistanceText);
     return;
   }
   // Points that give no scale are refused the same way; the distance read stays shown.
-  if (!picking::ScalePointsUsable(capture_.scale)) {
-    dialogs_.Message(picking::kScalePointsError, MessageIcon::Critical);
+  if (!picking::ScalePointsUsable(core_.capture.scale)) {
+    core_.dialogs.Message(picking::kScalePointsError, MessageIcon::Critical);
     return;
   }
   // Beside the picture nothing filmed can be measured; without a picture shown there is
   // nothing to hold the points to.
-  const QImage& picture = display_.View().Picture();
-  if (!picture.isNull() && !picking::ScalePointsOnPicture(capture_.scale, display_.ShownOrigin(),
-                                                          {picture.width(), picture.height()})) {
-    dialogs_.Message(picking::kScalePointsOffPictureError, MessageIcon::Critical);
+  const QImage& picture = core_.display.View().Picture();
+  if (!picture.isNull() &&
+      !picking::ScalePointsOnPicture(core_.capture.scale, core_.display.ShownOrigin(),
+                                     {picture.width(), picture.height()})) {
+    core_.dialogs.Message(picking::kScalePointsOffPictureError, MessageIcon::Critical);
     return;
   }
-  confirmedDistance_ = *result.distance;
-  scaleDialog_->hide();
-  scaleDialog_->SetCapturing(false);
-  scaleLine_.SetVisible(false);
+  core_.scale.confirmed = *result.distance;
+  core_.scale.dialog->hide();
+  core_.scale.dialog->SetCapturing(false);
+  ScaleLine().SetVisible(false);
 }
 
 void PickingWiring::EchelleClosed() {
-  scaleLine_.SetVisible(false);
-  scaleDialog_->Reset();
-  confirmedDistance_ = 1.0;
+  ScaleLine().SetVisible(false);
+  core_.scale.dialog->Reset();
+  core_.scale.confirmed = 1.0;
 }
 
 const ReferenceColour& PickingWiring::referenceColour() const {
-  return picker_.Reference();
+  return core_.picker.Reference();
 }
 
 QString PickingWiring::distanceText() const {
-  return scaleDialog_ ? scaleDialog_->DistanceBox()->text() : picking::kDefaultDistanceText;
+  return core_.scale.distanceText();
 }
 
 double PickingWiring::confirmedDistance() const {
-  return confirmedDistance_;
+  return core_.scale.confirmed;
 }
 
 picking::ColourPickerWindow* PickingWiring::colourPickerWindow() const {
@@ -163,11 +163,15 @@ picking::ColourPickerWindow* PickingWiring::colourPickerWindow() const {
 }
 
 picking::ScaleDialog* PickingWiring::scaleDialog() const {
-  return scaleDialog_;
+  return core_.scale.dialog;
+}
+
+const picking::ColourPicker& PickingWiring::picker() const {
+  return core_.picker;
 }
 
 bool PickingWiring::scaleCapturing() const {
-  return scaleDialog_ && scaleDialog_->Capturing();
+  return core_.scale.dialog && core_.scale.dialog->Capturing();
 }
 
 }  // namespace mobirel

@@ -5,33 +5,28 @@
 #include <QString>
 
 #include "core/ColourModel.h"
-#include "picking/ColourPicker.h"
-
-class QWidget;
 
 namespace mobirel {
 
-class Dialogs;
-class FrameDisplay;
 class LineShape;
 class Screen;
+class WindowCore;
 
 namespace picking {
+class ColourPicker;
 class ScaleDialog;
 class ColourPickerWindow;
-struct PointCapture;
-class MarkerPicks;
 }  // namespace picking
 
 // The colour picker, the start-point and scale presses and the scale dialog of the
-// main window; the presses set the points of `capture`, and the added markers of `picks`.
-// The guard has already passed when PickPoint, AddPoint and scale are called. Both windows
-// are made on first use, kept when hidden, and owned by `window`; `scaleLine` is the line
-// drawn between the scale points.
+// main window; the presses set the core's start and scale points, and its added markers.
+// The picker's state and colour and the scale distance live in the core, where the
+// analysis reads them. The guard has already passed when PickPoint, AddPoint and scale
+// are called. Both windows are made on first use, kept when hidden, and owned by the
+// main window; the frame view's line is drawn between the scale points.
 class PickingWiring {
  public:
-  PickingWiring(picking::PointCapture& capture, picking::MarkerPicks& picks, QWidget& window,
-                FrameDisplay& display, LineShape& scaleLine, Screen& screen, Dialogs& dialogs);
+  explicit PickingWiring(WindowCore& core);
   ~PickingWiring();
   PickingWiring(const PickingWiring&) = delete;
   PickingWiring& operator=(const PickingWiring&) = delete;
@@ -55,15 +50,15 @@ class PickingWiring {
   // "1" while scale points are captured, "0" otherwise.
   bool scaleCapturing() const;
 
-  // The screen the picker samples and the presses take the cursor from: the one given
-  // at construction unless another is handed in here before the first command (tests
+  // The screen the picker samples and the presses take the cursor from: the window's
+  // unless another is handed in here before the first command (tests
   // hand in a screen held in memory).
   void UseScreen(Screen& screen) { screen_ = &screen; }
 
   // The windows, null until first used; for tests and the main window's own needs.
   picking::ColourPickerWindow* colourPickerWindow() const;
   picking::ScaleDialog* scaleDialog() const;
-  const picking::ColourPicker& picker() const { return picker_; }
+  const picking::ColourPicker& picker() const;
 
  private:
   picking::ColourPickerWindow& EnsureColourPickerWindow();
@@ -72,17 +67,11 @@ class PickingWiring {
   void EchelleClosed();
   Screen& ActiveScreen();
 
-  picking::PointCapture& capture_;
-  picking::MarkerPicks& picks_;
-  QWidget& window_;
-  FrameDisplay& display_;
-  LineShape& scaleLine_;
-  Dialogs& dialogs_;
-  picking::ColourPicker picker_;
+  LineShape& ScaleLine();
+
+  WindowCore& core_;
   QPointer<picking::ColourPickerWindow> colourPickerWindow_;
-  QPointer<picking::ScaleDialog> scaleDialog_;
-  double confirmedDistance_ = 1.0;
-  Screen* screen_ = nullptr;
+  Screen* screen_;
 };
 
 }  // namespace mobirel

@@ -1,50 +1,31 @@
 #pragma once
 
 #include <QPointF>
+#include <functional>
 #include <vector>
 
 #include "app/HandCorrections.h"
 #include "core/Measurement.h"
 
-class QAction;
-
 namespace mobirel {
 
-class AnalyseWiring;
-class Dialogs;
-class FrameDisplay;
-class PickingWiring;
-
-namespace picking {
-struct PointCapture;
-class MarkerPicks;
-}  // namespace picking
-
-// The "Points" menu's commands.
-struct PointsCommands {
-  QAction* addPoint = nullptr;
-  QAction* removePoints = nullptr;
-  QAction* correctPoint = nullptr;  // checkable: the correction mode
-  QAction* undoCorrection = nullptr;
-  QAction* rewriteWorkbook = nullptr;
-};
+class WindowCore;
 
 // Runs the "Points" menu: markers added to point 1 and removed, the hand correction of a
 // marker's position on the shown frame, its undoing, and the workbook written again from
 // the trajectories as they stand. Every command is refused while an analysis runs (the
 // menu is shown disabled then). The guard has already passed when AddPoint, SetCorrecting
-// and RewriteWorkbook are called.
+// and RewriteWorkbook are called. The markers and their trajectories are the core's.
 class PointsWiring {
  public:
-  // `trajectories` are the window's (point 1's first); `commands` are the menu's.
-  PointsWiring(picking::PointCapture& capture, picking::MarkerPicks& picks,
-               std::vector<Trajectory>& trajectories, FrameDisplay& display, Dialogs& dialogs,
-               PickingWiring& picking, AnalyseWiring& analyse, const PointsCommands& commands);
+  explicit PointsWiring(WindowCore& core);
   PointsWiring(const PointsWiring&) = delete;
   PointsWiring& operator=(const PointsWiring&) = delete;
 
-  // "Ajouter un point" (PickingWiring::AddPoint); leaves the correction mode.
-  void AddPoint();
+  // What "Ajouter un point" asks of the "Points" menu: refused while an analysis runs;
+  // otherwise the correction mode is left and true says that the picker may take the new
+  // point (PickingWiring::AddPoint).
+  bool AddPoint();
   // "Retirer les points ajoutés": point 1 alone is left, with its trajectory and its
   // corrections; the others' are gone.
   void RemoveAddedPoints();
@@ -62,8 +43,8 @@ class PointsWiring {
   // Ctrl+Z: the last correction undone, the trajectories drawn again.
   void UndoCorrection();
   // "Refaire le classeur": the trajectories drawn over the frame shown, then the workbook
-  // written from them and opened (AnalyseWiring::WriteWorkbook).
-  void RewriteWorkbook();
+  // written from them and opened by `writeWorkbook` (AnalyseWiring::WriteWorkbook).
+  void RewriteWorkbook(const std::function<void()>& writeWorkbook);
   // An analysis has run: it made the trajectories again from the corrections, which are
   // therefore no longer undone one by one.
   void AnalysisDone() { history_.Forget(); }
@@ -82,14 +63,7 @@ class PointsWiring {
   [[nodiscard]] std::vector<PixelPoint> Starts() const;
   void Draw(bool ringShownFrame);
 
-  picking::PointCapture& capture_;
-  picking::MarkerPicks& picks_;
-  std::vector<Trajectory>& trajectories_;
-  FrameDisplay& display_;
-  Dialogs& dialogs_;
-  PickingWiring& picking_;
-  AnalyseWiring& analyse_;
-  PointsCommands commands_;
+  WindowCore& core_;
   CorrectionHistory history_;
   bool correcting_ = false;
 };

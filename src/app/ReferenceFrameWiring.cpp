@@ -8,6 +8,7 @@
 #include "app/FrameAxes.h"
 #include "app/FrameDisplay.h"
 #include "app/PointMasses.h"
+#include "app/WindowCore.h"
 #include "core/Dialogs.h"
 #include "core/Int16.h"
 #include "picking/FormPress.h"
@@ -16,29 +17,25 @@
 
 namespace mobirel {
 
-ReferenceFrameWiring::ReferenceFrameWiring(ClassChoices& choices, picking::PointCapture& capture,
-                                           picking::MarkerPicks& picks, FrameDisplay& display,
-                                           Dialogs& dialogs, const FrameCommands& commands)
-    : choices_(choices),
-      capture_(capture),
-      picks_(picks),
-      display_(display),
-      dialogs_(dialogs),
-      commands_(commands) {}
+ReferenceFrameWiring::ReferenceFrameWiring(WindowCore& core) : core_(core) {}
+
+bool ReferenceFrameWiring::Armed() const {
+  return core_.choices.frame.armed != picking::FramePress::None;
+}
 
 void ReferenceFrameWiring::Arm(picking::FramePress press) {
   // The press sets the frame, not the start point or a marker being added.
-  capture_.armed = false;
-  picks_.Disarm();
-  choices_.frame.armed = press;
-  display_.View().setCursor(Qt::CrossCursor);
+  core_.capture.armed = false;
+  core_.picks.Disarm();
+  core_.choices.frame.armed = press;
+  core_.display.View().setCursor(Qt::CrossCursor);
 }
 
 void ReferenceFrameWiring::Disarm() {
   if (!Armed())
     return;
-  choices_.frame.armed = picking::FramePress::None;
-  display_.View().unsetCursor();
+  core_.choices.frame.armed = picking::FramePress::None;
+  core_.display.View().unsetCursor();
 }
 
 void ReferenceFrameWiring::PlaceOrigin() {
@@ -46,61 +43,62 @@ void ReferenceFrameWiring::PlaceOrigin() {
 }
 
 void ReferenceFrameWiring::TiltXAxis() {
-  if (!choices_.frame.frame.origin) {
+  if (!core_.choices.frame.frame.origin) {
     Disarm();
-    dialogs_.Message(picking::kPlaceOriginFirstMessage, MessageIcon::None);
+    core_.dialogs.Message(picking::kPlaceOriginFirstMessage, MessageIcon::None);
     return;
   }
   Arm(picking::FramePress::XAxis);
 }
 
 void ReferenceFrameWiring::SetYUp(bool up) {
-  choices_.frame.frame.yUp = up;
+  core_.choices.frame.frame.yUp = up;
   ShowAxes();
 }
 
 void ReferenceFrameWiring::UseScreenFrame() {
   Disarm();
-  picking::UseScreenFrame(choices_.frame);
+  picking::UseScreenFrame(core_.choices.frame);
   ShowAxes();
 }
 
 void ReferenceFrameWiring::AskMasses(int points) {
   const QLocale locale;
   const std::optional<std::vector<QString>> typed =
-      dialogs_.AskMasses(MassQuestions(choices_.masses, points, locale));
+      core_.dialogs.AskMasses(MassQuestions(core_.choices.masses, points, locale));
   if (!typed)
     return;
   const TypedMasses read = ReadTypedMasses(*typed, locale);
   if (read.wrong) {
-    dialogs_.Message(kMassError.arg(PointName(*read.wrong)), MessageIcon::Critical);
+    core_.dialogs.Message(kMassError.arg(PointName(*read.wrong)), MessageIcon::Critical);
     return;
   }
-  choices_.masses = read.masses;
+  core_.choices.masses = read.masses;
 }
 
 bool ReferenceFrameWiring::OnPress(QPointF viewPixels) {
   if (!Armed())
     return false;
-  const QPoint global = display_.View().mapToGlobal(viewPixels.toPoint());
+  const QPoint global = core_.display.View().mapToGlobal(viewPixels.toPoint());
   const std::optional<std::int16_t> x = ToInt16(global.x());
   const std::optional<std::int16_t> y = ToInt16(global.y());
   // A press beyond the positions' range sets nothing; the arm stays.
   if (!x || !y)
     return true;
-  (void)picking::PressFrame(choices_.frame, PixelPoint{*x, *y});
+  (void)picking::PressFrame(core_.choices.frame, PixelPoint{*x, *y});
   if (!Armed())
-    display_.View().unsetCursor();
+    core_.display.View().unsetCursor();
   ShowAxes();
   return true;
 }
 
 void ReferenceFrameWiring::ShowAxes() {
-  FrameView& view = display_.View();
+  FrameView& view = core_.display.View();
   view.SetAxes(
-      AxesOf(choices_.frame.frame, view.mapToGlobal(QPoint(0, 0)), kAxisLength, view.size()));
-  if (commands_.yUp != nullptr && commands_.yUp->isChecked() != choices_.frame.frame.yUp)
-    commands_.yUp->setChecked(choices_.frame.frame.yUp);
+      AxesOf(core_.choices.frame.frame, view.mapToGlobal(QPoint(0, 0)), kAxisLength, view.size()));
+  if (core_.commands.frameMenu.yUp != nullptr &&
+      core_.commands.frameMenu.yUp->isChecked() != core_.choices.frame.frame.yUp)
+    core_.commands.frameMenu.yUp->setChecked(core_.choices.frame.frame.yUp);
 }
 
 }  // namespace mobirel

@@ -2,38 +2,20 @@
 
 #include <QPointF>
 
-#include "app/ClassChoices.h"
-
-class QAction;
+#include "picking/FrameChoice.h"
 
 namespace mobirel {
 
-class Dialogs;
-class FrameDisplay;
-
-namespace picking {
-struct PointCapture;
-class MarkerPicks;
-}  // namespace picking
-
-// The "Repère" menu's commands.
-struct FrameCommands {
-  QAction* placeOrigin = nullptr;
-  QAction* yUp = nullptr;  // checkable: "Axe y vers le haut"
-  QAction* tiltXAxis = nullptr;
-  QAction* screenFrame = nullptr;
-  QAction* masses = nullptr;
-};
+class WindowCore;
 
 // Runs the "Repère" menu: the frame of reference the results are given in, set by presses
 // on the frame (picking::PressFrame) and drawn over it while it is not the screen's own,
 // and each point's mass. The guard has already passed when PlaceOrigin and TiltXAxis are
-// called; whoever calls them has left the correction mode.
+// called; whoever calls them has left the correction mode. The frame and the masses are
+// the core's choices, which the results read.
 class ReferenceFrameWiring {
  public:
-  ReferenceFrameWiring(ClassChoices& choices, picking::PointCapture& capture,
-                       picking::MarkerPicks& picks, FrameDisplay& display, Dialogs& dialogs,
-                       const FrameCommands& commands);
+  explicit ReferenceFrameWiring(WindowCore& core);
   ReferenceFrameWiring(const ReferenceFrameWiring&) = delete;
   ReferenceFrameWiring& operator=(const ReferenceFrameWiring&) = delete;
 
@@ -53,7 +35,7 @@ class ReferenceFrameWiring {
 
   // Another command takes the next press: nothing is armed.
   void Disarm();
-  [[nodiscard]] bool Armed() const { return choices_.frame.armed != picking::FramePress::None; }
+  [[nodiscard]] bool Armed() const;
   // A press at `viewPixels` of the frame view: true when the frame of reference took it.
   bool OnPress(QPointF viewPixels);
   // Draws the axes over the frame as the frame of reference stands (none for the
@@ -63,12 +45,7 @@ class ReferenceFrameWiring {
  private:
   void Arm(picking::FramePress press);
 
-  ClassChoices& choices_;
-  picking::PointCapture& capture_;
-  picking::MarkerPicks& picks_;
-  FrameDisplay& display_;
-  Dialogs& dialogs_;
-  FrameCommands commands_;
+  WindowCore& core_;
 };
 
 }  // namespace mobirel

@@ -163,9 +163,9 @@ TEST(AnalyseWiring, WhileRunningRefusesAnalyseAndChoixAviAndShowsProgress) {
     if (!f.form->analyseWiring().Running())
       return false;
     seen = true;
-    EXPECT_FALSE(f.form->AnalyseAction()->isEnabled());
-    EXPECT_FALSE(f.form->ChooseVideoAction()->isEnabled());
-    EXPECT_TRUE(f.form->PickPointAction()->isEnabled());
+    EXPECT_FALSE(f.form->commands().analyse->isEnabled());
+    EXPECT_FALSE(f.form->commands().chooseVideo->isEnabled());
+    EXPECT_TRUE(f.form->commands().pickPoint->isEnabled());
     EXPECT_EQ(f.form->windowTitle(), AnalyseWiring::ProgressTitle(1, 3));
     f.form->Analyse();  // refused: no second analysis inside the first
     return true;
@@ -176,8 +176,8 @@ TEST(AnalyseWiring, WhileRunningRefusesAnalyseAndChoixAviAndShowsProgress) {
   EXPECT_EQ(static_cast<int>(f.form->trajectory().size()), 3);
   EXPECT_EQ(f.form->trajectory().front().frame, 1);
   EXPECT_EQ(f.launcher.OpenedFiles().size(), 1u);
-  EXPECT_TRUE(f.form->AnalyseAction()->isEnabled());
-  EXPECT_TRUE(f.form->ChooseVideoAction()->isEnabled());
+  EXPECT_TRUE(f.form->commands().analyse->isEnabled());
+  EXPECT_TRUE(f.form->commands().chooseVideo->isEnabled());
   EXPECT_EQ(f.form->windowTitle(), QStringLiteral("Mobirel"));
 }
 

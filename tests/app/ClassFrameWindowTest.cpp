@@ -96,20 +96,20 @@ TEST(ClassFrameWindow, TheFallFromItsStartWithYUpItsEnergiesAndTheClassFiles) {
 
   // The origin pressed on the ball's first position, on the first frame.
   form.FrameScrollBar()->setValue(fall.front().frame);
-  form.PlaceOriginAction()->trigger();
+  form.commands().frameMenu.placeOrigin->trigger();
   const QPoint start = QPoint(fall.front().position.x, fall.front().position.y) - f.user.Origin();
   QTest::mouseClick(&f.user.view(), Qt::LeftButton, Qt::NoModifier, start);
   EXPECT_EQ(form.classChoices().frame.frame.origin, fall.front().position);
-  EXPECT_TRUE(form.YUpAction()->isChecked());
+  EXPECT_TRUE(form.commands().frameMenu.yUp->isChecked());
   ASSERT_TRUE(f.user.view().Axes());
   EXPECT_EQ(f.user.view().Axes()->origin, QPointF(start));
   // Its mass as the desktop writes it: "0,2" in French and German, "0.2" in C.
   const QString typed = QLocale().decimalPoint() == QStringLiteral(",") ? QStringLiteral("0,2")
                                                                         : QStringLiteral("0.2");
   f.user.dialogs.massAnswers = {std::vector<QString>{typed}};
-  form.MassesAction()->trigger();
+  form.commands().frameMenu.masses->trigger();
   EXPECT_EQ(form.classChoices().masses, std::vector<double>{0.2});
-  form.RewriteWorkbookAction()->trigger();
+  form.commands().pointsMenu.rewriteWorkbook->trigger();
   ASSERT_EQ(f.user.launcher.OpenedFiles().size(), 2u);
   EXPECT_TRUE(f.user.dialogs.shown.empty()) << f.user.dialogs.shown[0].text.toStdString();
   // The trajectory is the analysis's: only the results' frame changed.
@@ -244,10 +244,10 @@ TEST(ClassFrameWindow, ATiltedAxisGivesTheComponentsAlongIt) {
   const Trajectory fall = form.trajectory();
   form.FrameScrollBar()->setValue(fall.front().frame);
   const QPoint start = QPoint(fall.front().position.x, fall.front().position.y) - f.user.Origin();
-  form.PlaceOriginAction()->trigger();
+  form.commands().frameMenu.placeOrigin->trigger();
   QTest::mouseClick(&f.user.view(), Qt::LeftButton, Qt::NoModifier, start);
   const ExportRequest upright = form.analyseWiring().CurrentRequest();
-  form.TiltXAxisAction()->trigger();
+  form.commands().frameMenu.tiltXAxis->trigger();
   QTest::mouseClick(&f.user.view(), Qt::LeftButton, Qt::NoModifier, start + QPoint(87, -50));
   const ExportRequest tilted = form.analyseWiring().CurrentRequest();
   EXPECT_TRUE(f.user.dialogs.shown.empty());

@@ -77,7 +77,7 @@ TEST(EndToEnd, ImportPickScaleAnalyseGivesTheDiscCentreInEveryFrame) {
   FrameView& view = *form.frameView();
   const auto global = [&view](QPointF p) { return view.mapToGlobal(p.toPoint()); };
 
-  form.ChooseVideoAction()->trigger();
+  form.commands().chooseVideo->trigger();
   ASSERT_TRUE(form.video().loaded);
   ASSERT_EQ(form.video().frameCount, kFrames);
   EXPECT_TRUE(dialogs.shown.empty());
@@ -85,7 +85,7 @@ TEST(EndToEnd, ImportPickScaleAnalyseGivesTheDiscCentreInEveryFrame) {
   // The colour under the cursor, sampled by the picker's ticks.
   const QPoint onDisc = DiscCentre(0).toPoint();
   QCursor::setPos(global(onDisc));
-  form.PickPointAction()->trigger();
+  form.commands().pickPoint->trigger();
   const ReferenceColour& reference = form.pickingWiring().referenceColour();
   ASSERT_TRUE(WaitFor([&] { return reference.red == qRed(kDisc) / 256.0; }));
   EXPECT_EQ(reference.green, qGreen(kDisc) / 256.0);
@@ -95,7 +95,7 @@ TEST(EndToEnd, ImportPickScaleAnalyseGivesTheDiscCentreInEveryFrame) {
   EXPECT_EQ(form.capture().start.y, global(onDisc).y());
 
   // Two scale points 200 px apart and their distance, 0,5 m.
-  form.ScaleAction()->trigger();
+  form.commands().scale->trigger();
   picking::ScaleDialog* echelle = form.pickingWiring().scaleDialog();
   ASSERT_NE(echelle, nullptr);
   const QPoint p1(40, 200);
@@ -112,7 +112,7 @@ TEST(EndToEnd, ImportPickScaleAnalyseGivesTheDiscCentreInEveryFrame) {
   EXPECT_EQ(form.pickingWiring().confirmedDistance(), 0.5);
   EXPECT_FALSE(form.pickingWiring().scaleCapturing());
 
-  form.AnalyseAction()->trigger();
+  form.commands().analyse->trigger();
   const Trajectory& found = form.trajectory();
   ASSERT_EQ(found.size(), std::size_t{kFrames});
   for (int k = 0; k < kFrames; ++k) {

@@ -199,13 +199,13 @@ class FrameMenu : public ::testing::Test {
 TEST_F(FrameMenu, PressesPlaceTheOriginAndTiltTheAxisWhichAreDrawnButNeverRead) {
   // Armed for the start point, the press still goes to the origin the user asked for last.
   form_->capture().armed = true;
-  form_->PlaceOriginAction()->trigger();
+  form_->commands().frameMenu.placeOrigin->trigger();
   EXPECT_FALSE(form_->capture().armed);
   EXPECT_EQ(View().cursor().shape(), Qt::CrossCursor);
   Press(QPoint(60, 100));
   EXPECT_EQ(Frame().origin, OnScreen(QPoint(60, 100)));
   EXPECT_TRUE(Frame().yUp);
-  EXPECT_TRUE(form_->YUpAction()->isChecked());
+  EXPECT_TRUE(form_->commands().frameMenu.yUp->isChecked());
   EXPECT_EQ(form_->capture().start, PixelPoint{});
   ASSERT_TRUE(View().Axes());
   EXPECT_EQ(View().Axes()->origin, QPointF(60, 100));
@@ -217,7 +217,7 @@ TEST_F(FrameMenu, PressesPlaceTheOriginAndTiltTheAxisWhichAreDrawnButNeverRead) 
   EXPECT_EQ(screen.ReadPixel(dc, onArrow.x(), onArrow.y()), PixelValue{0x808080});
   screen.CloseContext(dc);
 
-  form_->TiltXAxisAction()->trigger();
+  form_->commands().frameMenu.tiltXAxis->trigger();
   Press(QPoint(60, 100));  // on the origin: no direction, still armed
   EXPECT_FALSE(Frame().xAxisPoint);
   Press(QPoint(160, 0));
@@ -228,11 +228,11 @@ TEST_F(FrameMenu, PressesPlaceTheOriginAndTiltTheAxisWhichAreDrawnButNeverRead) 
   EXPECT_EQ(form_->CurrentMeasurement().frame, Frame());
 
   // y turned down by hand, then the screen's frame again: no axes, nothing checked.
-  form_->YUpAction()->trigger();
+  form_->commands().frameMenu.yUp->trigger();
   EXPECT_FALSE(Frame().yUp);
-  form_->ScreenFrameAction()->trigger();
+  form_->commands().frameMenu.screenFrame->trigger();
   EXPECT_EQ(form_->classChoices().frame, picking::FrameChoice{});
-  EXPECT_FALSE(form_->YUpAction()->isChecked());
+  EXPECT_FALSE(form_->commands().frameMenu.yUp->isChecked());
   EXPECT_FALSE(View().Axes());
   EXPECT_EQ(form_->CurrentMeasurement().frame, ReferenceFrame{});
   EXPECT_TRUE(dialogs_.shown.empty());
@@ -241,23 +241,23 @@ TEST_F(FrameMenu, PressesPlaceTheOriginAndTiltTheAxisWhichAreDrawnButNeverRead) 
 TEST_F(FrameMenu, OtherCommandsAndEscapeTakeTheArmedPressBack) {
   const std::vector<std::pair<const char*, std::function<void()>>> takers = {
       {"Échap", [&] { QTest::keyClick(form_.get(), Qt::Key_Escape); }},
-      {"Choix point", [&] { form_->PickPointAction()->trigger(); }},
-      {"Corriger un point", [&] { form_->CorrectPointAction()->trigger(); }},
+      {"Choix point", [&] { form_->commands().pickPoint->trigger(); }},
+      {"Corriger un point", [&] { form_->commands().pointsMenu.correctPoint->trigger(); }},
   };
   for (const auto& [name, take] : takers) {
     SCOPED_TRACE(name);
-    form_->PlaceOriginAction()->trigger();
+    form_->commands().frameMenu.placeOrigin->trigger();
     take();
     EXPECT_FALSE(form_->frameWiring().Armed());
-    if (form_->CorrectPointAction()->isChecked())
-      form_->CorrectPointAction()->trigger();
+    if (form_->commands().pointsMenu.correctPoint->isChecked())
+      form_->commands().pointsMenu.correctPoint->trigger();
     Press(QPoint(30, 30));
     EXPECT_FALSE(Frame().origin);
   }
 }
 
 TEST_F(FrameMenu, TiltingBeforeAnOriginAsksForTheOriginFirst) {
-  form_->TiltXAxisAction()->trigger();
+  form_->commands().frameMenu.tiltXAxis->trigger();
   ASSERT_EQ(dialogs_.shown.size(), 1u);
   EXPECT_EQ(dialogs_.shown[0].text, picking::kPlaceOriginFirstMessage);
   EXPECT_FALSE(form_->frameWiring().Armed());
@@ -269,27 +269,27 @@ TEST_F(FrameMenu, MassesAreAskedForEveryPointAndAWrongOneChangesNothing) {
   form_->markerPicks().Added().push_back({});
   dialogs_.massAnswers = {std::vector<QString>{QLocale().toString(0.25), ""},
                           std::vector<QString>{"0,1x", "1"}, std::nullopt};
-  form_->MassesAction()->trigger();
+  form_->commands().frameMenu.masses->trigger();
   ASSERT_EQ(dialogs_.massesAsked.size(), 1u);
   EXPECT_EQ(dialogs_.massesAsked[0], (std::vector<MassQuestion>{{"Point 1", ""}, {"Point 2", ""}}));
   EXPECT_EQ(form_->classChoices().masses, (std::vector<double>{0.25, 0.0}));
   EXPECT_EQ(form_->CurrentMeasurement().masses, (std::vector<double>{0.25, 0.0}));
 
-  form_->MassesAction()->trigger();
+  form_->commands().frameMenu.masses->trigger();
   EXPECT_EQ(dialogs_.massesAsked[1][0].text, QLocale().toString(0.25));
   ASSERT_EQ(dialogs_.shown.size(), 1u);
   EXPECT_EQ(dialogs_.shown[0].text, "Attention saisie erronée pour la masse du Point 1.");
   EXPECT_EQ(form_->classChoices().masses, (std::vector<double>{0.25, 0.0}));
 
-  form_->MassesAction()->trigger();  // cancelled
+  form_->commands().frameMenu.masses->trigger();  // cancelled
   EXPECT_EQ(form_->classChoices().masses, (std::vector<double>{0.25, 0.0}));
   EXPECT_EQ(dialogs_.shown.size(), 1u);
 
   // The added points go with their masses; point 1 keeps its own.
   dialogs_.massAnswers = {std::vector<QString>{QLocale().toString(0.25), "1"}};
-  form_->MassesAction()->trigger();
+  form_->commands().frameMenu.masses->trigger();
   EXPECT_EQ(form_->classChoices().masses, (std::vector<double>{0.25, 1.0}));
-  form_->RemovePointsAction()->trigger();
+  form_->commands().pointsMenu.removePoints->trigger();
   EXPECT_EQ(form_->classChoices().masses, std::vector<double>{0.25});
 }
 

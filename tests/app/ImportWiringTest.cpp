@@ -183,9 +183,9 @@ TEST_F(ImportWiringTest, WindowStaysClosableButItsCommandsWaitDuringTheFrames) {
   const std::optional<QString> path =
       testing::MakeAvi(VideosFolder(), QStringLiteral("v.avi"), recipe);
   ASSERT_TRUE(path);
-  QAction* const commands[] = {form_->ChooseVideoAction(), form_->ScaleAction(),
-                               form_->PickPointAction(), form_->AnalyseAction(),
-                               form_->PointsMenu()->menuAction()};
+  QAction* const commands[] = {form_->commands().chooseVideo, form_->commands().scale,
+                               form_->commands().pickPoint, form_->commands().analyse,
+                               form_->commands().points};
   for (const int shownAfter : {0, 4000}) {
     SCOPED_TRACE(shownAfter);
     Choose(*path);

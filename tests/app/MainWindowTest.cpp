@@ -161,45 +161,46 @@ TEST_F(MainWindowTest, MenuBarCarriesTheFourCommandsThenThePointsFrameAndExportM
     EXPECT_EQ(actions[i]->text(), expected[i]);
   for (int i = 0; i < 4; ++i)
     EXPECT_EQ(actions[i]->menu(), nullptr);
-  EXPECT_EQ(actions[0], form_->ChooseVideoAction());
-  EXPECT_EQ(actions[1], form_->ScaleAction());
-  EXPECT_EQ(actions[2], form_->PickPointAction());
-  EXPECT_EQ(actions[3], form_->AnalyseAction());
-  EXPECT_EQ(actions[4]->menu(), form_->PointsMenu());
+  EXPECT_EQ(actions[0], form_->commands().chooseVideo);
+  EXPECT_EQ(actions[1], form_->commands().scale);
+  EXPECT_EQ(actions[2], form_->commands().pickPoint);
+  EXPECT_EQ(actions[3], form_->commands().analyse);
+  EXPECT_EQ(actions[4]->menu(), form_->commands().points->menu());
 
-  const QList<QAction*> points = form_->PointsMenu()->actions();
+  const QList<QAction*> points = form_->commands().points->menu()->actions();
   const QStringList pointTexts = {"Ajouter un point", "Retirer les points ajoutés",
                                   "Corriger un point", "Annuler la correction",
                                   "Refaire le classeur"};
   ASSERT_EQ(points.size(), pointTexts.size());
   for (int i = 0; i < points.size(); ++i)
     EXPECT_EQ(points[i]->text(), pointTexts[i]);
-  EXPECT_EQ(points[0], form_->AddPointAction());
-  EXPECT_EQ(points[1], form_->RemovePointsAction());
-  EXPECT_EQ(points[2], form_->CorrectPointAction());
-  EXPECT_EQ(points[3], form_->UndoCorrectionAction());
-  EXPECT_EQ(points[4], form_->RewriteWorkbookAction());
-  EXPECT_TRUE(form_->CorrectPointAction()->isCheckable());
-  EXPECT_EQ(form_->UndoCorrectionAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+  EXPECT_EQ(points[0], form_->commands().pointsMenu.addPoint);
+  EXPECT_EQ(points[1], form_->commands().pointsMenu.removePoints);
+  EXPECT_EQ(points[2], form_->commands().pointsMenu.correctPoint);
+  EXPECT_EQ(points[3], form_->commands().pointsMenu.undoCorrection);
+  EXPECT_EQ(points[4], form_->commands().pointsMenu.rewriteWorkbook);
+  EXPECT_TRUE(form_->commands().pointsMenu.correctPoint->isCheckable());
+  EXPECT_EQ(form_->commands().pointsMenu.undoCorrection->shortcut(),
+            QKeySequence(Qt::CTRL | Qt::Key_Z));
 
-  EXPECT_EQ(actions[5]->menu(), form_->FrameMenu());
-  const QList<QAction*> frame = form_->FrameMenu()->actions();
+  EXPECT_EQ(actions[5]->menu(), form_->commands().frame->menu());
+  const QList<QAction*> frame = form_->commands().frame->menu()->actions();
   const std::vector<std::pair<QAction*, QString>> frameCommands = {
-      {form_->PlaceOriginAction(), "Placer l'origine"},
-      {form_->YUpAction(), "Axe y vers le haut"},
-      {form_->TiltXAxisAction(), "Incliner l'axe x"},
-      {form_->ScreenFrameAction(), "Repère de l'écran"},
-      {form_->MassesAction(), "Masse des points…"}};
+      {form_->commands().frameMenu.placeOrigin, "Placer l'origine"},
+      {form_->commands().frameMenu.yUp, "Axe y vers le haut"},
+      {form_->commands().frameMenu.tiltXAxis, "Incliner l'axe x"},
+      {form_->commands().frameMenu.screenFrame, "Repère de l'écran"},
+      {form_->commands().frameMenu.masses, "Masse des points…"}};
   ASSERT_EQ(frame.size(), qsizetype(frameCommands.size()));
   for (std::size_t i = 0; i < frameCommands.size(); ++i) {
     EXPECT_EQ(frame[qsizetype(i)], frameCommands[i].first);
     EXPECT_EQ(frame[qsizetype(i)]->text(), frameCommands[i].second);
   }
-  EXPECT_TRUE(form_->YUpAction()->isCheckable());
-  EXPECT_FALSE(form_->YUpAction()->isChecked());
+  EXPECT_TRUE(form_->commands().frameMenu.yUp->isCheckable());
+  EXPECT_FALSE(form_->commands().frameMenu.yUp->isChecked());
 
-  EXPECT_EQ(actions[6]->menu(), form_->ExportMenu());
-  const QList<QAction*> exports = form_->ExportMenu()->actions();
+  EXPECT_EQ(actions[6]->menu(), form_->commands().exports->menu());
+  const QList<QAction*> exports = form_->commands().exports->menu()->actions();
   const std::vector<std::pair<ClassFile, QString>> exportCommands = {
       {ClassFile::Regressi, "Fichier Regressi (.rw3)…"},
       {ClassFile::Spreadsheet, "CSV pour tableur (point-virgule, virgule décimale)…"},
@@ -216,13 +217,13 @@ TEST_F(MainWindowTest, CommandsNeedingAVideoAnswerWithTheMessageAndChangeNothing
     const char* name;
     QAction* action;
   };
-  const Case cases[] = {{"Echelle", form_->ScaleAction()},
-                        {"Choix point", form_->PickPointAction()},
-                        {"Ajouter un point", form_->AddPointAction()},
-                        {"Corriger un point", form_->CorrectPointAction()},
-                        {"Refaire le classeur", form_->RewriteWorkbookAction()},
-                        {"Placer l'origine", form_->PlaceOriginAction()},
-                        {"Incliner l'axe x", form_->TiltXAxisAction()},
+  const Case cases[] = {{"Echelle", form_->commands().scale},
+                        {"Choix point", form_->commands().pickPoint},
+                        {"Ajouter un point", form_->commands().pointsMenu.addPoint},
+                        {"Corriger un point", form_->commands().pointsMenu.correctPoint},
+                        {"Refaire le classeur", form_->commands().pointsMenu.rewriteWorkbook},
+                        {"Placer l'origine", form_->commands().frameMenu.placeOrigin},
+                        {"Incliner l'axe x", form_->commands().frameMenu.tiltXAxis},
                         {"Fichier Regressi", form_->ExportAction(ClassFile::Regressi)},
                         {"CSV pour tableur", form_->ExportAction(ClassFile::Spreadsheet)},
                         {"CSV pour Python", form_->ExportAction(ClassFile::Python)}};
@@ -236,7 +237,7 @@ TEST_F(MainWindowTest, CommandsNeedingAVideoAnswerWithTheMessageAndChangeNothing
     EXPECT_FALSE(form_->video().loaded);
     EXPECT_FALSE(form_->capture().armed);
     EXPECT_FALSE(form_->markerPicks().Armed());
-    EXPECT_FALSE(form_->CorrectPointAction()->isChecked());
+    EXPECT_FALSE(form_->commands().pointsMenu.correctPoint->isChecked());
     EXPECT_EQ(form_->video().frameCount, 0);
     EXPECT_FALSE(form_->ScaleLine()->Visible());
     EXPECT_FALSE(form_->frameView()->HasPicture());
@@ -251,9 +252,9 @@ TEST_F(MainWindowTest, CommandsNeedingAVideoAnswerWithTheMessageAndChangeNothing
 }
 
 TEST_F(MainWindowTest, ImportAndAnalysisRunWithoutTheVideoGuard) {
-  form_->ChooseVideoAction()->trigger();
+  form_->commands().chooseVideo->trigger();
   EXPECT_EQ(fileDialog_.requests, 1);
-  form_->AnalyseAction()->trigger();
+  form_->commands().analyse->trigger();
   for (const RecordingDialogs::Shown& shown : dialogs_.shown)
     EXPECT_NE(shown.text, QStringLiteral("Veuillez d'abord charger un fichier vidéo."));
   EXPECT_FALSE(form_->FrameScrollBar()->isEnabled());
@@ -348,7 +349,7 @@ TEST_F(MainWindowTest, FrameImagesAreNamedByPlainFrameNumber) {
 
 TEST_F(MainWindowTest, PressesOnTheFrameReachTheScaleCaptureInPoints) {
   LoadVideo();
-  form_->ScaleAction()->trigger();
+  form_->commands().scale->trigger();
   ASSERT_TRUE(form_->ScaleLine()->Visible());
   QCursor::setPos(form_->frameView()->mapToGlobal(QPoint(40, 30)));
   struct Case {

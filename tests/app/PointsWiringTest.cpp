@@ -126,7 +126,7 @@ class PointsFixture {
   ::testing::AssertionResult AddPoint(QPoint p) {
     FrameView& view = *form->frameView();
     QCursor::setPos(view.mapToGlobal(p));
-    form->AddPointAction()->trigger();
+    form->commands().pointsMenu.addPoint->trigger();
     picking::ColourPickerWindow* picker = form->pickingWiring().colourPickerWindow();
     if (picker == nullptr || !picker->isVisible())
       return ::testing::AssertionFailure() << "no picker to choose the colour with";
@@ -227,7 +227,7 @@ TEST(PointsWiring, AddingAPointKeepsPointOnesColourUntilChoixPoint) {
   const ReferenceColour& live = f.form->pickingWiring().referenceColour();
   EXPECT_EQ(&f.form->analyseWiring().Reference(), &live);
   QCursor::setPos(f.form->frameView()->mapToGlobal(RedAt(0)));
-  f.form->PickPointAction()->trigger();
+  f.form->commands().pickPoint->trigger();
   ASSERT_TRUE(QTest::qWaitFor([&] { return live == ReferenceOf(kRedDisc); }, 5000));
   f.Press(RedAt(0));
 
@@ -238,7 +238,7 @@ TEST(PointsWiring, AddingAPointKeepsPointOnesColourUntilChoixPoint) {
   EXPECT_EQ(f.RowAt(0, 2)->position, f.OnScreen(RedAt(2)));
   EXPECT_EQ(f.RowAt(1, 2)->position, f.OnScreen(GreenAt(2)));
 
-  f.form->PickPointAction()->trigger();
+  f.form->commands().pickPoint->trigger();
   EXPECT_EQ(&f.form->analyseWiring().Reference(), &live);
 }
 
@@ -247,7 +247,7 @@ TEST(PointsWiring, AFifthPointIsRefusedWithAMessageAndRemovingLeavesPointOne) {
   for (int k = 0; k < 3; ++k)
     ASSERT_TRUE(f.AddPoint(GreenAt(0) + QPoint(0, 2 * k - 2)));
   EXPECT_EQ(f.form->markerPicks().Count(), kMaxMarkers);
-  f.form->AddPointAction()->trigger();
+  f.form->commands().pointsMenu.addPoint->trigger();
   ASSERT_EQ(f.dialogs.shown.size(), 1u);
   EXPECT_EQ(f.dialogs.shown[0].text, QStringLiteral("Mobirel suit au plus 4 points. Retirez les "
                                                     "points ajoutés pour en choisir d'autres."));
@@ -256,7 +256,7 @@ TEST(PointsWiring, AFifthPointIsRefusedWithAMessageAndRemovingLeavesPointOne) {
   EXPECT_EQ(f.form->trajectories().size(), 4u);
   EXPECT_EQ(f.form->CurrentMeasurement().furtherPoints.size(), 3u);
 
-  f.form->RemovePointsAction()->trigger();
+  f.form->commands().pointsMenu.removePoints->trigger();
   EXPECT_EQ(f.form->markerPicks().Count(), 1);
   EXPECT_EQ(f.form->trajectories().size(), 1u);
   EXPECT_TRUE(f.form->CurrentMeasurement().furtherPoints.empty());
@@ -276,8 +276,8 @@ TEST(PointsWiring, APressPutsTheNearestPointOnTheShownFrameAndCtrlZUndoesOneByOn
   // The analysis left its last frame shown; the correction mode shows the one the scroll
   // bar and the title name.
   ASSERT_EQ(f.form->frameView()->Picture().pixel(RedAt(0)), kGround | 0xFF000000u);
-  f.form->CorrectPointAction()->trigger();
-  EXPECT_TRUE(f.form->CorrectPointAction()->isChecked());
+  f.form->commands().pointsMenu.correctPoint->trigger();
+  EXPECT_TRUE(f.form->commands().pointsMenu.correctPoint->isChecked());
   EXPECT_TRUE(f.form->pointsWiring().Correcting());
   EXPECT_EQ(f.form->frameView()->Picture().pixel(RedAt(0)), kRedDisc | 0xFF000000u);
 
@@ -326,7 +326,7 @@ TEST(PointsWiring, APressPutsTheNearestPointOnTheShownFrameAndCtrlZUndoesOneByOn
   const QPoint onRing = RedAt(2) + QPoint(0, kRingRadius);
   EXPECT_EQ(f.form->frameView()->Overlay().pixel(onRing), redLine);
   QTest::keyClick(f.form.get(), Qt::Key_Escape);
-  EXPECT_FALSE(f.form->CorrectPointAction()->isChecked());
+  EXPECT_FALSE(f.form->commands().pointsMenu.correctPoint->isChecked());
   EXPECT_NE(f.form->frameView()->cursor().shape(), Qt::CrossCursor);
   ASSERT_FALSE(f.form->frameView()->Overlay().isNull());
   EXPECT_EQ(f.form->frameView()->Overlay().pixel(onRing), kGround | 0xFF000000u);
@@ -352,7 +352,7 @@ TEST(PointsWiring, BetweenTwoClosePointsTheUserChoosesThroughTheDialogs) {
   };
   const Trajectory red = standingAt(f.form->trajectories()[0], left);
   const Trajectory green = standingAt(f.form->trajectories()[1], right);
-  f.form->CorrectPointAction()->trigger();
+  f.form->commands().pointsMenu.correctPoint->trigger();
 
   struct Case {
     const char* name;
@@ -405,7 +405,7 @@ TEST(PointsWiring, AnAnalysisAfterACorrectionKeepsTheRowsBeforeAndFollowsFromIt)
   for (int n = 4; n < 9; ++n)
     EXPECT_FALSE(f.RowAt(0, n).has_value() && f.RowAt(0, n)->position == f.OnScreen(jumped(n)));
   // Put right on frame 4, then analysed from frame 5.
-  f.form->CorrectPointAction()->trigger();
+  f.form->commands().pointsMenu.correctPoint->trigger();
   f.Scroll(4);
   f.Press(jumped(4));
   f.Scroll(5);
@@ -426,7 +426,7 @@ TEST(PointsWiring, AnAnalysisAfterACorrectionKeepsTheRowsBeforeAndFollowsFromIt)
   EXPECT_EQ(f.form->pointsWiring().History().Size(), 0u);
 
   // "Refaire le classeur": a new workbook from the trajectories as they stand.
-  f.form->RewriteWorkbookAction()->trigger();
+  f.form->commands().pointsMenu.rewriteWorkbook->trigger();
   ASSERT_EQ(f.launcher.OpenedFiles().size(), 3u);
   EXPECT_NE(f.launcher.OpenedFiles()[2], f.launcher.OpenedFiles()[1]);
   EXPECT_FALSE(f.form->frameView()->Overlay().isNull());
@@ -435,13 +435,13 @@ TEST(PointsWiring, AnAnalysisAfterACorrectionKeepsTheRowsBeforeAndFollowsFromIt)
 TEST(PointsWiring, ThePointsMenuIsHeldBackWhileAnAnalysisRuns) {
   PointsFixture f(6, BothDiscs);
   ASSERT_TRUE(f.AddPoint(GreenAt(0)));
-  f.form->CorrectPointAction()->trigger();
+  f.form->commands().pointsMenu.correctPoint->trigger();
   bool seen = false;
   f.During([&] {
     if (!f.form->analyseWiring().Running())
       return false;
     seen = true;
-    EXPECT_FALSE(f.form->PointsMenu()->menuAction()->isEnabled());
+    EXPECT_FALSE(f.form->commands().points->isEnabled());
     // A call that still arrives changes nothing.
     f.form->pointsWiring().RemoveAddedPoints();
     f.form->pointsWiring().AddPoint();
@@ -452,7 +452,7 @@ TEST(PointsWiring, ThePointsMenuIsHeldBackWhileAnAnalysisRuns) {
   });
   f.form->Analyse();
   EXPECT_TRUE(seen);
-  EXPECT_TRUE(f.form->PointsMenu()->menuAction()->isEnabled());
+  EXPECT_TRUE(f.form->commands().points->isEnabled());
   EXPECT_EQ(f.form->markerPicks().Count(), 2);
   for (const Trajectory& trajectory : f.form->trajectories())
     for (const TrackedPoint& row : trajectory)
@@ -463,18 +463,18 @@ TEST(PointsWiring, AnotherChoixAviDropsTheTrajectoriesAndTheirCorrectionsButKeep
   PointsFixture f(4, BothDiscs);
   ASSERT_TRUE(f.AddPoint(GreenAt(0)));
   f.form->Analyse();
-  f.form->CorrectPointAction()->trigger();
+  f.form->commands().pointsMenu.correctPoint->trigger();
   f.Scroll(1);
   f.Press(RedAt(1) + QPoint(2, 2));
   ASSERT_TRUE(f.RowAt(0, 1)->corrected);
 
-  f.form->ChooseVideoAction()->trigger();
+  f.form->commands().chooseVideo->trigger();
   ASSERT_EQ(f.fileDialog.requests.size(), 1u);
   // Rows of other frames must never be kept by the next analysis.
   for (const Trajectory& trajectory : f.form->trajectories())
     EXPECT_TRUE(trajectory.empty());
   EXPECT_EQ(f.form->pointsWiring().History().Size(), 0u);
-  EXPECT_FALSE(f.form->CorrectPointAction()->isChecked());
+  EXPECT_FALSE(f.form->commands().pointsMenu.correctPoint->isChecked());
   EXPECT_EQ(f.form->markerPicks().Count(), 2);
 }
 

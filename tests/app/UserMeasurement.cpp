@@ -57,20 +57,21 @@ QSize UserMeasurement::Shown() {
     return ::testing::AssertionFailure() << "the window is not shown";
   if (!WaitFor([&] { return view().size() == room_; }))
     return ::testing::AssertionFailure() << "the view does not get the room's size";
-  form_->ChooseVideoAction()->trigger();
+  form_->commands().chooseVideo->trigger();
   if (!form_->video().loaded)
     return ::testing::AssertionFailure() << "the video is not loaded";
   return ::testing::AssertionSuccess();
 }
 
 ::testing::AssertionResult UserMeasurement::PickAndStart(QPoint onPicture) {
-  return PickThrough(*form_->PickPointAction(), onPicture, false);
+  return PickThrough(*form_->commands().pickPoint, onPicture, false);
 }
 
 ::testing::AssertionResult UserMeasurement::AddPoint(QPoint onPicture) {
   const int before = form_->markerPicks().Count();
   // The picker holds point 1's colour already: the wait is for the one under the cursor.
-  ::testing::AssertionResult picked = PickThrough(*form_->AddPointAction(), onPicture, true);
+  ::testing::AssertionResult picked =
+      PickThrough(*form_->commands().pointsMenu.addPoint, onPicture, true);
   if (!picked)
     return picked;
   if (form_->markerPicks().Count() != before + 1)
@@ -106,9 +107,9 @@ QSize UserMeasurement::Shown() {
 }
 
 ::testing::AssertionResult UserMeasurement::CorrectAt(int frame, QPoint onPicture) {
-  if (!form_->CorrectPointAction()->isChecked())
-    form_->CorrectPointAction()->trigger();
-  if (!form_->CorrectPointAction()->isChecked())
+  if (!form_->commands().pointsMenu.correctPoint->isChecked())
+    form_->commands().pointsMenu.correctPoint->trigger();
+  if (!form_->commands().pointsMenu.correctPoint->isChecked())
     return ::testing::AssertionFailure() << "\"Corriger un point\" did not turn on";
   form_->FrameScrollBar()->setValue(frame);
   if (form_->FrameScrollBar()->value() != frame)
@@ -120,7 +121,7 @@ QSize UserMeasurement::Shown() {
 ::testing::AssertionResult UserMeasurement::AnalyseFrom(int frame) {
   form_->FrameScrollBar()->setValue(frame);
   const std::size_t before = launcher.OpenedFiles().size();
-  form_->AnalyseAction()->trigger();
+  form_->commands().analyse->trigger();
   if (launcher.OpenedFiles().size() != before + 1)
     return ::testing::AssertionFailure()
            << launcher.OpenedFiles().size() - before << " workbooks opened, expected one";
@@ -128,7 +129,7 @@ QSize UserMeasurement::Shown() {
 }
 
 ::testing::AssertionResult UserMeasurement::Scale(QPoint p1, int pixels) {
-  form_->ScaleAction()->trigger();
+  form_->commands().scale->trigger();
   picking::ScaleDialog* scale = form_->pickingWiring().scaleDialog();
   if (scale == nullptr)
     return ::testing::AssertionFailure() << "\"Echelle\" opened no dialog";
@@ -144,7 +145,7 @@ QSize UserMeasurement::Shown() {
 }
 
 ::testing::AssertionResult UserMeasurement::Analyse() {
-  form_->AnalyseAction()->trigger();
+  form_->commands().analyse->trigger();
   if (launcher.OpenedFiles().size() != 1)
     return ::testing::AssertionFailure()
            << launcher.OpenedFiles().size() << " workbooks opened, expected one";
