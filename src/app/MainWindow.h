@@ -2,7 +2,6 @@
 
 #include <QMainWindow>
 #include <QString>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -12,7 +11,6 @@
 #include "app/LoadedVideo.h"
 #include "app/WindowCommands.h"
 #include "app/WindowCore.h"
-#include "core/Dialogs.h"
 #include "core/Measurement.h"
 #include "core/Screen.h"
 #include "picking/FormPress.h"
@@ -20,7 +18,6 @@
 
 class QAction;
 class QLabel;
-class QMenu;
 class QScrollBar;
 
 namespace mobirel {
@@ -37,13 +34,12 @@ class ReferenceFrameWiring;
 
 // The main window: shows the current frame unscaled from the top-left of its client
 // area, carries the four menu commands, the "Points", "Repère" and "Exporter" menus and
-// the frame scroll bar, and holds what the commands leave for each other: the loaded
-// video, the pressed points, the added markers, the last trajectories, the frame of
-// reference and the points' masses. Closing it in any way ends the program at once.
-// What the commands leave for each other and the services they use are one WindowCore,
-// built before the wirings and handed to each; each command's work lives in its wiring
-// object, and the window only owns the widgets, the menus and the wirings and routes the
-// commands to them.
+// the frame scroll bar. What the commands leave for each other (the loaded video, the
+// pressed points, the added markers, the last trajectories, the frame of reference and
+// the points' masses) and the services they use are one WindowCore, built before the
+// wirings and handed to each of them. Each command's work lives in its wiring; the window
+// owns the widgets, the menus and the wirings, and routes each command to the wirings it
+// concerns. Closing it in any way ends the program at once.
 class MainWindow : public QMainWindow {
   Q_OBJECT
 

@@ -88,7 +88,8 @@ class WindowCore {
   [[nodiscard]] const ReferenceColour& PointOneColour() const;
 
  private:
-  // Qt's own message boxes over the window, when the options give no dialogs.
+  // Qt's own message boxes over the window, when the options give no dialogs; made
+  // before `dialogs`, which may name it.
   std::unique_ptr<QtDialogs> ownDialogs_;
 
  public:
