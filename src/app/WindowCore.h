@@ -110,7 +110,7 @@ class WindowCore {
   ScaleDistance scale;
   // Set by benchmarks and tests to follow a colour without a picker; null: the picker's.
   const ReferenceColour* referenceSource = nullptr;
-  // True while "Analyse" runs: the other commands are refused meanwhile.
+  // True while "Analyse" runs: the "Points" menu's commands are refused meanwhile.
   bool analysing = false;
 
   QWidget& window;
