@@ -10,6 +10,7 @@
 
 #include "core/Measurement.h"
 #include "core/Points.h"
+#include "export/OutputFormats.h"
 
 namespace mobirel::cli {
 
@@ -43,12 +44,6 @@ struct MarkerArgument {
   std::optional<PixelPoint> colourAt;
   PixelPoint start;
   friend bool operator==(const MarkerArgument&, const MarkerArgument&) = default;
-};
-
-// "--csv fr" or "--csv python": the CSV a class's tools read, instead of the RFC 4180 one.
-enum class ClassCsvArgument {
-  French,  // ";" between cells, decimal commas: what a French spreadsheet reads as numbers
-  Python,  // ";" between cells, decimal points: what numpy and pandas read
 };
 
 // What one run of the batch tool is asked to do. For Analyse exactly one of colour and
@@ -96,8 +91,9 @@ struct Invocation {
   // "--mass M" repeated: the k-th is point k's mass in kilograms, within
   // ranges::MassInRange; a point without one has no energies. Never more than the points.
   std::vector<double> masses{};
-  // "--csv STYLE": the CSV written instead of the RFC 4180 one.
-  std::optional<ClassCsvArgument> csv{};
+  // "--csv STYLE": the class CSV written instead of the RFC 4180 one, the output format
+  // whose row names STYLE (exporting::OutputFormatRow::csvName).
+  std::optional<exporting::OutputFormat> csv{};
 };
 
 // Why the arguments were refused, in French, without the usage text.

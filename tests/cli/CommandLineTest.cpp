@@ -239,14 +239,15 @@ INSTANTIATE_TEST_SUITE_P(
                 AcceptedCase{
                     "CsvFrench",
                     {"v.mp4", "--colour", "1,2,3", "--start", "0,0", "--csv", "fr"},
-                    AnalysingMp4([](Invocation& i) { i.csv = ClassCsvArgument::French; })},
+                    AnalysingMp4(
+                        [](Invocation& i) { i.csv = exporting::OutputFormat::Spreadsheet; })},
                 AcceptedCase{
                     "CsvPythonToAFile",
                     {"v.mp4", "--colour", "1,2,3", "--start", "0,0", "--csv=python", "--output",
                      "r.csv"},
                     AnalysingMp4(
                         [](Invocation& i) {
-                          i.csv = ClassCsvArgument::Python;
+                          i.csv = exporting::OutputFormat::Python;
                           i.output = "r.csv";
                         })},
                 AcceptedCase{"Info",
@@ -479,10 +480,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         OutputCase{"None", std::nullopt, OutputChoice{}}, OutputCase{"Dash", "-", OutputChoice{}},
         OutputCase{"Csv", "a/r.csv", OutputChoice{OutputFormat::Csv, "a/r.csv"}},
-        OutputCase{"XlsxUpperCase", "R.XLSX", OutputChoice{OutputFormat::Xlsx, "R.XLSX"}},
+        OutputCase{"XlsxUpperCase", "R.XLSX", OutputChoice{OutputFormat::Workbook, "R.XLSX"}},
         OutputCase{"CsvMixedCase", "r.Csv", OutputChoice{OutputFormat::Csv, "r.Csv"}},
-        OutputCase{"Regressi", "a/chute.rw3", OutputChoice{OutputFormat::Rw3, "a/chute.rw3"}},
-        OutputCase{"RegressiUpperCase", "C.RW3", OutputChoice{OutputFormat::Rw3, "C.RW3"}},
+        OutputCase{"Regressi", "a/chute.rw3", OutputChoice{OutputFormat::Regressi, "a/chute.rw3"}},
+        OutputCase{"RegressiUpperCase", "C.RW3", OutputChoice{OutputFormat::Regressi, "C.RW3"}},
         OutputCase{"RegressiExtensionOnly", "a/.rw3", kNone},
         OutputCase{"OldWorkbook", "r.xls", kNone}, OutputCase{"NoExtension", "r", kNone},
         OutputCase{"ExtensionOnly", "dir/.xlsx", kNone},
@@ -503,7 +504,7 @@ class CsvStyles : public ::testing::TestWithParam<CsvStyleCase> {};
 TEST_P(CsvStyles, GoWhereACsvIsWritten) {
   const CsvStyleCase& row = GetParam();
   Invocation invocation;
-  invocation.csv = ClassCsvArgument::French;
+  invocation.csv = exporting::OutputFormat::Spreadsheet;
   invocation.output = row.output;
   invocation.summary = row.summary;
   const auto chosen = ChooseOutput(row.output);
