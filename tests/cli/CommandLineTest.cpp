@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/CommandLine.h"
+#include "cli/OptionTable.h"
 #include "cli/OutputChoice.h"
 
 namespace mobirel::cli {
@@ -490,6 +491,28 @@ INSTANTIATE_TEST_SUITE_P(
         OutputCase{"OtherLastExtension", "r.xlsx.txt", kNone}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// Each format --output chooses is chosen by its extension, each name --csv takes gives its
+// class CSV, and that CSV is the one written in place of the RFC 4180 one.
+TEST(OutputFormatTable, IsWhatTheCommandLineChoosesFrom) {
+  for (const exporting::OutputFormatRow& row : exporting::OutputFormats()) {
+    if (!row.outputName.empty()) {
+      const std::string path = "a/r." + std::string(row.suffix);
+      const auto chosen = ChooseOutput(path);
+      ASSERT_TRUE(std::holds_alternative<OutputChoice>(chosen)) << path;
+      EXPECT_EQ(std::get<OutputChoice>(chosen), (OutputChoice{row.format, path}));
+      EXPECT_EQ(WrittenFormat(Invocation{}, std::get<OutputChoice>(chosen)), row.format);
+    }
+    if (!row.csvName.empty()) {
+      const auto parsed = Parse(
+          {"v.mp4", "--colour", "1,2,3", "--start", "0,0", "--csv", std::string(row.csvName)});
+      ASSERT_TRUE(std::holds_alternative<Invocation>(parsed)) << row.csvName;
+      const Invocation& invocation = std::get<Invocation>(parsed);
+      EXPECT_EQ(invocation.csv, row.format);
+      EXPECT_EQ(WrittenFormat(invocation, OutputChoice{}), row.format);
+    }
+  }
+}
+
 // --csv where no CSV is written is refused; everywhere a CSV is written it is taken.
 struct CsvStyleCase {
   const char* name;
@@ -707,26 +730,13 @@ TEST(UsageErrorText, IsOneLineAndWhereToLearnMore) {
 
 TEST(UsageText, NamesEveryOption) {
   const std::string usage = UsageText();
-  for (const char* option : {"--colour R,G,B",
-                             "--colour-at X,Y",
-                             "--start X,Y",
-                             "--first-frame N",
-                             "--scale X1,Y1,X2,Y2,DISTANCE",
-                             "--output",
-                             "--info",
-                             "--summary",
-                             "--readout MS",
-                             "--calibrate-readout",
-                             "--corrections",
-                             "image,point,x,y",
-                             "--origin X,Y",
-                             "--y-up",
-                             "--x-axis X,Y",
-                             "--mass M",
-                             "--csv fr|python",
-                             ".rw3",
-                             "--help",
-                             "--version"})
+  std::vector<std::string> told;
+  for (const OptionRule& rule : OptionRules())
+    told.push_back(std::string(rule.name) +
+                   (rule.valueName.empty() ? "" : " " + std::string(rule.valueName)));
+  // What the help says of the corrections file and the output's formats.
+  told.insert(told.end(), {"image,point,x,y", ".rw3"});
+  for (const std::string& option : told)
     EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 
