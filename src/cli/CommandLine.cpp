@@ -208,7 +208,7 @@ std::optional<UsageError> ArgumentReader::ReadValue(const OptionRule& rule, Give
 }
 
 std::optional<UsageError> ArgumentReader::CheckClassOptions() const {
-  const std::size_t points = 1 + invocation_.furtherPoints.size();
+  const std::size_t points = invocation_.points.size();
   if (invocation_.masses.size() > points)
     return Refuse("Une masse (--mass) par point au plus, dans l'ordre : " +
                   std::to_string(invocation_.masses.size()) + " masses pour " +
@@ -251,7 +251,7 @@ std::variant<Invocation, UsageError> ArgumentReader::Finish() {
   if (std::optional<UsageError> refused = CheckClassOptions())
     return *refused;
   if (invocation_.calibrateReadout) {
-    if (!invocation_.furtherPoints.empty())
+    if (invocation_.points.size() > 1)
       return Refuse(
           "L'option --calibrate-readout mesure un seul point : donnez une seule couleur et un "
           "seul départ.");
@@ -288,13 +288,7 @@ std::optional<UsageError> ArgumentReader::TakePoints() {
     else
       marker.colourAt = std::get<PixelPoint>(given_.colours[k]);
     marker.start = given_.starts[k];
-    if (k == 0) {
-      invocation_.colour = marker.colour;
-      invocation_.colourAt = marker.colourAt;
-      invocation_.start = marker.start;
-    } else {
-      invocation_.furtherPoints.push_back(marker);
-    }
+    invocation_.points.push_back(marker);
   }
   return std::nullopt;
 }
@@ -388,14 +382,12 @@ std::string VersionText() {
   return std::string("mobirel-analyse (Mobirel) ") + MOBIREL_VERSION + "\n";
 }
 
-std::vector<MarkerArgument> Markers(const Invocation& invocation) {
-  std::vector<MarkerArgument> markers{{invocation.colour, invocation.colourAt, invocation.start}};
-  markers.insert(markers.end(), invocation.furtherPoints.begin(), invocation.furtherPoints.end());
-  return markers;
+const std::vector<MarkerArgument>& Markers(const Invocation& invocation) {
+  return invocation.points;
 }
 
 std::optional<UsageError> PointsOffThePicture(const Invocation& invocation, FrameSize picture) {
-  const std::vector<MarkerArgument> markers = Markers(invocation);
+  const std::vector<MarkerArgument>& markers = Markers(invocation);
   for (std::size_t k = 0; k < markers.size(); ++k) {
     // With one marker the option names it; with several, the point's number does.
     const std::string which =

@@ -35,9 +35,7 @@ TEST_P(AcceptedArguments, GiveTheInvocation) {
   const Invocation& got = std::get<Invocation>(parsed);
   EXPECT_EQ(got.command, want.command);
   EXPECT_EQ(got.video, want.video);
-  EXPECT_EQ(got.colour, want.colour);
-  EXPECT_EQ(got.colourAt, want.colourAt);
-  EXPECT_EQ(got.start, want.start);
+  EXPECT_EQ(got.points, want.points);
   EXPECT_EQ(got.firstFrame, want.firstFrame);
   EXPECT_EQ(got.scale, want.scale);
   EXPECT_EQ(got.output, want.output);
@@ -48,7 +46,6 @@ TEST_P(AcceptedArguments, GiveTheInvocation) {
   EXPECT_EQ(got.readout, want.readout);
   EXPECT_EQ(got.calibrateReadout, want.calibrateReadout);
   EXPECT_EQ(got.verbose, want.verbose);
-  EXPECT_EQ(got.furtherPoints, want.furtherPoints);
   EXPECT_EQ(got.corrections, want.corrections);
   EXPECT_EQ(got.origin, want.origin);
   EXPECT_EQ(got.yUp, want.yUp);
@@ -64,7 +61,7 @@ Invocation AnalysingMp4(const std::function<void(Invocation&)>& set) {
   Invocation invocation;
   invocation.command = Command::Analyse;
   invocation.video = "v.mp4";
-  invocation.colour = ColourBytes{1, 2, 3};
+  invocation.points = {{ColourBytes{1, 2, 3}, kNone, {0, 0}}};
   set(invocation);
   return invocation;
 }
@@ -78,9 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                              {"v.avi", "--colour", "230,80,40", "--start", "12,-3"},
                              Invocation{Command::Analyse,
                                         "v.avi",
-                                        ColourBytes{230, 80, 40},
-                                        kNone,
-                                        {12, -3},
+                                        {MarkerArgument{ColourBytes{230, 80, 40}, kNone, {12, -3}}},
                                         kNone,
                                         kNone,
                                         kNone}},
@@ -89,9 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                               "--scale=10,400,210,400,1.5", "--output=r.xlsx", "v.avi"},
                              Invocation{Command::Analyse,
                                         "v.avi",
-                                        kNone,
-                                        PixelPoint{5, 6},
-                                        {1, 2},
+                                        {MarkerArgument{kNone, PixelPoint{5, 6}, {1, 2}}},
                                         7,
                                         ScaleArgument{{10, 400}, {210, 400}, 1.5},
                                         "r.xlsx"}},
@@ -100,9 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"v.avi", "--colour", "1,2,3", "--start", "0,0", "--scale", "0,0,3,4,+2.5e-1"},
                     Invocation{Command::Analyse,
                                "v.avi",
-                               ColourBytes{1, 2, 3},
-                               kNone,
-                               {0, 0},
+                               {MarkerArgument{ColourBytes{1, 2, 3}, kNone, {0, 0}}},
                                kNone,
                                ScaleArgument{{0, 0}, {3, 4}, 0.25},
                                kNone}},
@@ -110,9 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                              {"--colour", "1,2,3", "--start", "0,0", "--", "-odd name.avi"},
                              Invocation{Command::Analyse,
                                         "-odd name.avi",
-                                        ColourBytes{1, 2, 3},
-                                        kNone,
-                                        {0, 0},
+                                        {MarkerArgument{ColourBytes{1, 2, 3}, kNone, {0, 0}}},
                                         kNone,
                                         kNone,
                                         kNone}},
@@ -120,33 +109,28 @@ INSTANTIATE_TEST_SUITE_P(
                              {"v.avi", "--colour", "1,2,3", "--start", "4,5", "--picture=a/t.PNG"},
                              Invocation{Command::Analyse,
                                         "v.avi",
-                                        ColourBytes{1, 2, 3},
-                                        kNone,
-                                        {4, 5},
+                                        {MarkerArgument{ColourBytes{1, 2, 3}, kNone, {4, 5}}},
                                         kNone,
                                         kNone,
                                         kNone,
                                         std::string("a/t.PNG")}},
                 AcceptedCase{"SummaryWithAWorkbook",
-                             {"v.avi", "--colour", "1,2,3", "--start", "0,0", "--summary",
-                              "--output", "r.xlsx"},
+                             {"v.avi", "--colour", "1,2,3", "--start",
+                              "0,0", "--summary", "--output", "r.xlsx"},
                              Invocation{Command::Analyse,
                                         "v.avi",
-                                        ColourBytes{1, 2, 3},
-                                        kNone,
-                                        {0, 0},
+                                        {MarkerArgument{ColourBytes{1, 2, 3}, kNone, {0, 0}}},
                                         kNone,
                                         kNone,
                                         "r.xlsx",
                                         kNone,
                                         true}},
-                AcceptedCase{
-                    "Fit",
-                    {"v.mp4", "--colour", "1,2,3", "--start", "0,0", "--fit", "640x360"},
-                    AnalysingMp4(
-                        [](Invocation& i) {
-                          i.fit = FitArgument{640, 360};
-                        })},
+                AcceptedCase{"Fit",
+                             {"v.mp4", "--colour", "1,2,3", "--start", "0,0", "--fit", "640x360"},
+                             AnalysingMp4(
+                                 [](Invocation& i) {
+                                   i.fit = FitArgument{640, 360};
+                                 })},
                 AcceptedCase{
                     "FitWithTimesSign",
                     {"v.mp4", "--colour", "1,2,3", "--start", "0,0", "--fit=640×360"},
@@ -179,89 +163,77 @@ INSTANTIATE_TEST_SUITE_P(
                      "--start=7,8"},
                     AnalysingMp4(
                         [](Invocation& i) {
-                          i.furtherPoints = {{kNone, PixelPoint{5, 6}, {7, 8}}};
+                          i.points.insert(i.points.end(), {{kNone, PixelPoint{5, 6}, {7, 8}}});
                         })},
                 // The k-th colour and the k-th start make point k, wherever they stand.
-                AcceptedCase{
-                    "FourPointsStartsFirst",
-                    {"v.mp4", "--start", "0,0", "--start", "1,1", "--start", "2,2", "--start",
-                     "3,3", "--colour", "1,2,3", "--colour-at", "9,9", "--colour", "4,5,6",
-                     "--colour", "7,8,9"},
-                    AnalysingMp4(
-                        [](Invocation& i) {
-                          i.furtherPoints = {{kNone, PixelPoint{9, 9}, {1, 1}},
-                                             {ColourBytes{4, 5, 6}, kNone, {2, 2}},
-                                             {ColourBytes{7, 8, 9}, kNone, {3, 3}}};
-                        })},
+                AcceptedCase{"FourPointsStartsFirst",
+                             {"v.mp4", "--start", "0,0", "--start", "1,1", "--start", "2,2",
+                              "--start", "3,3", "--colour", "1,2,3", "--colour-at", "9,9",
+                              "--colour", "4,5,6", "--colour", "7,8,9"},
+                             AnalysingMp4(
+                                 [](Invocation& i) {
+                                   i.points.insert(i.points.end(),
+                                                   {{kNone, PixelPoint{9, 9}, {1, 1}},
+                                                    {ColourBytes{4, 5, 6}, kNone, {2, 2}},
+                                                    {ColourBytes{7, 8, 9}, kNone, {3, 3}}});
+                                 })},
                 AcceptedCase{
                     "Corrections",
                     {"v.mp4", "--colour", "1,2,3", "--start", "0,0", "--corrections", "mains.csv"},
                     AnalysingMp4([](Invocation& i) { i.corrections = "mains.csv"; })},
-                AcceptedCase{
-                    "FrameOfReference",
-                    {"v.mp4", "--colour", "1,2,3", "--start", "0,0", "--origin", "100,60", "--y-up",
-                     "--x-axis=300,-20"},
-                    AnalysingMp4(
-                        [](Invocation& i) {
-                          i.origin = PixelPoint{100, 60};
-                          i.yUp = true;
-                          i.xAxisPoint = PixelPoint{300, -20};
-                        })},
+                AcceptedCase{"FrameOfReference",
+                             {"v.mp4", "--colour", "1,2,3", "--start", "0,0", "--origin", "100,60",
+                              "--y-up", "--x-axis=300,-20"},
+                             AnalysingMp4(
+                                 [](Invocation& i) {
+                                   i.origin = PixelPoint{100, 60};
+                                   i.yUp = true;
+                                   i.xAxisPoint = PixelPoint{300, -20};
+                                 })},
                 // Without --origin the picture's top-left corner is the origin, y up or not.
                 AcceptedCase{"YUpAlone",
                              {"v.mp4", "--colour", "1,2,3", "--start", "0,0", "--y-up"},
                              AnalysingMp4([](Invocation& i) { i.yUp = true; })},
-                AcceptedCase{
-                    "OriginAloneKeepsYDown",
-                    {"v.mp4", "--colour", "1,2,3", "--start", "0,0", "--origin", "0,0"},
-                    AnalysingMp4(
-                        [](Invocation& i) {
-                          i.origin = PixelPoint{0, 0};
-                        })},
-                AcceptedCase{
-                    "XAxisFromTheCorner",
-                    {"v.mp4", "--colour", "1,2,3", "--start", "0,0", "--x-axis", "1,0"},
-                    AnalysingMp4(
-                        [](Invocation& i) {
-                          i.xAxisPoint = PixelPoint{1, 0};
-                        })},
+                AcceptedCase{"OriginAloneKeepsYDown",
+                             {"v.mp4", "--colour", "1,2,3", "--start", "0,0", "--origin", "0,0"},
+                             AnalysingMp4(
+                                 [](Invocation& i) {
+                                   i.origin = PixelPoint{0, 0};
+                                 })},
+                AcceptedCase{"XAxisFromTheCorner",
+                             {"v.mp4", "--colour", "1,2,3", "--start", "0,0", "--x-axis", "1,0"},
+                             AnalysingMp4(
+                                 [](Invocation& i) {
+                                   i.xAxisPoint = PixelPoint{1, 0};
+                                 })},
                 // Fewer masses than points: the later points have no energies.
-                AcceptedCase{
-                    "MassesInPointOrder",
-                    {"v.mp4", "--mass", "0.25", "--colour", "1,2,3", "--start", "0,0", "--colour",
-                     "4,5,6", "--start", "1,1", "--colour", "7,8,9", "--start", "2,2", "--mass",
-                     "+1.5e-1"},
-                    AnalysingMp4(
-                        [](Invocation& i) {
-                          i.furtherPoints = {{ColourBytes{4, 5, 6}, kNone, {1, 1}},
-                                             {ColourBytes{7, 8, 9}, kNone, {2, 2}}};
-                          i.masses = {0.25, 0.15};
-                        })},
+                AcceptedCase{"MassesInPointOrder",
+                             {"v.mp4", "--mass", "0.25", "--colour", "1,2,3", "--start", "0,0",
+                              "--colour", "4,5,6", "--start", "1,1", "--colour", "7,8,9", "--start",
+                              "2,2", "--mass", "+1.5e-1"},
+                             AnalysingMp4(
+                                 [](Invocation& i) {
+                                   i.points.insert(i.points.end(),
+                                                   {{ColourBytes{4, 5, 6}, kNone, {1, 1}},
+                                                    {ColourBytes{7, 8, 9}, kNone, {2, 2}}});
+                                   i.masses = {0.25, 0.15};
+                                 })},
                 AcceptedCase{
                     "CsvFrench",
                     {"v.mp4", "--colour", "1,2,3", "--start", "0,0", "--csv", "fr"},
                     AnalysingMp4(
                         [](Invocation& i) { i.csv = exporting::OutputFormat::Spreadsheet; })},
-                AcceptedCase{
-                    "CsvPythonToAFile",
-                    {"v.mp4", "--colour", "1,2,3", "--start", "0,0", "--csv=python", "--output",
-                     "r.csv"},
-                    AnalysingMp4(
-                        [](Invocation& i) {
-                          i.csv = exporting::OutputFormat::Python;
-                          i.output = "r.csv";
-                        })},
+                AcceptedCase{"CsvPythonToAFile",
+                             {"v.mp4", "--colour", "1,2,3", "--start", "0,0", "--csv=python",
+                              "--output", "r.csv"},
+                             AnalysingMp4(
+                                 [](Invocation& i) {
+                                   i.csv = exporting::OutputFormat::Python;
+                                   i.output = "r.csv";
+                                 })},
                 AcceptedCase{"Info",
                              {"v.avi", "--info"},
-                             Invocation{
-                                 Command::Info,
-                                 "v.avi",
-                                 kNone,
-                                 kNone,
-                                 {0, 0},
-                                 kNone,
-                                 kNone,
-                                 kNone}},
+                             Invocation{Command::Info, "v.avi", {}, kNone, kNone, kNone}},
                 AcceptedCase{"Verbose",
                              {"v.mp4", "--colour", "1,2,3", "--start", "0,0", "--verbose"},
                              AnalysingMp4([](Invocation& i) { i.verbose = true; })},
@@ -269,19 +241,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "InfoVerbose",
                     {"v.avi", "--verbose", "--info"},
                     [] {
-                      Invocation i{Command::Info, "v.avi", kNone, kNone,
-                                   {0, 0},        kNone,   kNone, kNone};
+                      Invocation i{Command::Info, "v.avi", {}, kNone, kNone, kNone};
                       i.verbose = true;
                       return i;
                     }()},
-                AcceptedCase{
-                    "HelpWinsOverErrors",
-                    {"--bogus", "--help"},
-                    Invocation{Command::Help, "", kNone, kNone, {0, 0}, kNone, kNone, kNone}},
-                AcceptedCase{
-                    "Version",
-                    {"x", "y", "--version"},
-                    Invocation{Command::Version, "", kNone, kNone, {0, 0}, kNone, kNone, kNone}}),
+                AcceptedCase{"HelpWinsOverErrors",
+                             {"--bogus", "--help"},
+                             Invocation{Command::Help, "", {}, kNone, kNone, kNone}},
+                AcceptedCase{"Version",
+                             {"x", "y", "--version"},
+                             Invocation{Command::Version, "", {}, kNone, kNone, kNone}}),
     [](const auto& row) { return std::string(row.param.name); });
 
 struct RefusedCase {
@@ -568,8 +537,7 @@ class PlacedPoints : public ::testing::TestWithParam<PlacedPointCase> {};
 TEST_P(PlacedPoints, LieOnThePicture) {
   const PlacedPointCase& row = GetParam();
   Invocation invocation;
-  invocation.colour = ColourBytes{1, 2, 3};
-  invocation.start = {5, 5};
+  invocation.points = {{ColourBytes{1, 2, 3}, kNone, {5, 5}}};
   invocation.origin = row.origin;
   invocation.xAxisPoint = row.xAxis;
   invocation.scale = row.scale;
