@@ -8,8 +8,9 @@
 #include <QMenuBar>
 #include <QScrollBar>
 #include <algorithm>
-#include <array>
 #include <cstdlib>
+#include <string_view>
+#include <vector>
 
 #include "app/AnalyseWiring.h"
 #include "app/ExportWiring.h"
@@ -30,13 +31,6 @@ namespace {
 constexpr double kPointsPerPixel = 0.75;
 
 const QString kNoVideoMessage = QStringLiteral("Veuillez d'abord charger un fichier vidéo.");
-
-// The "Exporter" menu's commands, in the menu's order.
-const std::array<std::pair<ClassFile, QString>, 3> kExportCommands{{
-    {ClassFile::Regressi, QStringLiteral("Fichier Regressi (.rw3)…")},
-    {ClassFile::Spreadsheet, QStringLiteral("CSV pour tableur (point-virgule, virgule décimale)…")},
-    {ClassFile::Python, QStringLiteral("CSV pour Python (point-virgule, point décimal)…")},
-}};
 
 }  // namespace
 
@@ -140,10 +134,13 @@ WindowCommands MainWindow::MakeCommands() {
 
   QMenu* exportMenu = menu->addMenu(QStringLiteral("Exporter"));
   commands.exports = exportMenu->menuAction();
-  for (const auto& [kind, text] : kExportCommands) {
-    QAction* action = exportMenu->addAction(text);
+  for (const ClassFile kind : exporting::ExportMenuFormats()) {
+    const std::string_view caption = exporting::FormatRow(kind).caption;
+    QAction* action = exportMenu->addAction(
+        QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())) +
+        QStringLiteral("…"));
     commands.exportMenu.push_back(action);
-    connect(action, &QAction::triggered, this, [this, kind = kind] { ExportClassFile(kind); });
+    connect(action, &QAction::triggered, this, [this, kind] { ExportClassFile(kind); });
   }
   return commands;
 }
@@ -180,8 +177,9 @@ FrameView* MainWindow::frameView() const {
 }
 
 QAction* MainWindow::ExportAction(ClassFile kind) const {
-  for (std::size_t k = 0; k < kExportCommands.size(); ++k) {
-    if (kExportCommands[k].first == kind)
+  const std::vector<ClassFile> kinds = exporting::ExportMenuFormats();
+  for (std::size_t k = 0; k < kinds.size() && k < core_->commands.exportMenu.size(); ++k) {
+    if (kinds[k] == kind)
       return core_->commands.exportMenu[k];
   }
   return nullptr;
