@@ -47,7 +47,7 @@ class AnalyseWiring {
  public:
   // `picking` gives the colour followed and the scale dialog's distance; `exporter`
   // writes and opens the workbook.
-  // `trajectories` holds room for kMaxMarkers trajectories and never fewer than one.
+  // `trajectories` never holds fewer than one trajectory.
   AnalyseWiring(const LoadedVideo& video, picking::PointCapture& capture,
                 picking::MarkerPicks& picks, std::vector<Trajectory>& trajectories, QWidget& window,
                 const WindowCommands& commands, FrameDisplay& display, Screen& screen,
@@ -84,7 +84,7 @@ class AnalyseWiring {
  private:
   class Interrupts;
   void Run();
-  // Follows every marker of `picks_` from `first` (a corrected row or several markers).
+  // Follows every marker of `picks_` from `first`, each as PlanMarker plans it.
   [[nodiscard]] tracking::MarkersOutcome RunMarkers(std::int16_t first, std::int16_t last,
                                                     const tracking::AnalysisHooks& hooks);
 

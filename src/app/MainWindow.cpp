@@ -58,8 +58,6 @@ class MainWindow::Impl {
 
 MainWindow::MainWindow(MainWindowOptions options)
     : options_(std::move(options)), impl_(std::make_unique<Impl>()) {
-  // Room for every marker from the start: trajectory() keeps its address.
-  trajectories_.reserve(kMaxMarkers);
   trajectories_.emplace_back();
   Impl& ui = *impl_;
   setWindowTitle(kProgramTitle);

@@ -78,8 +78,8 @@ class MainWindow : public QMainWindow {
   LoadedVideo& video() { return video_; }
   // The start point (the tracker's search centre) and the scale points, as pressed.
   picking::PointCapture& capture() { return capture_; }
-  // The positions the last analysis found, point 1's; its address stays the same for the
-  // window's whole life.
+  // The positions the last analysis found, point 1's; a reference to them holds while no
+  // point is added or removed. Nothing of the window keeps one.
   Trajectory& trajectory() { return trajectories_.front(); }
   // Every marker's positions, point 1's first, as the last analysis and the corrections
   // since left them: never fewer than one, never more than kMaxMarkers.

@@ -526,11 +526,6 @@ tracking::MarkersOutcome Run::Track(PackedScreen& screen, video::SequenceShower&
   std::vector<PixelPoint> centres;
   for (const MarkerArgument& marker : given)
     centres.push_back(marker.start);
-  if (given.size() == 1 && corrections_.empty()) {
-    tracking::AnalysisOutcome outcome =
-        tracking::RunAnalysis(screen, centres[0], references[0], first, last, hooks);
-    return {outcome.end, outcome.lastFrame, {std::move(outcome.trajectory)}};
-  }
   std::vector<std::vector<tracking::FramePosition>> corrections =
       CorrectionsByMarker(corrections_, static_cast<int>(given.size()));
   std::vector<tracking::MarkerToFollow> markers(given.size());
@@ -546,17 +541,11 @@ std::optional<QString> Run::NothingFound(const tracking::MarkersOutcome& outcome
                                          const AnalysedFrames& frames) const {
   if (!frames.any)
     return std::nullopt;
-  if (outcome.trajectories.size() == 1)
-    return tracking::FoundNothing(outcome.trajectories[0], frames.first, frames.last)
-               ? std::optional<QString>(tracking::kNothingFoundMessage)
-               : std::nullopt;
-  for (std::size_t k = 0; k < outcome.trajectories.size(); ++k)
-    if (tracking::FoundNothing(outcome.trajectories[k], frames.first, frames.last))
-      return QStringLiteral(
-                 "Le point %1 n'a été trouvé sur aucune image. Vérifiez sa couleur et son "
-                 "point de départ.")
-          .arg(k + 1);
-  return std::nullopt;
+  const std::optional<int> nothing =
+      tracking::FirstMarkerWithNothing(outcome.trajectories, frames.first, frames.last);
+  if (!nothing)
+    return std::nullopt;
+  return tracking::NothingFoundMessage(*nothing, static_cast<int>(outcome.trajectories.size()));
 }
 
 void Run::WarnIfFull(const tracking::MarkersOutcome& outcome) {
