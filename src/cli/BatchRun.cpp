@@ -446,18 +446,18 @@ int Run::Analyse() {
   const std::optional<int> endedAt = outcome.end == tracking::AnalysisEnd::Completed
                                          ? std::nullopt
                                          : std::optional<int>(outcome.lastFrame);
-  tracking::MeasuredVideo video{
+  tracking::MeasuredVideo measured{
       video::TimingOf(description, shower.Times(), invocation_.captureRate), std::nullopt,
       // The tracker reads the picture at the screen's origin.
       video::ShownPictureOf(description, sequence.PictureSize()), videoEndsAt};
   if (invocation_.captureRate)
-    video.timing.captureRate = invocation_.captureRate;
+    measured.timing.captureRate = invocation_.captureRate;
   if (invocation_.readout)
-    video.timing.readout = invocation_.readout;
+    measured.timing.readout = invocation_.readout;
   if (sequence.PictureSize() != description.upright)
-    video.reducedTo = sequence.PictureSize();
+    measured.reducedTo = sequence.PictureSize();
   const Measurement measurement =
-      tracking::MeasurementOf(std::move(outcome.trajectories), video, Settings(),
+      tracking::MeasurementOf(std::move(outcome.trajectories), measured, Settings(),
                               frames.any ? std::optional<FrameRange>(exporting::FramesGoneThrough(
                                                frames.first, frames.last, endedAt))
                                          : std::nullopt);
