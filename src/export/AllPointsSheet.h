@@ -3,10 +3,10 @@
 #include <optional>
 #include <vector>
 
-#include "export/Kinematics.h"
-#include "export/PointsResults.h"
 #include "export/SheetLayout.h"
 #include "export/SpreadsheetApplication.h"
+#include "results/Kinematics.h"
+#include "results/PointsResults.h"
 
 namespace mobirel::exporting {
 

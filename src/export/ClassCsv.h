@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "export/CellValue.h"
-#include "export/Kinematics.h"
+#include "results/Kinematics.h"
 
 namespace mobirel::exporting {
 

@@ -1,7 +1,7 @@
 #include "export/ClassCsvExport.h"
 
 #include "export/EnergySheet.h"
-#include "export/PointsResults.h"
+#include "results/PointsResults.h"
 
 namespace mobirel::exporting {
 

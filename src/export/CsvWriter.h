@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "export/Kinematics.h"
+#include "results/Kinematics.h"
 
 namespace mobirel::exporting {
 

@@ -1,6 +1,6 @@
 #include "export/EnergySheet.h"
 
-#include "export/Energies.h"
+#include "results/Energies.h"
 
 namespace mobirel::exporting {
 

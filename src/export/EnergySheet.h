@@ -3,10 +3,10 @@
 #include <optional>
 #include <vector>
 
-#include "export/Energies.h"
-#include "export/Kinematics.h"
 #include "export/SheetLayout.h"
 #include "export/SpreadsheetApplication.h"
+#include "results/Energies.h"
+#include "results/Kinematics.h"
 
 namespace mobirel::exporting {
 

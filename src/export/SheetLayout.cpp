@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "export/PointsResults.h"
+#include "results/PointsResults.h"
 
 namespace mobirel::exporting {
 

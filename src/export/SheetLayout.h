@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "export/CellValue.h"
-#include "export/Kinematics.h"
-#include "export/MotionFit.h"
 #include "export/SpreadsheetApplication.h"
+#include "results/Kinematics.h"
+#include "results/MotionFit.h"
 
 namespace mobirel::exporting {
 

@@ -3,8 +3,8 @@
 #include <QByteArray>
 
 #include "core/Measurement.h"
-#include "export/Kinematics.h"
 #include "export/SpreadsheetApplication.h"
+#include "results/Kinematics.h"
 
 namespace mobirel::exporting {
 

@@ -23,7 +23,7 @@
 #include "app/MainWindow.h"
 #include "app/PointsWiring.h"
 #include "app/UserMeasurement.h"
-#include "export/PointsResults.h"
+#include "results/PointsResults.h"
 #include "support/RealFootage.h"
 #include "support/WorkbookReadBack.h"
 #include "widgets/FrameView.h"

@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include "export/Energies.h"
+#include "results/Energies.h"
 
 namespace mobirel::exporting {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "export/CsvWriter.h"
-#include "export/Kinematics.h"
+#include "results/Kinematics.h"
 
 namespace mobirel::exporting {
 namespace {

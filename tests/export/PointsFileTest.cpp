@@ -11,12 +11,12 @@
 #include <cmath>
 #include <fstream>
 
-#include "export/MotionFit.h"
 #include "export/PngImage.h"
-#include "export/PointsResults.h"
 #include "export/RecordingLauncher.h"
 #include "export/WorkbookExport.h"
 #include "export/XlsxSpreadsheet.h"
+#include "results/MotionFit.h"
+#include "results/PointsResults.h"
 #include "support/WorkbookReadBack.h"
 
 namespace mobirel::exporting {

@@ -9,7 +9,7 @@
 
 #include "core/Measurement.h"
 #include "export/CellValue.h"
-#include "export/FrameOfReference.h"
+#include "results/FrameOfReference.h"
 
 namespace mobirel::exporting {
 
@@ -31,7 +31,7 @@ inline const std::array<QString, 9> kHeaderTexts = {QStringLiteral("Temps(s)"),
                                                     QStringLiteral("Ay (m/s²)")};
 
 // Column J of the sheet, only when some row is doubtful or corrected: its header and a
-// doubtful row's text (a corrected row's is kCorrectedText, export/PointsResults.h).
+// doubtful row's text (a corrected row's is kCorrectedText, results/PointsResults.h).
 inline const QString kRemarkHeaderText = QStringLiteral("Remarque");
 inline const QString kDoubtfulText = QStringLiteral("douteux");
 
@@ -151,7 +151,7 @@ struct Kinematics {
 // (ReadoutNoteText), the reduced frame size, the count of doubtful positions and that of
 // the corrected ones, the frame's words (FrameNoteText) when it is not the screen's, then
 // where a video cut short ends (VideoEndsNoteText) and how many analysed frames have no
-// row (MissingFramesNoteText, export/MissingFrames.h); empty for none.
+// row (MissingFramesNoteText, results/MissingFrames.h); empty for none.
 [[nodiscard]] QString FrameNotes(const Measurement& measurement);
 
 // The results of a measurement. When the video keeps each picture's time

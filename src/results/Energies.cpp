@@ -1,4 +1,4 @@
-#include "export/Energies.h"
+#include "results/Energies.h"
 
 #include <charconv>
 #include <cmath>

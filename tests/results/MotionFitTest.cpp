@@ -2,7 +2,7 @@
 // whose fit is known exactly: exact curves, and curves plus a noise pattern orthogonal
 // to every column of the design, which leaves the coefficients unchanged and gives the
 // standard errors in closed form.
-#include "export/MotionFit.h"
+#include "results/MotionFit.h"
 
 #include <gtest/gtest.h>
 

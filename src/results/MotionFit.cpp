@@ -1,4 +1,4 @@
-#include "export/MotionFit.h"
+#include "results/MotionFit.h"
 
 #include <algorithm>
 #include <array>

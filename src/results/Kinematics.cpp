@@ -1,4 +1,4 @@
-#include "export/Kinematics.h"
+#include "results/Kinematics.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,9 +6,9 @@
 
 #include "core/NumberText.h"
 #include "core/ShownPicture.h"
-#include "export/MissingFrames.h"
-#include "export/PointsResults.h"
-#include "export/ReadoutTimes.h"
+#include "results/MissingFrames.h"
+#include "results/PointsResults.h"
+#include "results/ReadoutTimes.h"
 
 namespace mobirel::exporting {
 

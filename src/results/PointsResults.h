@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/Measurement.h"
-#include "export/Kinematics.h"
+#include "results/Kinematics.h"
 
 namespace mobirel::exporting {
 

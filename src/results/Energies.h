@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "export/CellValue.h"
-#include "export/FrameOfReference.h"
-#include "export/Kinematics.h"
+#include "results/FrameOfReference.h"
+#include "results/Kinematics.h"
 
 namespace mobirel::exporting {
 

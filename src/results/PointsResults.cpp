@@ -1,4 +1,4 @@
-#include "export/PointsResults.h"
+#include "results/PointsResults.h"
 
 #include <algorithm>
 #include <array>
