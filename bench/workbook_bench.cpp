@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "export/CsvWriter.h"
+#include "export/PointsCsv.h"
 #include "export/WorkbookExport.h"
 #include "export/XlsxSpreadsheet.h"
 #include "results/PointsResults.h"

@@ -29,6 +29,7 @@
 #include "core/WholeFile.h"
 #include "export/ClassCsvExport.h"
 #include "export/CsvWriter.h"
+#include "export/PointsCsv.h"
 #include "export/RegressiExport.h"
 #include "picking/ColourPicker.h"
 #include "results/Kinematics.h"

@@ -1,7 +1,5 @@
 #include "export/EnergySheet.h"
 
-#include "results/Energies.h"
-
 namespace mobirel::exporting {
 
 namespace {
@@ -13,7 +11,63 @@ QString AbsoluteReference(const QString& cell) {
   return QLatin1Char('$') + cell.left(letters) + QLatin1Char('$') + cell.mid(letters);
 }
 
+// The column after `column` in the sheet's lettering: "J" -> "K", "Z" -> "AA".
+QString NextColumn(QString column) {
+  for (qsizetype i = column.size() - 1; i >= 0; --i) {
+    if (column[i] != u'Z') {
+      column[i] = QChar(column[i].unicode() + 1);
+      return column;
+    }
+    column[i] = u'A';
+  }
+  return QStringLiteral("A") + column;
+}
+
 }  // namespace
+
+EnergyInputs EnergyInputsOf(const KinematicsRow& row) {
+  return {row.sheetRow, row.xMetres, row.yMetres, row.vx, row.vy};
+}
+
+std::optional<RowEnergies> ComputeRowEnergies(const EnergyInputs& row, const EnergyColumns& columns,
+                                              const FrameOfReference& frame,
+                                              const MassOperand& mass,
+                                              const QString& energyColumn) {
+  if (!row.vx || !row.vy)
+    return std::nullopt;
+  const Energies values =
+      ComputeEnergies(*row.vx, *row.vy, row.xMetres, row.yMetres, frame, mass.kilograms);
+  const QString r = QString::number(row.sheetRow);
+  const QString m = mass.cell.isEmpty() ? FormulaNumber(mass.kilograms) : mass.cell;
+
+  RowEnergies energies;
+  energies.kinetic = {QStringLiteral("=0.5*%1*(%2^2+%3^2)").arg(m, columns.vx + r, columns.vy + r),
+                      values.kinetic};
+
+  QString height;
+  switch (HeightFormOf(frame)) {
+    case HeightForm::Y:
+      height = columns.y + r;
+      break;
+    case HeightForm::MinusY:
+      height = QStringLiteral("(-%1)").arg(columns.y + r);
+      break;
+    case HeightForm::Tilted: {
+      const HeightCoefficients k = HeightCoefficientsOf(frame);
+      height = QStringLiteral("(%1*%2+%3*%4)")
+                   .arg(columns.x + r, FormulaNumber(k.ofX), columns.y + r, FormulaNumber(k.ofY));
+      break;
+    }
+  }
+  energies.potential = {QStringLiteral("=%1*%2*%3").arg(m, FormulaNumber(kFieldStrength), height),
+                        values.potential};
+
+  const QString kineticCell = energyColumn + r;
+  const QString potentialCell = NextColumn(energyColumn) + r;
+  energies.mechanical = {QStringLiteral("=%1+%2").arg(kineticCell, potentialCell),
+                         values.mechanical};
+  return energies;
+}
 
 std::optional<RowEnergies> KinematicsRowEnergies(const Kinematics& kinematics,
                                                  const KinematicsRow& row) {

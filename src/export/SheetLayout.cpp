@@ -16,7 +16,7 @@ QString Address(char column, int row) {
 }
 
 void AddFormula(std::vector<SheetCell>& cells, char column, char source, int row,
-                const std::optional<SheetNumber>& result) {
+                const std::optional<Computed>& result) {
   if (result)
     cells.push_back(
         {Address(column, row), Formula{CentralDifferenceFormula(source, row), *result}});

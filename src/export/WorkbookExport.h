@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include "core/Measurement.h"
+#include "export/AllPointsSheet.h"
 #include "export/SpreadsheetApplication.h"
 #include "results/Kinematics.h"
 

@@ -4,7 +4,7 @@
 #include <QString>
 #include <optional>
 
-#include "export/CellValue.h"
+#include "results/Computed.h"
 #include "results/FrameOfReference.h"
 #include "results/Kinematics.h"
 
@@ -23,52 +23,28 @@ inline constexpr double kFieldStrength = 9.81;
 // optional exponent). Empty unless it is a finite number above 0: a body has a mass.
 [[nodiscard]] std::optional<double> ReadMass(const QString& text, const QLocale& locale);
 
-// The mass the formulas use: a number written into them, or a cell that holds it (an
-// absolute reference such as "$R$2", so that a teacher can change it on the sheet) whose
-// value is `kilograms`.
-struct MassOperand {
-  double kilograms = 0.0;
-  QString cell;  // empty: the number itself stands in the formulas
+// A row's kinetic, potential and mechanical energies, in joules.
+struct Energies {
+  Computed kinetic;     // ½·m·(vx² + vy²)
+  Computed potential;   // m·g·h, h the height along the frame's upward vertical
+  Computed mechanical;  // kinetic + potential
 };
 
-// Where a point's columns are on the sheet (letters, "D" or "AB"): its positions in metres in the
-// frame and its velocities.
-struct EnergyColumns {
-  QString x = QStringLiteral("D");
-  QString y = QStringLiteral("E");
-  QString vx = QStringLiteral("F");
-  QString vy = QStringLiteral("G");
-};
+// How the height follows from a position in the frame: y itself for an untilted frame
+// with y up, −y with y down, x·sin + y·cos of the tilt otherwise (HeightCoefficientsOf).
+enum class HeightForm { Y, MinusY, Tilted };
+[[nodiscard]] HeightForm HeightFormOf(const FrameOfReference& frame);
 
-// One data row as the energies read it: the sheet row, the positions in metres in the
-// frame, and the velocities' computed results where the sheet has their formulas.
-struct EnergyInputs {
-  int sheetRow = 0;
-  double xMetres = 0.0;
-  double yMetres = 0.0;
-  std::optional<SheetNumber> vx;
-  std::optional<SheetNumber> vy;
-};
+// The energies of a body of `kilograms` at (xMetres, yMetres) in `frame`, moving at
+// (vx, vy); a velocity that cannot be computed, or a value no double holds, makes the
+// energies that need it uncomputable for the same reason.
+[[nodiscard]] Energies ComputeEnergies(const Computed& vx, const Computed& vy, double xMetres,
+                                       double yMetres, const FrameOfReference& frame,
+                                       double kilograms);
 
-// A results row as the energies read it.
-[[nodiscard]] EnergyInputs EnergyInputsOf(const KinematicsRow& row);
-
-// A row's three energy formulas with what the spreadsheet computes from them.
-struct RowEnergies {
-  Formula kinetic;     // "=0.5*M*(F5^2+G5^2)"
-  Formula potential;   // "=M*9.81*(D5*s+E5*c)": the height along the picture's upward vertical
-  Formula mechanical;  // "=Ec+Epp" of the two cells before it
-};
-
-// The energies of a row that has both velocities; empty otherwise. The height is the
-// frame's (HeightOfFramePosition) computed on the sheet from the row's x and y: "E5" for
-// an untilted frame with y up, "(-E5)" with y down, "(D5*s+E5*c)" with the tilt's sine and
-// cosine written out otherwise. `energyColumn` is where Ec goes ("J", "AA"); Epp and Em follow it.
-// An error in a velocity, or a value no cell can hold, gives the spreadsheet's error.
-[[nodiscard]] std::optional<RowEnergies> ComputeRowEnergies(const EnergyInputs& row,
-                                                            const EnergyColumns& columns,
-                                                            const FrameOfReference& frame,
-                                                            const MassOperand& mass,
-                                                            const QString& energyColumn);
+// The energies of a results row in the results' frame with the point's mass; empty without
+// a mass (Kinematics::mass) or without both velocities on the row.
+[[nodiscard]] std::optional<Energies> RowEnergiesOf(const Kinematics& kinematics,
+                                                    const KinematicsRow& row);
 
 }  // namespace mobirel::exporting

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/Measurement.h"
-#include "export/CellValue.h"
+#include "results/Computed.h"
 #include "results/FrameOfReference.h"
 
 namespace mobirel::exporting {
@@ -30,10 +30,11 @@ inline const std::array<QString, 9> kHeaderTexts = {QStringLiteral("Temps(s)"),
                                                     QStringLiteral("Ax(m/s²)"),
                                                     QStringLiteral("Ay (m/s²)")};
 
-// Column J of the sheet, only when some row is doubtful or corrected: its header and a
-// doubtful row's text (a corrected row's is kCorrectedText, results/PointsResults.h).
+// The remarks column, only when some row is doubtful or corrected: its header and the
+// text of a doubtful row and of a row put right by hand.
 inline const QString kRemarkHeaderText = QStringLiteral("Remarque");
 inline const QString kDoubtfulText = QStringLiteral("douteux");
+inline const QString kCorrectedText = QStringLiteral("corrigé");
 
 // What the export reads besides the measurement: the distance box of the scale dialog
 // as it stands, the last distance confirmed with "Ok", and the locale the box is written in.
@@ -58,10 +59,10 @@ struct KinematicsRow {
   double y = 0.0;
   double xMetres = 0.0;
   double yMetres = 0.0;
-  std::optional<SheetNumber> vx;
-  std::optional<SheetNumber> vy;
-  std::optional<SheetNumber> ax;
-  std::optional<SheetNumber> ay;
+  std::optional<Computed> vx;
+  std::optional<Computed> vy;
+  std::optional<Computed> ax;
+  std::optional<Computed> ay;
   // The tracker kept this position but found it out of line with the motion before it.
   bool doubtful = false;
   // The user put this position right by hand.
@@ -97,14 +98,6 @@ struct Kinematics {
 // The rate the times are computed with: a rate of 0 counts as 1.
 [[nodiscard]] double UsableFrameRate(double frameRate);
 
-// The formula of a central difference over the rows above and below `row`, of the values
-// in `column` against the times in column A: "=(D5-D3)/(A5-A3)" for D and row 4.
-[[nodiscard]] QString CentralDifferenceFormula(char column, int row);
-
-// A number as a formula carries it: the shortest text that reads back as the same double,
-// in the file's locale-neutral form ("2.5E-05").
-[[nodiscard]] QString FormulaNumber(double value);
-
 // "Cadence de prise de vue saisie : N images/s." with N in the French display form of
 // numbers (comma decimal separator, no grouping, up to 15 significant digits).
 [[nodiscard]] QString CaptureRateNoteText(double captureRate);
@@ -122,6 +115,9 @@ struct Kinematics {
 
 // "N points corrigés": how many positions the user put right by hand.
 [[nodiscard]] QString CorrectedPointsNoteText(int count);
+
+// The positions of `trajectory` (within the kMaxPoints written) put there by hand.
+[[nodiscard]] int CorrectedPoints(const Trajectory& trajectory);
 
 // The positions of the trajectory (within the kMaxPoints written) marked doubtful and not
 // put right by hand.

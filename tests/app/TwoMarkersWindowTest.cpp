@@ -23,6 +23,7 @@
 #include "app/MainWindow.h"
 #include "app/PointsWiring.h"
 #include "app/UserMeasurement.h"
+#include "export/AllPointsSheet.h"
 #include "results/PointsResults.h"
 #include "support/RealFootage.h"
 #include "support/WorkbookReadBack.h"

@@ -8,6 +8,7 @@
 
 #include "export/CsvWriter.h"
 #include "export/EnergySheet.h"
+#include "export/PointsCsv.h"
 #include "export/SheetLayout.h"
 #include "results/MotionFit.h"
 #include "results/PointsResults.h"

@@ -13,6 +13,7 @@
 #include "export/ClassCsvExport.h"
 #include "export/CsvWriter.h"
 #include "export/EnergySheet.h"
+#include "export/PointsCsv.h"
 #include "export/RegressiExport.h"
 #include "export/SheetLayout.h"
 #include "results/PointsResults.h"

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <vector>
 
+#include "export/CellValue.h"
 #include "export/CsvWriter.h"
 #include "results/Kinematics.h"
 
@@ -27,10 +28,10 @@ Measurement FiveEntries(double frameRate) {
 
 // A computed result as text: the number to 12 significant digits, an error's text, or
 // "-" where the sheet has no formula.
-QString Shown(const std::optional<SheetNumber>& value) {
+QString Shown(const std::optional<Computed>& value) {
   if (!value)
     return "-";
-  if (const auto* error = std::get_if<SheetError>(&*value))
+  if (const auto* error = std::get_if<Uncomputable>(&*value))
     return SheetErrorText(*error);
   return QString::number(std::get<double>(*value), 'g', 12);
 }

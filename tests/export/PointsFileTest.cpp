@@ -11,7 +11,9 @@
 #include <cmath>
 #include <fstream>
 
+#include "export/AllPointsSheet.h"
 #include "export/PngImage.h"
+#include "export/PointsCsv.h"
 #include "export/RecordingLauncher.h"
 #include "export/WorkbookExport.h"
 #include "export/XlsxSpreadsheet.h"
@@ -65,7 +67,7 @@ void ExpectNumber(const std::vector<QStringList>& rows, const QString& address, 
       << address.toStdString() << " shows " << shown.toStdString();
 }
 
-std::optional<double> Value(const std::optional<SheetNumber>& number) {
+std::optional<double> Value(const std::optional<Computed>& number) {
   if (!number || !std::holds_alternative<double>(*number))
     return std::nullopt;
   return std::get<double>(*number);

@@ -11,6 +11,7 @@
 #include "export/AllPointsSheet.h"
 #include "export/CsvWriter.h"
 #include "export/PngImage.h"
+#include "export/PointsCsv.h"
 #include "export/RecordingSpreadsheet.h"
 #include "export/SheetLayout.h"
 #include "export/WorkbookExport.h"
