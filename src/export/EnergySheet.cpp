@@ -25,8 +25,8 @@ QString NextColumn(QString column) {
 
 }  // namespace
 
-EnergyInputs EnergyInputsOf(const KinematicsRow& row) {
-  return {row.sheetRow, row.xMetres, row.yMetres, row.vx, row.vy};
+EnergyInputs EnergyInputsOf(const KinematicsRow& row, int sheetRow) {
+  return {sheetRow, row.xMetres, row.yMetres, row.vx, row.vy};
 }
 
 std::optional<RowEnergies> ComputeRowEnergies(const EnergyInputs& row, const EnergyColumns& columns,
@@ -74,8 +74,8 @@ std::optional<RowEnergies> KinematicsRowEnergies(const Kinematics& kinematics,
   if (!kinematics.mass)
     return std::nullopt;
   const MassOperand mass{*kinematics.mass, AbsoluteReference(kMassCell)};
-  return ComputeRowEnergies(EnergyInputsOf(row), EnergyColumns{}, kinematics.frame, mass,
-                            kKineticEnergyColumn);
+  return ComputeRowEnergies(EnergyInputsOf(row, SheetRowOf(kinematics, row)), EnergyColumns{},
+                            kinematics.frame, mass, kKineticEnergyColumn);
 }
 
 std::vector<SheetCell> EnergyCells(const Kinematics& kinematics) {
@@ -91,7 +91,7 @@ std::vector<SheetCell> EnergyCells(const Kinematics& kinematics) {
     const std::optional<RowEnergies> energies = KinematicsRowEnergies(kinematics, row);
     if (!energies)
       continue;
-    const QString r = QString::number(row.sheetRow);
+    const QString r = QString::number(SheetRowOf(kinematics, row));
     cells.push_back({kKineticEnergyColumn + r, energies->kinetic});
     cells.push_back({kPotentialEnergyColumn + r, energies->potential});
     cells.push_back({kMechanicalEnergyColumn + r, energies->mechanical});
@@ -112,8 +112,8 @@ std::optional<ScatterChart> EnergyChart(const Kinematics& kinematics) {
                   {SheetColumn::Named(kPotentialEnergyColumn), 2},
                   {SheetColumn::Named(kMechanicalEnergyColumn), 2}};
   // Energies stand on the rows between the first and the last, as the velocities do.
-  chart.firstRow = kinematics.rows[1].sheetRow;
-  chart.lastRow = kinematics.rows[n - 2].sheetRow;
+  chart.firstRow = SheetRowOf(1);
+  chart.lastRow = SheetRowOf(n - 2);
   chart.anchor = QStringLiteral("AE3");
   return chart;
 }

@@ -38,8 +38,8 @@ struct EnergyInputs {
   std::optional<Computed> vy;
 };
 
-// A results row as the energies read it.
-[[nodiscard]] EnergyInputs EnergyInputsOf(const KinematicsRow& row);
+// A results row on sheet row `sheetRow` as the energies read it.
+[[nodiscard]] EnergyInputs EnergyInputsOf(const KinematicsRow& row, int sheetRow);
 
 // A row's three energy formulas with what the spreadsheet computes from them.
 struct RowEnergies {
@@ -69,8 +69,9 @@ inline const QString kMassLabelCell = QStringLiteral("AA1");
 inline const QString kMassCell = QStringLiteral("AB1");
 inline const QString kMassLabelText = QStringLiteral("Masse (kg)");
 
-// The energy formulas of a results row in the results' frame, as its sheet computes them
-// from the mass cell; empty without a mass or without both velocities on the row.
+// The energy formulas of `row`, one of kinematics.rows, in the results' frame, as its sheet
+// computes them from the mass cell; empty without a mass or without both velocities on
+// the row.
 [[nodiscard]] std::optional<RowEnergies> KinematicsRowEnergies(const Kinematics& kinematics,
                                                                const KinematicsRow& row);
 

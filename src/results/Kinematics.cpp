@@ -121,7 +121,6 @@ std::vector<KinematicsRow> PositionRows(const Measurement& measurement, double f
   for (std::size_t i = 0; i < n; ++i) {
     KinematicsRow& row = rows[i];
     const FinePoint point = PositionOf(trajectory[i]);
-    row.sheetRow = static_cast<int>(i) + 3;
     row.time = times[i];
     row.pictureTime = pictures[i];
     row.x = point.x;

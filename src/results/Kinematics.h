@@ -44,11 +44,11 @@ struct ExportInputs {
   QLocale locale;
 };
 
-// One data row: trajectory entry i (from 1) on sheet row i + 2. The velocity and acceleration
-// members are empty where the sheet has no formula; otherwise they hold what the
-// spreadsheet computes from the row's formula.
+// One data row: a trajectory entry. The velocities are central differences over the rows
+// before and after, the accelerations those of the velocities: empty on the rows that
+// lack a neighbour to take them from (velocities on the first and last row,
+// accelerations on the first two and last two).
 struct KinematicsRow {
-  int sheetRow = 0;
   double time = 0.0;
   // The time of the row's picture: `time` before a readout moves it by the position's row
   // on the sensor; the same for every point seen in that picture.

@@ -154,7 +154,7 @@ TEST(ClassResults, TakesThePicturesHeightForThePotentialEnergyInATiltedFrame) {
       const double h = HeightAboveOrigin(
           kinematics.frame, PicturePoint{double(row.x), double(row.y)}, kinematics.pixelsPerMetre);
       EXPECT_NEAR(std::get<double>(energies->potential.result), 0.2 * 9.81 * h, 1e-12)
-          << (yUp ? "y up, row " : "y down, row ") << row.sheetRow;
+          << (yUp ? "y up, frame " : "y down, frame ") << row.frame;
     }
     EXPECT_EQ(rows, 6);
   }

@@ -166,11 +166,12 @@ TEST(EnergyRowsTest, KeepTheMechanicalEnergyInTheScreensFrame) {
   std::vector<double> em;
   std::vector<double> epp;
   for (const KinematicsRow& row : kinematics.rows) {
-    const auto energies = ComputeRowEnergies(EnergyInputsOf(row), {}, {}, {0.1, "$R$2"}, "J");
+    const int r = SheetRowOf(kinematics, row);
+    const auto energies = ComputeRowEnergies(EnergyInputsOf(row, r), {}, {}, {0.1, "$R$2"}, "J");
     ASSERT_EQ(energies.has_value(), row.vx.has_value());
     if (!energies)
       continue;
-    EXPECT_EQ(energies->potential.text, QString("=$R$2*9.81*(-E%1)").arg(row.sheetRow));
+    EXPECT_EQ(energies->potential.text, QString("=$R$2*9.81*(-E%1)").arg(r));
     em.push_back(Number(energies->mechanical.result));
     epp.push_back(Number(energies->potential.result));
   }

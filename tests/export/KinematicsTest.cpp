@@ -79,7 +79,7 @@ TEST(Kinematics, ConstantVelocityGivesNoAcceleration) {
         {{static_cast<std::int16_t>(100 + 7 * i), 10}, static_cast<std::int16_t>(i)});
   for (const KinematicsRow& row : ComputeKinematics(measurement, {}).rows) {
     if (row.ax) {
-      EXPECT_EQ(std::get<double>(*row.ax), 0.0) << "row " << row.sheetRow;
+      EXPECT_EQ(std::get<double>(*row.ax), 0.0) << "frame " << row.frame;
     }
   }
 }

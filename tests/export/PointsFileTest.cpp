@@ -102,7 +102,7 @@ TEST(PointsFile, LibreOfficeReadsEveryPointsSheetAndTheSheetOfAllPoints) {
     EXPECT_EQ(Cell(rows, "A1"), kTitleText);
     EXPECT_EQ(Cell(rows, "E2"), "Position y (m)");
     for (const KinematicsRow& row : points[static_cast<std::size_t>(point)].rows) {
-      const int r = row.sheetRow;
+      const int r = SheetRowOf(points[static_cast<std::size_t>(point)], row);
       ExpectNumber(rows, Address('A', r), row.time);
       ExpectNumber(rows, Address('B', r), row.x);
       ExpectNumber(rows, Address('E', r), row.yMetres);

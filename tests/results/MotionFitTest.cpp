@@ -133,7 +133,6 @@ Kinematics Rows(const std::vector<double>& times, const std::vector<double>& x,
   Kinematics kinematics;
   for (std::size_t i = 0; i < times.size(); ++i) {
     KinematicsRow row;
-    row.sheetRow = static_cast<int>(i) + 3;
     row.time = times[i];
     row.xMetres = x[i];
     row.yMetres = y[i];
