@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "export/CellValue.h"
+
 namespace mobirel::exporting {
 
 namespace {

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <vector>
 
-#include "export/CellValue.h"
+#include "results/Computed.h"
 #include "results/Kinematics.h"
 
 namespace mobirel::exporting {

@@ -19,7 +19,7 @@ inline const QString kFrameRateNoteText =
     QStringLiteral("Fréquence d'image non accessible pour cette vidéo (est forcée à 20Hz)");
 inline const QString kVariableRateNoteText =
     QStringLiteral("Cadence variable : les temps sont ceux de la vidéo.");
-// Row 2 of the sheet, columns A to I.
+// The headers of the results' columns, time first.
 inline const std::array<QString, 9> kHeaderTexts = {QStringLiteral("Temps(s)"),
                                                     QStringLiteral("Position x(pixels)"),
                                                     QStringLiteral("Position y (pixels)"),
@@ -73,8 +73,8 @@ struct KinematicsRow {
 
 // Everything the results show, computed once and written by every output.
 struct Kinematics {
-  // What F1 says of the times, frames and positions (FrameNotes); empty when nothing needs
-  // saying.
+  // What the results' note says of the times, frames and positions (FrameNotes); empty
+  // when nothing needs saying.
   QString note;
   double frameRate = 1.0;
   double pixelsPerMetre = 1.0;
@@ -141,13 +141,13 @@ struct Kinematics {
 // above 0; empty otherwise.
 [[nodiscard]] std::optional<double> UsableMass(const Measurement& measurement, int point);
 
-// F1's text: the notes that apply, in this order, joined by a space: the forced-rate note
-// (kFrameRateNoteText), the variable-rate note when the times are the video's own, the
-// capture rate when it scales the times, the readout when it corrects them
-// (ReadoutNoteText), the reduced frame size, the count of doubtful positions and that of
-// the corrected ones, the frame's words (FrameNoteText) when it is not the screen's, then
-// where a video cut short ends (VideoEndsNoteText) and how many analysed frames have no
-// row (MissingFramesNoteText, results/MissingFrames.h); empty for none.
+// The results' note: the notes that apply, in this order, joined by a space: the
+// forced-rate note (kFrameRateNoteText), the variable-rate note when the times are the video's own,
+// the capture rate when it scales the times, the readout when it corrects them (ReadoutNoteText),
+// the reduced frame size, the count of doubtful positions and that of the corrected ones, the
+// frame's words (FrameNoteText) when it is not the screen's, then where a video cut short ends
+// (VideoEndsNoteText) and how many analysed frames have no row (MissingFramesNoteText,
+// results/MissingFrames.h); empty for none.
 [[nodiscard]] QString FrameNotes(const Measurement& measurement);
 
 // The results of a measurement. When the video keeps each picture's time
