@@ -125,9 +125,8 @@ TEST_P(GoldenOutputs, EveryOutletWritesItsGoldenBytes) {
       Hold(GetParam().name, outlet.name + ".out", out);
       continue;
     }
-    Hold(GetParam().name,
-                 outlet.name + "." + QFileInfo(outlet.written).suffix().toStdString(),
-                 Written(outlet.written));
+    Hold(GetParam().name, outlet.name + "." + QFileInfo(outlet.written).suffix().toStdString(),
+         Written(outlet.written));
     if (outlet.name == "picture_and_summary")
       Hold(GetParam().name, outlet.name + ".out", out);
   }
