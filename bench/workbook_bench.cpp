@@ -13,9 +13,10 @@
 #include <fstream>
 
 #include "export/CsvWriter.h"
-#include "export/PointsResults.h"
+#include "export/PointsCsv.h"
 #include "export/WorkbookExport.h"
 #include "export/XlsxSpreadsheet.h"
+#include "results/PointsResults.h"
 
 namespace {
 

@@ -25,8 +25,8 @@
 #include "app/WindowCore.h"
 #include "core/Dialogs.h"
 #include "core/Int16.h"
-#include "export/MissingFrames.h"
 #include "picking/MarkerPicks.h"
+#include "results/MissingFrames.h"
 #include "tracking/Analysis.h"
 #include "tracking/AnalysisMessages.h"
 #include "tracking/HandCorrection.h"
@@ -106,19 +106,6 @@ class RunningWindow {
   std::array<QAction*, 5> held_;
   std::array<bool, 5> enabled_{};
 };
-
-// True when an analysis of frames first..last, a range of at least one frame, found no
-// marker in any frame: every row of its trajectories was kept from before or put there
-// by hand.
-bool FoundNoMarker(const std::vector<Trajectory>& trajectories, int first, int last) {
-  if (first > last)
-    return false;
-  return std::none_of(trajectories.begin(), trajectories.end(), [first](const Trajectory& t) {
-    return std::any_of(t.begin(), t.end(), [first](const TrackedPoint& point) {
-      return point.frame >= first && !point.corrected;
-    });
-  });
-}
 
 }  // namespace
 
@@ -200,22 +187,12 @@ void AnalyseWiring::Run() {
     // The markers are those picked so far: a press still armed to add one adds none now.
     picks_.Disarm();
     trajectories_.resize(static_cast<std::size_t>(picks_.Count()));
-    if (picks_.Count() == 1 && !AnyCorrected(trajectories_)) {
-      // The start point is the live search centre: a press during the analysis moves it.
-      tracking::AnalysisOutcome one =
-          tracking::RunAnalysis(screen_, capture_.start, Reference(), first, last, hooks);
-      foundNothing = tracking::FoundNothing(one.trajectory, first, last);
-      end = one.end;
-      lastFrame = one.lastFrame;
-      trajectories_.front() = std::move(one.trajectory);
-    } else {
-      tracking::MarkersOutcome several = RunMarkers(first, last, hooks);
-      foundNothing = FoundNoMarker(several.trajectories, first, last);
-      end = several.end;
-      lastFrame = several.lastFrame;
-      for (std::size_t k = 0; k < several.trajectories.size() && k < trajectories_.size(); ++k)
-        trajectories_[k] = std::move(several.trajectories[k]);
-    }
+    tracking::MarkersOutcome outcome = RunMarkers(first, last, hooks);
+    foundNothing = tracking::SearchFoundNoMarker(outcome.trajectories, first, last);
+    end = outcome.end;
+    lastFrame = outcome.lastFrame;
+    for (std::size_t k = 0; k < outcome.trajectories.size() && k < trajectories_.size(); ++k)
+      trajectories_[k] = std::move(outcome.trajectories[k]);
     // Missing frames: the frames gone through, which the results hold every point to.
     FrameRange gone = exporting::FramesGoneThrough(
         first, last,

@@ -81,7 +81,7 @@ class AnalyseWiring {
  private:
   class Interrupts;
   void Run();
-  // Follows every marker of `picks_` from `first` (a corrected row or several markers).
+  // Follows every marker of `picks_` from `first`, each as PlanMarker plans it.
   [[nodiscard]] tracking::MarkersOutcome RunMarkers(std::int16_t first, std::int16_t last,
                                                     const tracking::AnalysisHooks& hooks);
 

@@ -4,7 +4,7 @@
 #include <QString>
 
 #include "core/Measurement.h"
-#include "export/Kinematics.h"
+#include "results/Kinematics.h"
 
 namespace mobirel {
 

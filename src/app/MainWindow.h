@@ -52,8 +52,8 @@ class MainWindow : public QMainWindow {
   LoadedVideo& video() { return core_->video; }
   // The start point (the tracker's search centre) and the scale points, as pressed.
   picking::PointCapture& capture() { return core_->capture; }
-  // The positions the last analysis found, point 1's, as they stand: taken afresh after
-  // a command that adds a point.
+  // The positions the last analysis found, point 1's; a reference to them holds while no
+  // point is added or removed. Nothing of the window keeps one.
   Trajectory& trajectory() { return core_->trajectories.front(); }
   // Every marker's positions, point 1's first, as the last analysis and the corrections
   // since left them: never fewer than one, never more than kMaxMarkers.

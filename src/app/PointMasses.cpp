@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "core/NumberText.h"
-#include "export/Energies.h"
+#include "results/Energies.h"
 
 namespace mobirel {
 

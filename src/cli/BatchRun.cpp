@@ -28,13 +28,13 @@
 #include "core/ShownPicture.h"
 #include "core/WholeFile.h"
 #include "export/CsvWriter.h"
-#include "export/Kinematics.h"
-#include "export/MissingFrames.h"
-#include "export/MotionFit.h"
 #include "export/OutputFormats.h"
-#include "export/PointsResults.h"
-#include "export/ReadoutCalibration.h"
 #include "picking/ColourPicker.h"
+#include "results/Kinematics.h"
+#include "results/MissingFrames.h"
+#include "results/MotionFit.h"
+#include "results/PointsResults.h"
+#include "results/ReadoutCalibration.h"
 #include "tracking/Analysis.h"
 #include "tracking/AnalysisMessages.h"
 #include "tracking/MarkersAnalysis.h"
@@ -432,18 +432,18 @@ int Run::Analyse() {
   const std::optional<int> endedAt = outcome.end == tracking::AnalysisEnd::Completed
                                          ? std::nullopt
                                          : std::optional<int>(outcome.lastFrame);
-  tracking::MeasuredVideo video{
+  tracking::MeasuredVideo measured{
       video::TimingOf(description, shower.Times(), invocation_.captureRate), std::nullopt,
       // The tracker reads the picture at the screen's origin.
       video::ShownPictureOf(description, sequence.PictureSize()), videoEndsAt};
   if (invocation_.captureRate)
-    video.timing.captureRate = invocation_.captureRate;
+    measured.timing.captureRate = invocation_.captureRate;
   if (invocation_.readout)
-    video.timing.readout = invocation_.readout;
+    measured.timing.readout = invocation_.readout;
   if (sequence.PictureSize() != description.upright)
-    video.reducedTo = sequence.PictureSize();
+    measured.reducedTo = sequence.PictureSize();
   const Measurement measurement =
-      tracking::MeasurementOf(std::move(outcome.trajectories), video, Settings(),
+      tracking::MeasurementOf(std::move(outcome.trajectories), measured, Settings(),
                               frames.any ? std::optional<FrameRange>(exporting::FramesGoneThrough(
                                                frames.first, frames.last, endedAt))
                                          : std::nullopt);
@@ -512,11 +512,6 @@ tracking::MarkersOutcome Run::Track(PackedScreen& screen, video::SequenceShower&
   std::vector<PixelPoint> centres;
   for (const MarkerArgument& marker : given)
     centres.push_back(marker.start);
-  if (given.size() == 1 && corrections_.empty()) {
-    tracking::AnalysisOutcome outcome =
-        tracking::RunAnalysis(screen, centres[0], references[0], first, last, hooks);
-    return {outcome.end, outcome.lastFrame, {std::move(outcome.trajectory)}};
-  }
   std::vector<std::vector<tracking::FramePosition>> corrections =
       CorrectionsByMarker(corrections_, static_cast<int>(given.size()));
   std::vector<tracking::MarkerToFollow> markers(given.size());
@@ -532,17 +527,11 @@ std::optional<QString> Run::NothingFound(const tracking::MarkersOutcome& outcome
                                          const AnalysedFrames& frames) const {
   if (!frames.any)
     return std::nullopt;
-  if (outcome.trajectories.size() == 1)
-    return tracking::FoundNothing(outcome.trajectories[0], frames.first, frames.last)
-               ? std::optional<QString>(tracking::kNothingFoundMessage)
-               : std::nullopt;
-  for (std::size_t k = 0; k < outcome.trajectories.size(); ++k)
-    if (tracking::FoundNothing(outcome.trajectories[k], frames.first, frames.last))
-      return QStringLiteral(
-                 "Le point %1 n'a été trouvé sur aucune image. Vérifiez sa couleur et son "
-                 "point de départ.")
-          .arg(k + 1);
-  return std::nullopt;
+  const std::optional<int> nothing =
+      tracking::FirstMarkerWithNothing(outcome.trajectories, frames.first, frames.last);
+  if (!nothing)
+    return std::nullopt;
+  return tracking::NothingFoundMessage(*nothing, static_cast<int>(outcome.trajectories.size()));
 }
 
 void Run::WarnIfFull(const tracking::MarkersOutcome& outcome) {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "export/MotionFit.h"
+#include "results/MotionFit.h"
 
 namespace mobirel::cli {
 

@@ -5,7 +5,7 @@
 
 #include "cli/OutputChoice.h"
 #include "core/Measurement.h"
-#include "export/Kinematics.h"
+#include "results/Kinematics.h"
 
 namespace mobirel::cli {
 

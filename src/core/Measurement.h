@@ -66,7 +66,7 @@ struct FrameTiming {
   std::optional<double> captureRate;
   // The milliseconds the camera's sensor takes to read the stored picture's rows, top to
   // bottom, as the user gave it: each position is then seen later by its row's share of
-  // it (export/ReadoutTimes.h). Empty: every position has its picture's time.
+  // it (results/ReadoutTimes.h). Empty: every position has its picture's time.
   std::optional<double> readout{};
   friend bool operator==(const FrameTiming&, const FrameTiming&) = default;
 };

@@ -1,4 +1,5 @@
 #include "export/AllPointsSheet.h"
+#include "export/PointsCsv.h"
 
 #include <array>
 #include <cstdint>
@@ -6,6 +7,10 @@
 #include <cmath>
 
 namespace mobirel::exporting {
+
+QString PointSheetName(int point) {
+  return QStringLiteral("Point %1").arg(point);
+}
 
 namespace {
 

@@ -3,12 +3,17 @@
 #include <optional>
 #include <vector>
 
-#include "export/Kinematics.h"
-#include "export/PointsResults.h"
 #include "export/SheetLayout.h"
 #include "export/SpreadsheetApplication.h"
+#include "results/Kinematics.h"
+#include "results/PointsResults.h"
 
 namespace mobirel::exporting {
+
+// The name of the sheet of point k (2 .. kMaxMarkers), "Point 2", and of the sheet that
+// puts every point side by side.
+[[nodiscard]] QString PointSheetName(int point);
+inline const QString kAllPointsSheetName = QStringLiteral("Tous les points");
 
 // The columns of point k (from 1) on the sheet of every point: its x (m) in column
 // 2k ('B' for point 1) and its y (m) beside it.

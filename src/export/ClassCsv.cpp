@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "export/CellValue.h"
+
 namespace mobirel::exporting {
 
 namespace {
@@ -18,7 +20,7 @@ std::string HeaderText(const QString& text) {
   return cleaned.toStdString();
 }
 
-std::string ErrorText(SheetError error, ClassCsvStyle style) {
+std::string ErrorText(Uncomputable error, ClassCsvStyle style) {
   if (style == ClassCsvStyle::Python)
     return "nan";
   return SheetErrorText(error).toStdString();
@@ -28,12 +30,12 @@ std::string ErrorText(SheetError error, ClassCsvStyle style) {
 // of a difference quotient reads as the number it stands for.
 std::string Number(double value, ClassCsvStyle style) {
   if (!std::isfinite(value))
-    return ErrorText(SheetError::Number, style);
+    return ErrorText(Uncomputable::OutOfRange, style);
   char buffer[32];
   const auto [end, ec] =
       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
   if (ec != std::errc{})
-    return ErrorText(SheetError::Number, style);
+    return ErrorText(Uncomputable::OutOfRange, style);
   std::string text(buffer, end);
   for (char& c : text) {
     if (c == 'e')
@@ -44,10 +46,10 @@ std::string Number(double value, ClassCsvStyle style) {
   return text;
 }
 
-std::string Cell(const std::optional<SheetNumber>& cell, ClassCsvStyle style) {
+std::string Cell(const std::optional<Computed>& cell, ClassCsvStyle style) {
   if (!cell)
     return {};
-  if (const auto* error = std::get_if<SheetError>(&*cell))
+  if (const auto* error = std::get_if<Uncomputable>(&*cell))
     return ErrorText(*error, style);
   return Number(std::get<double>(*cell), style);
 }
@@ -59,9 +61,9 @@ ClassCsvTable KinematicsTable(const Kinematics& kinematics) {
   table.headers.assign(kHeaderTexts.begin(), kHeaderTexts.end());
   table.rows.reserve(kinematics.rows.size());
   for (const KinematicsRow& row : kinematics.rows) {
-    table.rows.push_back({SheetNumber{row.time}, SheetNumber{row.x}, SheetNumber{row.y},
-                          SheetNumber{row.xMetres}, SheetNumber{row.yMetres}, row.vx, row.vy,
-                          row.ax, row.ay});
+    table.rows.push_back({Computed{row.time}, Computed{row.x}, Computed{row.y},
+                          Computed{row.xMetres}, Computed{row.yMetres}, row.vx, row.vy, row.ax,
+                          row.ay});
   }
   return table;
 }

@@ -5,8 +5,8 @@
 #include <ostream>
 #include <vector>
 
-#include "export/CellValue.h"
-#include "export/Kinematics.h"
+#include "results/Computed.h"
+#include "results/Kinematics.h"
 
 namespace mobirel::exporting {
 
@@ -23,7 +23,7 @@ enum class ClassCsvStyle {
 // no value, a number, or the error the sheet shows there.
 struct ClassCsvTable {
   std::vector<QString> headers;
-  std::vector<std::vector<std::optional<SheetNumber>>> rows;
+  std::vector<std::vector<std::optional<Computed>>> rows;
 };
 
 // The columns of today's CSV, from one point's results: the same header texts and values.

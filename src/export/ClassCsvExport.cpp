@@ -1,7 +1,8 @@
 #include "export/ClassCsvExport.h"
+#include "export/PointsCsv.h"
 
-#include "export/EnergySheet.h"
-#include "export/PointsResults.h"
+#include "results/Energies.h"
+#include "results/PointsResults.h"
 
 namespace mobirel::exporting {
 
@@ -13,17 +14,16 @@ void AddEnergyHeaders(ClassCsvTable& table, int point) {
     table.headers.push_back(PointHeader(point, header, false));
 }
 
-void AddEnergies(std::vector<std::optional<SheetNumber>>& cells, const Kinematics& kinematics,
+void AddEnergies(std::vector<std::optional<Computed>>& cells, const Kinematics& kinematics,
                  const KinematicsRow* row) {
-  const std::optional<RowEnergies> energies =
-      row ? KinematicsRowEnergies(kinematics, *row) : std::nullopt;
+  const std::optional<Energies> energies = row ? RowEnergiesOf(kinematics, *row) : std::nullopt;
   if (!energies) {
     cells.insert(cells.end(), 3, std::nullopt);
     return;
   }
-  cells.push_back(energies->kinetic.result);
-  cells.push_back(energies->potential.result);
-  cells.push_back(energies->mechanical.result);
+  cells.push_back(energies->kinetic);
+  cells.push_back(energies->potential);
+  cells.push_back(energies->mechanical);
 }
 
 }  // namespace
@@ -51,14 +51,14 @@ ClassCsvTable PointsCsvTable(const std::vector<Kinematics>& points) {
       AddEnergyHeaders(table, k);
   }
   for (const PointsLine& line : PointsLines(points)) {
-    std::vector<std::optional<SheetNumber>> cells = {SheetNumber{line.time}};
+    std::vector<std::optional<Computed>> cells = {Computed{line.time}};
     for (std::size_t point = 0; point < points.size(); ++point) {
       const KinematicsRow* row = line.rows[point];
       if (row) {
-        cells.push_back(SheetNumber{row->x});
-        cells.push_back(SheetNumber{row->y});
-        cells.push_back(SheetNumber{row->xMetres});
-        cells.push_back(SheetNumber{row->yMetres});
+        cells.push_back(Computed{row->x});
+        cells.push_back(Computed{row->y});
+        cells.push_back(Computed{row->xMetres});
+        cells.push_back(Computed{row->yMetres});
       } else {
         cells.insert(cells.end(), 4, std::nullopt);
       }

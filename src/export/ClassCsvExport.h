@@ -5,7 +5,7 @@
 
 #include "core/Measurement.h"
 #include "export/ClassCsv.h"
-#include "export/Kinematics.h"
+#include "results/Kinematics.h"
 
 namespace mobirel::exporting {
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "export/CellValue.h"
+
 namespace mobirel::exporting {
 
 std::string CsvField(std::string_view text) {
@@ -22,7 +24,7 @@ std::string CsvField(std::string_view text) {
 
 namespace {
 
-std::string ErrorField(SheetError error) {
+std::string ErrorField(Uncomputable error) {
   return SheetErrorText(error).toStdString();
 }
 
@@ -30,17 +32,17 @@ std::string ErrorField(SheetError error) {
 
 std::string CsvNumber(double value) {
   if (!std::isfinite(value))
-    return ErrorField(SheetError::Number);
+    return ErrorField(Uncomputable::OutOfRange);
   char buffer[32];
   const auto [end, ec] =
       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
-  return ec == std::errc{} ? std::string(buffer, end) : ErrorField(SheetError::Number);
+  return ec == std::errc{} ? std::string(buffer, end) : ErrorField(Uncomputable::OutOfRange);
 }
 
-std::string CsvComputed(const std::optional<SheetNumber>& value) {
+std::string CsvComputed(const std::optional<Computed>& value) {
   if (!value)
     return {};
-  if (const auto* error = std::get_if<SheetError>(&*value))
+  if (const auto* error = std::get_if<Uncomputable>(&*value))
     return ErrorField(*error);
   return CsvNumber(std::get<double>(*value));
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "export/Kinematics.h"
+#include "results/Kinematics.h"
 
 namespace mobirel::exporting {
 
@@ -24,7 +24,7 @@ void WriteCsvRow(std::ostream& out, const KinematicsRow& row);
 // A data row's cells without the line end.
 void WriteCsvCells(std::ostream& out, const KinematicsRow& row);
 // A computed result as a cell: empty for none, the error's text for an error.
-[[nodiscard]] std::string CsvComputed(const std::optional<SheetNumber>& value);
+[[nodiscard]] std::string CsvComputed(const std::optional<Computed>& value);
 // Header and all rows; false when the stream failed.
 [[nodiscard]] bool WriteCsv(std::ostream& out, const Kinematics& kinematics);
 

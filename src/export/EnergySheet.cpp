@@ -1,7 +1,5 @@
 #include "export/EnergySheet.h"
 
-#include "export/Energies.h"
-
 namespace mobirel::exporting {
 
 namespace {
@@ -13,15 +11,71 @@ QString AbsoluteReference(const QString& cell) {
   return QLatin1Char('$') + cell.left(letters) + QLatin1Char('$') + cell.mid(letters);
 }
 
+// The column after `column` in the sheet's lettering: "J" -> "K", "Z" -> "AA".
+QString NextColumn(QString column) {
+  for (qsizetype i = column.size() - 1; i >= 0; --i) {
+    if (column[i] != u'Z') {
+      column[i] = QChar(column[i].unicode() + 1);
+      return column;
+    }
+    column[i] = u'A';
+  }
+  return QStringLiteral("A") + column;
+}
+
 }  // namespace
+
+EnergyInputs EnergyInputsOf(const KinematicsRow& row, int sheetRow) {
+  return {sheetRow, row.xMetres, row.yMetres, row.vx, row.vy};
+}
+
+std::optional<RowEnergies> ComputeRowEnergies(const EnergyInputs& row, const EnergyColumns& columns,
+                                              const FrameOfReference& frame,
+                                              const MassOperand& mass,
+                                              const QString& energyColumn) {
+  if (!row.vx || !row.vy)
+    return std::nullopt;
+  const Energies values =
+      ComputeEnergies(*row.vx, *row.vy, row.xMetres, row.yMetres, frame, mass.kilograms);
+  const QString r = QString::number(row.sheetRow);
+  const QString m = mass.cell.isEmpty() ? FormulaNumber(mass.kilograms) : mass.cell;
+
+  RowEnergies energies;
+  energies.kinetic = {QStringLiteral("=0.5*%1*(%2^2+%3^2)").arg(m, columns.vx + r, columns.vy + r),
+                      values.kinetic};
+
+  QString height;
+  switch (HeightFormOf(frame)) {
+    case HeightForm::Y:
+      height = columns.y + r;
+      break;
+    case HeightForm::MinusY:
+      height = QStringLiteral("(-%1)").arg(columns.y + r);
+      break;
+    case HeightForm::Tilted: {
+      const HeightCoefficients k = HeightCoefficientsOf(frame);
+      height = QStringLiteral("(%1*%2+%3*%4)")
+                   .arg(columns.x + r, FormulaNumber(k.ofX), columns.y + r, FormulaNumber(k.ofY));
+      break;
+    }
+  }
+  energies.potential = {QStringLiteral("=%1*%2*%3").arg(m, FormulaNumber(kFieldStrength), height),
+                        values.potential};
+
+  const QString kineticCell = energyColumn + r;
+  const QString potentialCell = NextColumn(energyColumn) + r;
+  energies.mechanical = {QStringLiteral("=%1+%2").arg(kineticCell, potentialCell),
+                         values.mechanical};
+  return energies;
+}
 
 std::optional<RowEnergies> KinematicsRowEnergies(const Kinematics& kinematics,
                                                  const KinematicsRow& row) {
   if (!kinematics.mass)
     return std::nullopt;
   const MassOperand mass{*kinematics.mass, AbsoluteReference(kMassCell)};
-  return ComputeRowEnergies(EnergyInputsOf(row), EnergyColumns{}, kinematics.frame, mass,
-                            kKineticEnergyColumn);
+  return ComputeRowEnergies(EnergyInputsOf(row, SheetRowOf(kinematics, row)), EnergyColumns{},
+                            kinematics.frame, mass, kKineticEnergyColumn);
 }
 
 std::vector<SheetCell> EnergyCells(const Kinematics& kinematics) {
@@ -37,7 +91,7 @@ std::vector<SheetCell> EnergyCells(const Kinematics& kinematics) {
     const std::optional<RowEnergies> energies = KinematicsRowEnergies(kinematics, row);
     if (!energies)
       continue;
-    const QString r = QString::number(row.sheetRow);
+    const QString r = QString::number(SheetRowOf(kinematics, row));
     cells.push_back({kKineticEnergyColumn + r, energies->kinetic});
     cells.push_back({kPotentialEnergyColumn + r, energies->potential});
     cells.push_back({kMechanicalEnergyColumn + r, energies->mechanical});
@@ -58,8 +112,8 @@ std::optional<ScatterChart> EnergyChart(const Kinematics& kinematics) {
                   {SheetColumn::Named(kPotentialEnergyColumn), 2},
                   {SheetColumn::Named(kMechanicalEnergyColumn), 2}};
   // Energies stand on the rows between the first and the last, as the velocities do.
-  chart.firstRow = kinematics.rows[1].sheetRow;
-  chart.lastRow = kinematics.rows[n - 2].sheetRow;
+  chart.firstRow = SheetRowOf(1);
+  chart.lastRow = SheetRowOf(n - 2);
   chart.anchor = QStringLiteral("AE3");
   return chart;
 }

@@ -3,8 +3,9 @@
 #include <array>
 
 #include "export/ClassCsvExport.h"
-#include "export/PointsResults.h"
+#include "export/PointsCsv.h"
 #include "export/RegressiExport.h"
+#include "results/PointsResults.h"
 
 namespace mobirel::exporting {
 namespace {

@@ -1,16 +1,15 @@
 #include "export/RegressiExport.h"
 
-#include "export/EnergySheet.h"
-#include "export/PointsResults.h"
+#include "results/Energies.h"
+#include "results/PointsResults.h"
 
 namespace mobirel::exporting {
 
 namespace {
 
-std::optional<double> Value(const std::optional<SheetNumber>& number) {
-  if (!number)
-    return std::nullopt;
-  if (const double* value = std::get_if<double>(&*number))
+// A file of numbers leaves a result that cannot be computed empty.
+std::optional<double> Value(const Computed& number) {
+  if (const double* value = std::get_if<double>(&number))
     return *value;
   return std::nullopt;
 }
@@ -22,11 +21,10 @@ void AddPointValues(std::vector<std::optional<double>>& values, const Kinematics
   values.push_back(row ? std::optional<double>(row->yMetres) : std::nullopt);
   if (!kinematics.mass)
     return;
-  const std::optional<RowEnergies> energies =
-      row ? KinematicsRowEnergies(kinematics, *row) : std::nullopt;
-  values.push_back(energies ? Value(energies->kinetic.result) : std::nullopt);
-  values.push_back(energies ? Value(energies->potential.result) : std::nullopt);
-  values.push_back(energies ? Value(energies->mechanical.result) : std::nullopt);
+  const std::optional<Energies> energies = row ? RowEnergiesOf(kinematics, *row) : std::nullopt;
+  values.push_back(energies ? Value(energies->kinetic) : std::nullopt);
+  values.push_back(energies ? Value(energies->potential) : std::nullopt);
+  values.push_back(energies ? Value(energies->mechanical) : std::nullopt);
 }
 
 }  // namespace

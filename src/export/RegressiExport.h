@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/Measurement.h"
-#include "export/Kinematics.h"
 #include "export/Rw3Writer.h"
+#include "results/Kinematics.h"
 
 namespace mobirel::exporting {
 

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <vector>
 
-#include "export/Kinematics.h"
+#include "results/Kinematics.h"
 
 namespace mobirel::exporting {
 

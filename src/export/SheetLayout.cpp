@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "export/PointsResults.h"
+#include "results/PointsResults.h"
 
 namespace mobirel::exporting {
 
@@ -16,7 +16,7 @@ QString Address(char column, int row) {
 }
 
 void AddFormula(std::vector<SheetCell>& cells, char column, char source, int row,
-                const std::optional<SheetNumber>& result) {
+                const std::optional<Computed>& result) {
   if (result)
     cells.push_back(
         {Address(column, row), Formula{CentralDifferenceFormula(source, row), *result}});
@@ -55,8 +55,9 @@ std::vector<SheetCell> SheetCells(const Kinematics& kinematics) {
   if (!kinematics.note.isEmpty())
     cells.push_back({Address('F', 1), kinematics.note});
 
-  for (const KinematicsRow& row : kinematics.rows) {
-    const int r = row.sheetRow;
+  for (std::size_t i = 0; i < kinematics.rows.size(); ++i) {
+    const KinematicsRow& row = kinematics.rows[i];
+    const int r = SheetRowOf(i);
     cells.push_back({Address('A', r), row.time});
     cells.push_back({Address('B', r), PixelCell(row.x)});
     cells.push_back({Address('C', r), PixelCell(row.y)});
@@ -72,11 +73,12 @@ std::vector<SheetCell> SheetCells(const Kinematics& kinematics) {
   const auto remarked = [](const KinematicsRow& row) { return row.doubtful || row.corrected; };
   if (std::any_of(kinematics.rows.begin(), kinematics.rows.end(), remarked)) {
     cells.push_back({Address('J', 2), kRemarkHeaderText});
-    for (const KinematicsRow& row : kinematics.rows) {
+    for (std::size_t i = 0; i < kinematics.rows.size(); ++i) {
+      const KinematicsRow& row = kinematics.rows[i];
       if (row.corrected)
-        cells.push_back({Address('J', row.sheetRow), kCorrectedText});
+        cells.push_back({Address('J', SheetRowOf(i)), kCorrectedText});
       else if (row.doubtful)
-        cells.push_back({Address('J', row.sheetRow), kDoubtfulText});
+        cells.push_back({Address('J', SheetRowOf(i)), kDoubtfulText});
     }
   }
   return cells;
@@ -107,8 +109,8 @@ std::optional<ScatterChart> MotionChart(const Kinematics& kinematics) {
   if (kinematics.rows.empty())
     return std::nullopt;
   return TimeChart(QStringLiteral("Position en fonction du temps"), QStringLiteral("Position (m)"),
-                   {{'D', 2}, {'E', 2}}, kinematics.rows.front().sheetRow,
-                   kinematics.rows.back().sheetRow, QStringLiteral("K3"));
+                   {{'D', 2}, {'E', 2}}, SheetRowOf(0), SheetRowOf(kinematics.rows.size() - 1),
+                   QStringLiteral("K3"));
 }
 
 std::optional<SheetPicture> TrajectoryPicture(const QByteArray& png) {
@@ -128,8 +130,7 @@ std::optional<ScatterChart> VelocityChart(const Kinematics& kinematics) {
     return std::nullopt;
   // Velocities stand on the rows between the first and the last.
   return TimeChart(QStringLiteral("Vitesse en fonction du temps"), QStringLiteral("Vitesse (m/s)"),
-                   {{'F', 2}, {'G', 2}}, kinematics.rows[1].sheetRow,
-                   kinematics.rows[n - 2].sheetRow, QStringLiteral("S3"));
+                   {{'F', 2}, {'G', 2}}, SheetRowOf(1), SheetRowOf(n - 2), QStringLiteral("S3"));
 }
 
 namespace {
@@ -257,7 +258,7 @@ std::vector<SheetCell> ModelCells(const Kinematics& kinematics, const MotionMode
   std::vector<SheetCell> cells;
   if (kinematics.rows.empty())
     return cells;
-  const int last = kinematics.rows.back().sheetRow;
+  const int last = SheetRowOf(kinematics.rows.size() - 1);
   const int rows = static_cast<int>(kinematics.rows.size());
   const double pixels = std::fabs(kinematics.pixelsPerMetre);
   ModelBlock block(cells);
@@ -322,6 +323,10 @@ std::vector<ColumnWidth> ColumnWidths() {
   widths.push_back({kValueColumn, 12.0});
   widths.push_back({kErrorColumn, 15.0});
   return widths;
+}
+
+int SheetRowOf(const Kinematics& kinematics, const KinematicsRow& row) {
+  return SheetRowOf(static_cast<std::size_t>(&row - kinematics.rows.data()));
 }
 
 }  // namespace mobirel::exporting

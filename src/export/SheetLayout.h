@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "export/CellValue.h"
-#include "export/Kinematics.h"
-#include "export/MotionFit.h"
 #include "export/SpreadsheetApplication.h"
+#include "results/Kinematics.h"
+#include "results/MotionFit.h"
 
 namespace mobirel::exporting {
 
@@ -73,5 +73,13 @@ struct ColumnWidth {
 
 // The title and header rows, kept in view while the data scroll.
 inline constexpr int kFrozenRows = 2;
+
+// The sheet row of the results row at `index` (from 0), under the title and header rows.
+[[nodiscard]] constexpr int SheetRowOf(std::size_t index) {
+  return static_cast<int>(index) + kFrozenRows + 1;
+}
+
+// The sheet row of `row`, one of kinematics.rows.
+[[nodiscard]] int SheetRowOf(const Kinematics& kinematics, const KinematicsRow& row);
 
 }  // namespace mobirel::exporting

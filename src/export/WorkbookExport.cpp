@@ -2,9 +2,9 @@
 
 #include "export/AllPointsSheet.h"
 #include "export/EnergySheet.h"
-#include "export/MotionFit.h"
-#include "export/PointsResults.h"
 #include "export/SheetLayout.h"
+#include "results/MotionFit.h"
+#include "results/PointsResults.h"
 
 namespace mobirel::exporting {
 

@@ -3,8 +3,9 @@
 #include <QByteArray>
 
 #include "core/Measurement.h"
-#include "export/Kinematics.h"
+#include "export/AllPointsSheet.h"
 #include "export/SpreadsheetApplication.h"
+#include "results/Kinematics.h"
 
 namespace mobirel::exporting {
 

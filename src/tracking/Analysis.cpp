@@ -1,24 +1,42 @@
 #include "tracking/Analysis.h"
 
-#include <span>
-#include <utility>
-
-#include "tracking/MarkersAnalysis.h"
+#include <algorithm>
+#include <cstddef>
 
 namespace mobirel::tracking {
 
-AnalysisOutcome RunAnalysis(Screen& screen, PixelPoint& centre, const ReferenceColour& reference,
-                            std::int16_t first, std::int16_t last, const AnalysisHooks& hooks) {
-  // One marker, nothing kept, no hand position: the analysis of several markers measures
-  // it on the screen itself, frame by frame, as a single analysis does.
-  MarkerToFollow marker{&centre, &reference, {}, {}};
-  MarkersOutcome outcome =
-      RunMarkersAnalysis(screen, std::span<MarkerToFollow>(&marker, 1), first, last, hooks);
-  return {outcome.end, outcome.lastFrame, std::move(outcome.trajectories.front())};
+MarkerFinds FindsOf(const Trajectory& trajectory, int first, int last) {
+  if (first > last)
+    return MarkerFinds::NotSearched;
+  bool byHand = false;
+  for (const TrackedPoint& point : trajectory) {
+    if (point.frame < first || point.frame > last)
+      continue;
+    if (!point.corrected)
+      return MarkerFinds::Found;
+    byHand = true;
+  }
+  return byHand ? MarkerFinds::OnlyByHand : MarkerFinds::Nothing;
 }
 
 bool FoundNothing(const Trajectory& trajectory, int first, int last) {
-  return first <= last && trajectory.empty();
+  return FindsOf(trajectory, first, last) == MarkerFinds::Nothing;
+}
+
+bool SearchFoundNoMarker(const std::vector<Trajectory>& trajectories, int first, int last) {
+  if (first > last)
+    return false;
+  return std::none_of(trajectories.begin(), trajectories.end(), [&](const Trajectory& t) {
+    return FindsOf(t, first, last) == MarkerFinds::Found;
+  });
+}
+
+std::optional<int> FirstMarkerWithNothing(const std::vector<Trajectory>& trajectories, int first,
+                                          int last) {
+  for (std::size_t k = 0; k < trajectories.size(); ++k)
+    if (FoundNothing(trajectories[k], first, last))
+      return static_cast<int>(k);
+  return std::nullopt;
 }
 
 }  // namespace mobirel::tracking

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "tracking/FrameTracker.h"
 
@@ -31,26 +33,32 @@ enum class AnalysisEnd {
   Full,       // the trajectory was full at a find
 };
 
-struct AnalysisOutcome {
-  AnalysisEnd end = AnalysisEnd::Completed;
-  // The frame being analysed when the analysis stopped or ran out of room.
-  int lastFrame = -1;
-  // The positions found, however the analysis ended.
-  Trajectory trajectory;
+// What an analysis of frames first..last came to for one marker, read from its rows on
+// those frames: rows before them were kept from an earlier analysis and say nothing of
+// this one.
+enum class MarkerFinds {
+  NotSearched,  // the range is empty (no video): nothing was searched
+  Found,        // the search found it on some frame of the range
+  OnlyByHand,   // the search found it nowhere; the user put it on some frames by hand
+  Nothing,      // it has no row on any frame of the range
 };
 
-// Follows the reference colour through frames first to last (none when first > last):
-// shows and analyses each frame in turn, from an empty trajectory. `centre` is the search
-// centre: read at every radius, moved to every find; events the pump delivers may move it
-// too (a press on the frame). The range is fixed by the caller before the start; nothing
-// during the run changes it.
-[[nodiscard]] AnalysisOutcome RunAnalysis(Screen& screen, PixelPoint& centre,
-                                          const ReferenceColour& reference, std::int16_t first,
-                                          std::int16_t last, const AnalysisHooks& hooks);
+[[nodiscard]] MarkerFinds FindsOf(const Trajectory& trajectory, int first, int last);
 
-// True when an analysis of frames first..last, a range of at least one frame, left an
-// empty trajectory: not one frame had the colour near the search centre. An empty range
-// (no video) searched nothing and is not such a case.
+// True when the marker has no row at all on frames first..last, a range of at least one
+// frame: not one frame had its colour near the search centre, nor a hand position.
 [[nodiscard]] bool FoundNothing(const Trajectory& trajectory, int first, int last);
+
+// True when the search found none of the markers on any of frames first..last, a range
+// of at least one frame: what the markers hold there the user put by hand, if anything.
+// The window says so before it opens the workbook, so that the user checks the colours.
+[[nodiscard]] bool SearchFoundNoMarker(const std::vector<Trajectory>& trajectories, int first,
+                                       int last);
+
+// The first marker (0 for point 1) with no row at all on frames first..last, a range of
+// at least one frame: its column would be empty, so the batch tool writes no result.
+// Empty when every marker has some row there, or the range is empty.
+[[nodiscard]] std::optional<int> FirstMarkerWithNothing(const std::vector<Trajectory>& trajectories,
+                                                        int first, int last);
 
 }  // namespace mobirel::tracking

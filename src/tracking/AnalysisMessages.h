@@ -12,6 +12,17 @@ inline const QString kNothingFoundMessage = QStringLiteral(
     "Le point n'a été trouvé sur aucune image. Vérifiez la couleur choisie et le point de "
     "départ.");
 
+// Said when marker `point` (0 for point 1) of `markers` was found on no frame: with one
+// marker kNothingFoundMessage, with several the point's number.
+[[nodiscard]] inline QString NothingFoundMessage(int point, int markers) {
+  if (markers <= 1)
+    return kNothingFoundMessage;
+  return QStringLiteral(
+             "Le point %1 n'a été trouvé sur aucune image. Vérifiez sa couleur et son point de "
+             "départ.")
+      .arg(point + 1);
+}
+
 // Said when the trajectory is full at a find in frame `frame`; the analysis has stopped
 // there and what it found is written.
 [[nodiscard]] inline QString CapacityMessage(int frame) {

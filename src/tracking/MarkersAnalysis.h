@@ -21,7 +21,7 @@ struct FramePosition {
 
 // One marker of an analysis of several, as the caller hands it in.
 struct MarkerToFollow {
-  // The live search centre, read and moved as RunAnalysis moves its own: a press during
+  // The live search centre: read at every radius, moved to every find; a press during
   // the analysis may move it too. Never null.
   PixelPoint* centre = nullptr;
   // The marker's colour, read live for every point examined. Never null.
@@ -44,14 +44,15 @@ struct MarkersOutcome {
   std::vector<Trajectory> trajectories;
 };
 
-// Follows every marker through frames first to last in one pass: each frame is shown
-// once, then every marker is searched for in turn, each from its own centre with its own
-// colour, window and motion (AnalyseFrame). What one marker's measure paints does not
+// The analysis, for one marker or several: follows every marker through frames first to
+// last (none when first > last) in one pass. Each frame is shown once, then every marker
+// is searched for in turn, each from its own centre with its own colour, window and
+// motion (AnalyseFrame), from its kept rows. The range is fixed by the caller before the
+// start; nothing during the run changes it. What one marker's measure paints does not
 // reach the others' reads: with several markers the marks of a frame are held until all
-// were measured, then painted, each marker's in its own colour (PointMarkColour). One
-// marker with nothing kept and no correction measures on the screen itself: that run is
-// RunAnalysis. The analysis is full when any marker's trajectory reaches the capacity at a
-// find.
+// were measured, then painted, each marker's in its own colour (PointMarkColour); one
+// marker measures on the screen itself, frame by frame. The analysis is full when any
+// marker's trajectory reaches the capacity at a find.
 [[nodiscard]] MarkersOutcome RunMarkersAnalysis(Screen& screen, std::span<MarkerToFollow> markers,
                                                 std::int16_t first, std::int16_t last,
                                                 const AnalysisHooks& hooks);

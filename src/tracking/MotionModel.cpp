@@ -4,51 +4,28 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <utility>
+
+#include "results/LeastSquares.h"
 
 namespace mobirel::tracking {
 
 namespace {
 
-// Least-squares polynomial of degree `degree` (0 to 2) through (t, v).
+// A polynomial in t: c[0] + c[1]·t + c[2]·t².
 using Polynomial = std::array<double, 3>;
 
 double ValueAt(const Polynomial& c, double t) {
   return c[0] + c[1] * t + c[2] * t * t;
 }
 
+// The least-squares path of degree `degree` (1 or 2) through (t, v); where the times
+// cannot pin it down, a standstill at the last value.
 Polynomial FitPolynomial(const std::vector<double>& t, const std::vector<double>& v, int degree) {
-  const int n = degree + 1;
-  std::array<std::array<double, 4>, 3> m{};
-  for (std::size_t k = 0; k < t.size(); ++k) {
-    std::array<double, 3> powers{1.0, t[k], t[k] * t[k]};
-    for (int i = 0; i < n; ++i) {
-      for (int j = 0; j < n; ++j)
-        m[i][j] += powers[i] * powers[j];
-      m[i][3] += powers[i] * v[k];
-    }
-  }
-  // Gaussian elimination with partial pivoting on the n x n normal equations.
-  for (int col = 0; col < n; ++col) {
-    int pivot = col;
-    for (int row = col + 1; row < n; ++row)
-      if (std::abs(m[row][col]) > std::abs(m[pivot][col]))
-        pivot = row;
-    std::swap(m[col], m[pivot]);
-    if (std::abs(m[col][col]) < 1e-12)
-      return {v.back(), 0.0, 0.0};
-    for (int row = 0; row < n; ++row) {
-      if (row == col)
-        continue;
-      const double factor = m[row][col] / m[col][col];
-      for (int k = col; k < 4; ++k)
-        m[row][k] -= factor * m[col][k];
-    }
-  }
-  Polynomial c{};
-  for (int i = 0; i < n; ++i)
-    c[i] = m[i][3] / m[i][i];
-  return c;
+  if (const std::optional<Polynomial> path = exporting::FitPath(t, v, degree))
+    return *path;
+  return {v.back(), 0.0, 0.0};
 }
 
 double Median(std::vector<double> values) {

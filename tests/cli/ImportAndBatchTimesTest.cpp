@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "export/Kinematics.h"
+#include "results/Kinematics.h"
 #include "support/FixtureVideos.h"
 #include "support/PhoneClips.h"
 #include "support/RecordingDialogs.h"

@@ -11,7 +11,7 @@
 #include <cmath>
 #include <ostream>
 
-#include "export/ReadoutCalibration.h"
+#include "results/ReadoutCalibration.h"
 #include "support/ReadoutClips.h"
 #include "support/WorkbookReadBack.h"
 #include "tests/cli/ProgramRun.h"

@@ -25,10 +25,10 @@ namespace {
 // a negative one, and a short row.
 ClassCsvTable Hostile() {
   ClassCsvTable table = KinematicsTable(ThrownBall(8));
-  table.rows[1][5] = SheetNumber{SheetError::DivisionByZero};
-  table.rows[2][5] = SheetNumber{1.5e-7};
-  table.rows[3][5] = SheetNumber{-2.25e+21};
-  table.rows.push_back({SheetNumber{0.5}, SheetNumber{1.0}});
+  table.rows[1][5] = Computed{Uncomputable::DivisionByZero};
+  table.rows[2][5] = Computed{1.5e-7};
+  table.rows[3][5] = Computed{-2.25e+21};
+  table.rows.push_back({Computed{0.5}, Computed{1.0}});
   return table;
 }
 
@@ -71,7 +71,7 @@ TEST(ClassCsvTest, HoldsTodaysNumbers) {
 TEST(ClassCsvTest, KeepsHeadersOnOneLineOfCells) {
   ClassCsvTable table;
   table.headers = {"a;b", "c\r\nd"};
-  table.rows = {{SheetNumber{1.0}, SheetNumber{2.0}}};
+  table.rows = {{Computed{1.0}, Computed{2.0}}};
   EXPECT_EQ(Written(table, ClassCsvStyle::Python), "a,b;c  d\r\n1;2\r\n");
 }
 

@@ -8,9 +8,10 @@
 
 #include "export/CsvWriter.h"
 #include "export/EnergySheet.h"
-#include "export/MotionFit.h"
-#include "export/PointsResults.h"
+#include "export/PointsCsv.h"
 #include "export/SheetLayout.h"
+#include "results/MotionFit.h"
+#include "results/PointsResults.h"
 
 namespace mobirel::exporting {
 namespace {
@@ -155,7 +156,7 @@ TEST(ClassResults, TakesThePicturesHeightForThePotentialEnergyInATiltedFrame) {
       const double h = HeightAboveOrigin(
           kinematics.frame, PicturePoint{double(row.x), double(row.y)}, kinematics.pixelsPerMetre);
       EXPECT_NEAR(std::get<double>(energies->potential.result), 0.2 * 9.81 * h, 1e-12)
-          << (yUp ? "y up, row " : "y down, row ") << row.sheetRow;
+          << (yUp ? "y up, frame " : "y down, frame ") << row.frame;
     }
     EXPECT_EQ(rows, 6);
   }

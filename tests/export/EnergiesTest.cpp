@@ -7,12 +7,13 @@
 #include <limits>
 #include <vector>
 
-#include "export/Energies.h"
+#include "export/EnergySheet.h"
+#include "results/Energies.h"
 
 namespace mobirel::exporting {
 namespace {
 
-double Number(const SheetNumber& value) {
+double Number(const Computed& value) {
   if (const auto* number = std::get_if<double>(&value))
     return *number;
   return std::numeric_limits<double>::quiet_NaN();
@@ -32,7 +33,7 @@ class EnergyFormulaTest : public testing::TestWithParam<FormulaRow> {};
 
 TEST_P(EnergyFormulaTest, WritesLiveFormulasOverTheRowsCells) {
   const FormulaRow& row = GetParam();
-  const EnergyInputs inputs{5, 0.3, -0.4, SheetNumber{1.5}, SheetNumber{-2.0}};
+  const EnergyInputs inputs{5, 0.3, -0.4, Computed{1.5}, Computed{-2.0}};
   const std::optional<RowEnergies> energies =
       ComputeRowEnergies(inputs, {}, row.frame, row.mass, row.energyColumn);
   ASSERT_TRUE(energies);
@@ -98,26 +99,23 @@ INSTANTIATE_TEST_SUITE_P(Frames, EnergyFormulaTest,
 TEST(EnergyRowsTest, AreOnlyOnRowsWithBothVelocities) {
   const FrameOfReference frame{PicturePoint{0, 0}, true, 0.0};
   EXPECT_FALSE(ComputeRowEnergies({3, 0, 0, std::nullopt, std::nullopt}, {}, frame, {1, ""}, "J"));
-  EXPECT_FALSE(
-      ComputeRowEnergies({3, 0, 0, SheetNumber{1.0}, std::nullopt}, {}, frame, {1, ""}, "J"));
-  EXPECT_TRUE(
-      ComputeRowEnergies({3, 0, 0, SheetNumber{1.0}, SheetNumber{0.0}}, {}, frame, {1, ""}, "J"));
+  EXPECT_FALSE(ComputeRowEnergies({3, 0, 0, Computed{1.0}, std::nullopt}, {}, frame, {1, ""}, "J"));
+  EXPECT_TRUE(ComputeRowEnergies({3, 0, 0, Computed{1.0}, Computed{0.0}}, {}, frame, {1, ""}, "J"));
 }
 
 TEST(EnergyRowsTest, CarryTheSheetsErrors) {
   const FrameOfReference frame{PicturePoint{0, 0}, true, 0.0};
-  const auto divided =
-      ComputeRowEnergies({3, 0, 0.5, SheetNumber{SheetError::DivisionByZero}, SheetNumber{1.0}}, {},
-                         frame, {2, ""}, "J");
+  const auto divided = ComputeRowEnergies(
+      {3, 0, 0.5, Computed{Uncomputable::DivisionByZero}, Computed{1.0}}, {}, frame, {2, ""}, "J");
   ASSERT_TRUE(divided);
-  EXPECT_EQ(divided->kinetic.result, SheetNumber{SheetError::DivisionByZero});
+  EXPECT_EQ(divided->kinetic.result, Computed{Uncomputable::DivisionByZero});
   EXPECT_DOUBLE_EQ(Number(divided->potential.result), 2 * 9.81 * 0.5);
-  EXPECT_EQ(divided->mechanical.result, SheetNumber{SheetError::DivisionByZero});
+  EXPECT_EQ(divided->mechanical.result, Computed{Uncomputable::DivisionByZero});
 
   const auto huge =
-      ComputeRowEnergies({3, 0, 0, SheetNumber{1e200}, SheetNumber{1.0}}, {}, frame, {2, ""}, "J");
+      ComputeRowEnergies({3, 0, 0, Computed{1e200}, Computed{1.0}}, {}, frame, {2, ""}, "J");
   ASSERT_TRUE(huge);
-  EXPECT_EQ(huge->kinetic.result, SheetNumber{SheetError::Number});
+  EXPECT_EQ(huge->kinetic.result, Computed{Uncomputable::OutOfRange});
 }
 
 // A ball dropped from rest, filmed at 25 frames/s at 400 pixels per metre, its positions
@@ -139,8 +137,8 @@ TEST(EnergyRowsTest, KeepTheMechanicalEnergyOfAFreeFall) {
   for (std::size_t i = 1; i + 1 < p.size(); ++i) {
     const double dt = t[i + 1] - t[i - 1];
     const EnergyInputs row{static_cast<int>(i) + 3, p[i].x, p[i].y,
-                           SheetNumber{(p[i + 1].x - p[i - 1].x) / dt},
-                           SheetNumber{(p[i + 1].y - p[i - 1].y) / dt}};
+                           Computed{(p[i + 1].x - p[i - 1].x) / dt},
+                           Computed{(p[i + 1].y - p[i - 1].y) / dt}};
     const auto energies = ComputeRowEnergies(row, {}, frame, {0.1, ""}, "J");
     ASSERT_TRUE(energies);
     em.push_back(Number(energies->mechanical.result));
@@ -168,11 +166,12 @@ TEST(EnergyRowsTest, KeepTheMechanicalEnergyInTheScreensFrame) {
   std::vector<double> em;
   std::vector<double> epp;
   for (const KinematicsRow& row : kinematics.rows) {
-    const auto energies = ComputeRowEnergies(EnergyInputsOf(row), {}, {}, {0.1, "$R$2"}, "J");
+    const int r = SheetRowOf(kinematics, row);
+    const auto energies = ComputeRowEnergies(EnergyInputsOf(row, r), {}, {}, {0.1, "$R$2"}, "J");
     ASSERT_EQ(energies.has_value(), row.vx.has_value());
     if (!energies)
       continue;
-    EXPECT_EQ(energies->potential.text, QString("=$R$2*9.81*(-E%1)").arg(row.sheetRow));
+    EXPECT_EQ(energies->potential.text, QString("=$R$2*9.81*(-E%1)").arg(r));
     em.push_back(Number(energies->mechanical.result));
     epp.push_back(Number(energies->potential.result));
   }

@@ -13,9 +13,10 @@
 #include "export/ClassCsvExport.h"
 #include "export/CsvWriter.h"
 #include "export/EnergySheet.h"
-#include "export/PointsResults.h"
+#include "export/PointsCsv.h"
 #include "export/RegressiExport.h"
 #include "export/SheetLayout.h"
+#include "results/PointsResults.h"
 #include "support/WorkbookReadBack.h"
 
 namespace mobirel::exporting {

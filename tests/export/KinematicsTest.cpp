@@ -9,8 +9,9 @@
 #include <sstream>
 #include <vector>
 
+#include "export/CellValue.h"
 #include "export/CsvWriter.h"
-#include "export/Kinematics.h"
+#include "results/Kinematics.h"
 
 namespace mobirel::exporting {
 namespace {
@@ -27,10 +28,10 @@ Measurement FiveEntries(double frameRate) {
 
 // A computed result as text: the number to 12 significant digits, an error's text, or
 // "-" where the sheet has no formula.
-QString Shown(const std::optional<SheetNumber>& value) {
+QString Shown(const std::optional<Computed>& value) {
   if (!value)
     return "-";
-  if (const auto* error = std::get_if<SheetError>(&*value))
+  if (const auto* error = std::get_if<Uncomputable>(&*value))
     return SheetErrorText(*error);
   return QString::number(std::get<double>(*value), 'g', 12);
 }
@@ -78,7 +79,7 @@ TEST(Kinematics, ConstantVelocityGivesNoAcceleration) {
         {{static_cast<std::int16_t>(100 + 7 * i), 10}, static_cast<std::int16_t>(i)});
   for (const KinematicsRow& row : ComputeKinematics(measurement, {}).rows) {
     if (row.ax) {
-      EXPECT_EQ(std::get<double>(*row.ax), 0.0) << "row " << row.sheetRow;
+      EXPECT_EQ(std::get<double>(*row.ax), 0.0) << "frame " << row.frame;
     }
   }
 }

@@ -11,12 +11,14 @@
 #include <cmath>
 #include <fstream>
 
-#include "export/MotionFit.h"
+#include "export/AllPointsSheet.h"
 #include "export/PngImage.h"
-#include "export/PointsResults.h"
+#include "export/PointsCsv.h"
 #include "export/RecordingLauncher.h"
 #include "export/WorkbookExport.h"
 #include "export/XlsxSpreadsheet.h"
+#include "results/MotionFit.h"
+#include "results/PointsResults.h"
 #include "support/WorkbookReadBack.h"
 
 namespace mobirel::exporting {
@@ -65,7 +67,7 @@ void ExpectNumber(const std::vector<QStringList>& rows, const QString& address, 
       << address.toStdString() << " shows " << shown.toStdString();
 }
 
-std::optional<double> Value(const std::optional<SheetNumber>& number) {
+std::optional<double> Value(const std::optional<Computed>& number) {
   if (!number || !std::holds_alternative<double>(*number))
     return std::nullopt;
   return std::get<double>(*number);
@@ -100,7 +102,7 @@ TEST(PointsFile, LibreOfficeReadsEveryPointsSheetAndTheSheetOfAllPoints) {
     EXPECT_EQ(Cell(rows, "A1"), kTitleText);
     EXPECT_EQ(Cell(rows, "E2"), "Position y (m)");
     for (const KinematicsRow& row : points[static_cast<std::size_t>(point)].rows) {
-      const int r = row.sheetRow;
+      const int r = SheetRowOf(points[static_cast<std::size_t>(point)], row);
       ExpectNumber(rows, Address('A', r), row.time);
       ExpectNumber(rows, Address('B', r), row.x);
       ExpectNumber(rows, Address('E', r), row.yMetres);

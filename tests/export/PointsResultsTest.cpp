@@ -11,10 +11,11 @@
 #include "export/AllPointsSheet.h"
 #include "export/CsvWriter.h"
 #include "export/PngImage.h"
-#include "export/PointsResults.h"
+#include "export/PointsCsv.h"
 #include "export/RecordingSpreadsheet.h"
 #include "export/SheetLayout.h"
 #include "export/WorkbookExport.h"
+#include "results/PointsResults.h"
 
 namespace mobirel::exporting {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "core/Measurement.h"
-#include "export/Kinematics.h"
+#include "results/Kinematics.h"
 
 namespace mobirel::exporting {
 

@@ -11,11 +11,11 @@
 #include <limits>
 #include <utility>
 
-#include "export/MotionFit.h"
 #include "export/PngImage.h"
 #include "export/RecordingLauncher.h"
 #include "export/WorkbookExport.h"
 #include "export/XlsxSpreadsheet.h"
+#include "results/MotionFit.h"
 #include "support/WorkbookReadBack.h"
 
 namespace mobirel::exporting {

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
+#include "tracking/OneMarker.h"
 #include "tracking/TrackerFixture.h"
 #include "tracking/WholePixels.h"
 
@@ -33,9 +35,9 @@ struct MovingPoint {
     return true;
   }
 
-  AnalysisOutcome Run(std::int16_t first, std::int16_t last) {
+  OneMarkerOutcome Run(std::int16_t first, std::int16_t last) {
     const AnalysisHooks hooks{[this](int n) { return Show(n); }, f.pump, {}};
-    return RunAnalysis(f.screen, f.centre, f.reference, first, last, hooks);
+    return RunOneMarker(f.screen, f.centre, f.reference, first, last, hooks);
   }
 
   TrackerFixture f;
@@ -47,7 +49,7 @@ struct MovingPoint {
 TEST(Analysis, KeepsOneEntryPerFrameWithAFindInFrameOrder) {
   MovingPoint video({3, 4, 8});
   video.f.PlaceTrack(MovingPoint::Centre(3).x, 80);
-  const AnalysisOutcome outcome = video.Run(3, 12);
+  const OneMarkerOutcome outcome = video.Run(3, 12);
   EXPECT_EQ(outcome.end, AnalysisEnd::Completed);
   EXPECT_EQ(outcome.lastFrame, 12);
   EXPECT_EQ(video.shown, (std::vector<int>{3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
@@ -62,7 +64,7 @@ TEST(Analysis, AFrameWhosePictureIsMissingIsNotSearched) {
   MovingPoint video({3, 4, 5});
   video.missing = {4};
   video.f.PlaceTrack(MovingPoint::Centre(3).x, 80);
-  const AnalysisOutcome outcome = video.Run(3, 5);
+  const OneMarkerOutcome outcome = video.Run(3, 5);
   EXPECT_EQ(outcome.end, AnalysisEnd::Completed);
   ASSERT_EQ(outcome.trajectory.size(), 2u);
   EXPECT_EQ(outcome.trajectory[1].frame, 5);
@@ -83,7 +85,7 @@ TEST(Analysis, ShowsExactlyTheFramesOfTheRange) {
   };
   for (const RangeCase& c : cases) {
     MovingPoint video({});
-    const AnalysisOutcome outcome = video.Run(c.first, c.last);
+    const OneMarkerOutcome outcome = video.Run(c.first, c.last);
     EXPECT_EQ(outcome.end, AnalysisEnd::Completed);
     EXPECT_EQ(video.shown, c.shown) << c.first << ".." << c.last;
     EXPECT_TRUE(outcome.trajectory.empty()) << c.first << ".." << c.last;
@@ -94,7 +96,7 @@ TEST(Analysis, StopsAtTheFrameInProgressWhenThePumpSaysSo) {
   MovingPoint video({});
   video.f.onPump = 101 * 2 + 5;  // during the third frame's search
   video.f.action = [] { return false; };
-  const AnalysisOutcome outcome = video.Run(3, 12);
+  const OneMarkerOutcome outcome = video.Run(3, 12);
   EXPECT_EQ(outcome.end, AnalysisEnd::Stopped);
   EXPECT_EQ(outcome.lastFrame, 5);
   EXPECT_EQ(video.shown.back(), 5);
@@ -106,7 +108,7 @@ TEST(Analysis, AStoppedRunGivesBackWhatItFound) {
   // Frame 3's window pumps once a pixel, frame 4's search once a radius.
   video.f.onPump = kWindowPoints + 101 + 5;
   video.f.action = [] { return false; };
-  const AnalysisOutcome outcome = video.Run(3, 12);
+  const OneMarkerOutcome outcome = video.Run(3, 12);
   EXPECT_EQ(outcome.end, AnalysisEnd::Stopped);
   EXPECT_EQ(outcome.lastFrame, 5);
   EXPECT_EQ(WholePixels(outcome.trajectory), (Trajectory{{MovingPoint::Centre(3), 3}}));
@@ -122,7 +124,7 @@ TEST(Analysis, APressDuringTheSearchMovesTheCentreItSearchesAround) {
     video.f.centre = {MovingPoint::Centre(3).x, 78};
     return true;
   };
-  const AnalysisOutcome outcome = video.Run(3, 3);
+  const OneMarkerOutcome outcome = video.Run(3, 3);
   EXPECT_EQ(outcome.end, AnalysisEnd::Completed);
   EXPECT_EQ(WholePixels(outcome.trajectory), (Trajectory{{MovingPoint::Centre(3), 3}}));
   EXPECT_EQ(video.f.centre, MovingPoint::Centre(3));
@@ -142,8 +144,8 @@ TEST(Analysis, StopsWhenTheTrajectoryIsFull) {
                             },
                             [] { return true; },
                             {}};
-  const AnalysisOutcome outcome =
-      RunAnalysis(f.memory, f.centre, f.reference, 0, kMaxPoints + 5, hooks);
+  const OneMarkerOutcome outcome =
+      RunOneMarker(f.memory, f.centre, f.reference, 0, kMaxPoints + 5, hooks);
   EXPECT_EQ(outcome.end, AnalysisEnd::Full);
   EXPECT_EQ(outcome.lastFrame, kMaxPoints);
   EXPECT_EQ(shown.back(), kMaxPoints);
@@ -187,7 +189,7 @@ TEST(Analysis, KeepsButMarksAFindOutOfLineAndDropsOneFarFromThePath) {
                             f.pump,
                             {}};
   f.PlaceTrack(on(0).x, on(0).y);
-  const AnalysisOutcome outcome = RunAnalysis(f.screen, f.centre, f.reference, 0, 11, hooks);
+  const OneMarkerOutcome outcome = RunOneMarker(f.screen, f.centre, f.reference, 0, 11, hooks);
   std::map<int, TrackedPoint> found;
   for (const TrackedPoint& p : outcome.trajectory)
     found[p.frame] = p;
@@ -224,6 +226,54 @@ TEST(Analysis, FoundNothingOnlyForARangeSearchedWithoutAFind) {
   };
   for (const NothingFoundCase& c : cases)
     EXPECT_EQ(FoundNothing(c.trajectory, c.first, c.last), c.nothing) << c.name;
+}
+
+// Rows of one marker: found by the search, put there by hand, kept from before frame 2.
+TrackedPoint FoundOn(int frame) {
+  return {{10, 20}, static_cast<std::int16_t>(frame)};
+}
+TrackedPoint HandOn(int frame) {
+  return {{10, 20}, static_cast<std::int16_t>(frame), false, true};
+}
+
+struct MarkersFindsCase {
+  const char* name;
+  std::vector<Trajectory> markers;
+  int first;
+  int last;
+  std::vector<MarkerFinds> finds;
+  // The window's warning: no marker found by the search.
+  bool searchFoundNone;
+  // The batch tool's refusal: the first marker without a row to write.
+  std::optional<int> firstWithNothing;
+};
+
+TEST(Analysis, TellsEachMarkersFindsByTheRowsOfTheRangeAlone) {
+  using enum MarkerFinds;
+  const MarkersFindsCase cases[] = {
+      {"NoVideo", {{}}, 0, -1, {NotSearched}, false, std::nullopt},
+      {"OneMarkerFound", {{FoundOn(4)}}, 2, 9, {Found}, false, std::nullopt},
+      {"OneMarkerNowhere", {{}}, 2, 9, {Nothing}, true, 0},
+      {"OneMarkerOnlyByHand", {{HandOn(5)}}, 2, 9, {OnlyByHand}, true, std::nullopt},
+      {"KeptRowsSayNothingOfThisRun", {{FoundOn(0), FoundOn(1)}}, 2, 9, {Nothing}, true, 0},
+      {"KeptRowsThenAHandRow", {{FoundOn(1), HandOn(3)}}, 2, 9, {OnlyByHand}, true, std::nullopt},
+      {"SecondMarkerNowhere", {{FoundOn(2)}, {}}, 2, 9, {Found, Nothing}, false, 1},
+      {"EveryMarkerByHandOrNowhere",
+       {{HandOn(2)}, {}, {HandOn(9)}},
+       2,
+       9,
+       {OnlyByHand, Nothing, OnlyByHand},
+       true,
+       1},
+  };
+  for (const MarkersFindsCase& c : cases) {
+    std::vector<MarkerFinds> finds;
+    for (const Trajectory& marker : c.markers)
+      finds.push_back(FindsOf(marker, c.first, c.last));
+    EXPECT_EQ(finds, c.finds) << c.name;
+    EXPECT_EQ(SearchFoundNoMarker(c.markers, c.first, c.last), c.searchFoundNone) << c.name;
+    EXPECT_EQ(FirstMarkerWithNothing(c.markers, c.first, c.last), c.firstWithNothing) << c.name;
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "core/MemoryScreen.h"
 #include "tracking/Analysis.h"
 #include "tracking/DrawnBall.h"
+#include "tracking/OneMarker.h"
 #include "tracking/TrackerFixture.h"
 
 namespace mobirel::tracking {
@@ -50,8 +51,8 @@ Filmed Film(BallScene scene, const Throw& path, int frames, const std::set<int>&
   PixelPoint centre{static_cast<std::int16_t>(std::lround(path.X(0))),
                     static_cast<std::int16_t>(std::lround(path.Y(0)))};
   const AnalysisHooks hooks{show, [] { return true; }, {}};
-  AnalysisOutcome outcome =
-      RunAnalysis(screen, centre, reference, 0, static_cast<std::int16_t>(frames - 1), hooks);
+  OneMarkerOutcome outcome =
+      RunOneMarker(screen, centre, reference, 0, static_cast<std::int16_t>(frames - 1), hooks);
   Filmed filmed;
   filmed.byFrame.resize(static_cast<std::size_t>(frames));
   double mx = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include "tracking/DrawnBall.h"
+#include "tracking/MotionModel.h"
+#include "tracking/OneMarker.h"
 #include "tracking/TrackerFixture.h"
 #include "tracking/TrajectoryOverlay.h"
 #include "tracking/WholePixels.h"
@@ -53,6 +56,40 @@ struct Observed {
   Trajectory trajectory;
 };
 
+// The single analysis the one-marker run must equal: the tracker's frame step applied to
+// each frame in turn on the screen itself, a frame without a picture given to the pump.
+OneMarkerOutcome FrameByFrame(Screen& screen, PixelPoint& centre, const ReferenceColour& reference,
+                              std::int16_t first, std::int16_t last, const AnalysisHooks& hooks) {
+  OneMarkerOutcome outcome;
+  MotionModel motion(hooks.frameTime);
+  const auto end = [&outcome](AnalysisEnd how, int frame) {
+    outcome.end = how;
+    outcome.lastFrame = frame;
+    return std::move(outcome);
+  };
+  for (int n = first; n <= last; ++n) {
+    if (hooks.frameStarted)
+      hooks.frameStarted(n);
+    if (!hooks.showFrame(n)) {
+      if (!hooks.pump())
+        return end(AnalysisEnd::Stopped, n);
+      continue;
+    }
+    switch (AnalyseFrame(screen, centre, reference, hooks.pump, static_cast<std::int16_t>(n),
+                         outcome.trajectory, std::min<std::size_t>(hooks.capacity, kMaxPoints),
+                         motion)) {
+      case FrameEnd::Found:
+      case FrameEnd::NotFound:
+        break;
+      case FrameEnd::Stopped:
+        return end(AnalysisEnd::Stopped, n);
+      case FrameEnd::Full:
+        return end(AnalysisEnd::Full, n);
+    }
+  }
+  return end(AnalysisEnd::Completed, last);
+}
+
 Observed Observe(const SingleScene& scene, bool throughMarkers) {
   TrackerFixture f;
   f.PlaceTrack(scene.start.x, scene.start.y);
@@ -80,8 +117,8 @@ Observed Observe(const SingleScene& scene, bool throughMarkers) {
     if (!outcome.trajectories.empty())
       seen.trajectory = outcome.trajectories.front();
   } else {
-    AnalysisOutcome outcome =
-        RunAnalysis(f.screen, f.centre, f.reference, scene.first, scene.last, hooks);
+    OneMarkerOutcome outcome =
+        FrameByFrame(f.screen, f.centre, f.reference, scene.first, scene.last, hooks);
     seen.end = outcome.end;
     seen.lastFrame = outcome.lastFrame;
     seen.trajectory = outcome.trajectory;

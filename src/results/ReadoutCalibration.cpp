@@ -1,12 +1,12 @@
-#include "export/ReadoutCalibration.h"
+#include "results/ReadoutCalibration.h"
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
 
-#include "export/MotionFit.h"
-#include "export/ReadoutTimes.h"
+#include "results/MotionFit.h"
+#include "results/ReadoutTimes.h"
 
 namespace mobirel::exporting {
 

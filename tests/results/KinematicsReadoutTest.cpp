@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "export/Kinematics.h"
+#include "results/Kinematics.h"
 
 namespace mobirel::exporting {
 namespace {

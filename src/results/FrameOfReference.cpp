@@ -1,4 +1,4 @@
-#include "export/FrameOfReference.h"
+#include "results/FrameOfReference.h"
 
 #include <QLocale>
 #include <cmath>

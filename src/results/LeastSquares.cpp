@@ -1,37 +1,24 @@
-#include "export/MotionFit.h"
+#include "results/LeastSquares.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <limits>
 #include <vector>
 
 namespace mobirel::exporting {
 
 namespace {
 
-// Coefficients of v = β0 + β1·u + … + β(P-1)·u^(P-1), u = (t − centre) / scale, with the
-// standard error of each. Fitting against the centred, scaled time keeps the columns
-// of the design near orthogonal, so the results do not depend on where the times start.
-template <std::size_t P>
-struct PolynomialFit {
-  double centre = 0.0;
-  double scale = 1.0;
-  std::array<double, P> beta{};
-  std::array<double, P> error{};
-  // The residuals' standard deviation over n − P degrees of freedom.
-  double residual = 0.0;
-};
-
 // Relative size of a column's part outside the span of the earlier columns below which
 // the times are taken not to separate that coefficient from the others.
 constexpr double kRankTolerance = 1e-10;
+
+}  // namespace
 
 template <std::size_t P>
 std::optional<PolynomialFit<P>> FitPolynomial(std::span<const double> times,
                                               std::span<const double> values) {
   const std::size_t n = times.size();
-  if (values.size() != n || n < P + 1)
+  if (values.size() != n || n < P)
     return std::nullopt;
   for (std::size_t i = 0; i < n; ++i) {
     if (!std::isfinite(times[i]) || !std::isfinite(values[i]))
@@ -103,6 +90,12 @@ std::optional<PolynomialFit<P>> FitPolynomial(std::span<const double> times,
       rest -= r(k, j) * fit.beta[j];
     fit.beta[k] = rest / r(k, k);
   }
+  for (std::size_t j = 0; j < P; ++j) {
+    if (!std::isfinite(fit.beta[j]))
+      return std::nullopt;
+  }
+  if (n == P)
+    return fit;
   std::array<std::array<double, P>, P> inverse{};
   for (std::size_t column = 0; column < P; ++column) {
     for (std::size_t k = P; k-- > 0;) {
@@ -116,103 +109,60 @@ std::optional<PolynomialFit<P>> FitPolynomial(std::span<const double> times,
   for (std::size_t i = P; i < n; ++i)
     residualSquares += y[i] * y[i];
   const double variance = residualSquares / static_cast<double>(n - P);
-  fit.residual = std::sqrt(variance);
+  PolynomialSpread<P> spread;
+  spread.residual = std::sqrt(variance);
   // (RᵀR)⁻¹ = R⁻¹·R⁻ᵀ: its diagonal is the sum of squares of each row of R⁻¹.
   for (std::size_t j = 0; j < P; ++j) {
     double diagonal = 0.0;
     for (std::size_t k = j; k < P; ++k)
       diagonal += inverse[j][k] * inverse[j][k];
-    fit.error[j] = std::sqrt(variance * diagonal);
+    spread.error[j] = std::sqrt(variance * diagonal);
   }
   for (std::size_t j = 0; j < P; ++j) {
-    if (!std::isfinite(fit.beta[j]) || !std::isfinite(fit.error[j]))
+    if (!std::isfinite(spread.error[j]))
       return std::nullopt;
   }
+  fit.spread = spread;
   return fit;
 }
 
-}  // namespace
+template std::optional<PolynomialFit<2>> FitPolynomial<2>(std::span<const double>,
+                                                          std::span<const double>);
+template std::optional<PolynomialFit<3>> FitPolynomial<3>(std::span<const double>,
+                                                          std::span<const double>);
 
-std::optional<LineFit> FitLine(std::span<const double> times, std::span<const double> values) {
-  const std::optional<PolynomialFit<2>> fit = FitPolynomial<2>(times, values);
-  if (!fit)
-    return std::nullopt;
+std::array<double, 2> PowerCoefficients(const PolynomialFit<2>& fit) {
   // v = β0 + β1·(t − m)/s
-  const double m = fit->centre;
-  const double s = fit->scale;
-  LineFit line;
-  line.slope = fit->beta[1] / s;
-  line.intercept = fit->beta[0] - fit->beta[1] * m / s;
-  line.slopeError = fit->error[1] / s;
-  line.residual = fit->residual;
-  return line;
+  const double m = fit.centre;
+  const double s = fit.scale;
+  return {fit.beta[0] - fit.beta[1] * m / s, fit.beta[1] / s};
 }
 
-std::optional<ParabolaFit> FitParabola(std::span<const double> times,
-                                       std::span<const double> values) {
-  const std::optional<PolynomialFit<3>> fit = FitPolynomial<3>(times, values);
-  if (!fit)
-    return std::nullopt;
+std::array<double, 3> PowerCoefficients(const PolynomialFit<3>& fit) {
   // v = β0 + β1·(t − m)/s + β2·(t − m)²/s²
-  const double m = fit->centre;
-  const double s = fit->scale;
-  const double a = fit->beta[2] / (s * s);
-  const double b1 = fit->beta[1] / s;
-  ParabolaFit parabola;
-  parabola.a = a;
-  parabola.b = b1 - 2.0 * a * m;
-  parabola.c = fit->beta[0] - b1 * m + a * m * m;
-  parabola.aError = fit->error[2] / (s * s);
-  parabola.residual = fit->residual;
-  return parabola;
+  const double m = fit.centre;
+  const double s = fit.scale;
+  const double a = fit.beta[2] / (s * s);
+  const double b1 = fit.beta[1] / s;
+  return {fit.beta[0] - b1 * m + a * m * m, b1 - 2.0 * a * m, a};
 }
 
-MotionModel FitMotion(const Kinematics& kinematics) {
-  std::vector<double> times;
-  std::vector<double> x;
-  std::vector<double> y;
-  times.reserve(kinematics.rows.size());
-  x.reserve(kinematics.rows.size());
-  y.reserve(kinematics.rows.size());
-  MotionModel model;
-  double earliest = std::numeric_limits<double>::infinity();
-  double latest = -earliest;
-  for (const KinematicsRow& row : kinematics.rows) {
-    times.push_back(row.time);
-    x.push_back(row.xMetres);
-    y.push_back(row.yMetres);
-    if (std::isfinite(row.time)) {
-      ++model.points;
-      earliest = std::min(earliest, row.time);
-      latest = std::max(latest, row.time);
-    }
+std::optional<std::array<double, 3>> FitPath(std::span<const double> times,
+                                             std::span<const double> values, int degree) {
+  if (degree == 1) {
+    const std::optional<PolynomialFit<2>> fit = FitPolynomial<2>(times, values);
+    if (!fit)
+      return std::nullopt;
+    const std::array<double, 2> c = PowerCoefficients(*fit);
+    return std::array<double, 3>{c[0], c[1], 0.0};
   }
-  if (model.points > 0)
-    model.span = latest - earliest;
-  // A row whose time no cell can hold drops out of the sheet's fit; the fits over the
-  // tracked rows are then not given at all (FitLine refuses such a time).
-  model.horizontal = FitLine(times, x);
-  model.vertical = FitParabola(times, y);
-  // The frame turns and moves the picture, never stretches it: a metre is as many pixels
-  // along every axis.
-  const double pixels = std::fabs(kinematics.pixelsPerMetre);
-  if (model.horizontal)
-    model.horizontalResidualPixels = model.horizontal->residual * pixels;
-  if (model.vertical)
-    model.verticalResidualPixels = model.vertical->residual * pixels;
-  return model;
-}
-
-std::optional<double> LargestResidualPixels(const MotionModel& model) {
-  std::optional<double> largest = model.horizontalResidualPixels;
-  if (model.verticalResidualPixels && (!largest || *model.verticalResidualPixels > *largest))
-    largest = model.verticalResidualPixels;
-  return largest;
-}
-
-bool ModelMisfits(const MotionModel& model) {
-  const std::optional<double> largest = LargestResidualPixels(model);
-  return largest && *largest > kMisfitResidualPixels;
+  if (degree == 2) {
+    const std::optional<PolynomialFit<3>> fit = FitPolynomial<3>(times, values);
+    if (!fit)
+      return std::nullopt;
+    return PowerCoefficients(*fit);
+  }
+  return std::nullopt;
 }
 
 }  // namespace mobirel::exporting

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/Measurement.h"
-#include "export/CellValue.h"
-#include "export/FrameOfReference.h"
+#include "results/Computed.h"
+#include "results/FrameOfReference.h"
 
 namespace mobirel::exporting {
 
@@ -19,7 +19,7 @@ inline const QString kFrameRateNoteText =
     QStringLiteral("Fréquence d'image non accessible pour cette vidéo (est forcée à 20Hz)");
 inline const QString kVariableRateNoteText =
     QStringLiteral("Cadence variable : les temps sont ceux de la vidéo.");
-// Row 2 of the sheet, columns A to I.
+// The headers of the results' columns, time first.
 inline const std::array<QString, 9> kHeaderTexts = {QStringLiteral("Temps(s)"),
                                                     QStringLiteral("Position x(pixels)"),
                                                     QStringLiteral("Position y (pixels)"),
@@ -30,10 +30,11 @@ inline const std::array<QString, 9> kHeaderTexts = {QStringLiteral("Temps(s)"),
                                                     QStringLiteral("Ax(m/s²)"),
                                                     QStringLiteral("Ay (m/s²)")};
 
-// Column J of the sheet, only when some row is doubtful or corrected: its header and a
-// doubtful row's text (a corrected row's is kCorrectedText, export/PointsResults.h).
+// The remarks column, only when some row is doubtful or corrected: its header and the
+// text of a doubtful row and of a row put right by hand.
 inline const QString kRemarkHeaderText = QStringLiteral("Remarque");
 inline const QString kDoubtfulText = QStringLiteral("douteux");
+inline const QString kCorrectedText = QStringLiteral("corrigé");
 
 // What the export reads besides the measurement: the distance box of the scale dialog
 // as it stands, the last distance confirmed with "Ok", and the locale the box is written in.
@@ -43,11 +44,11 @@ struct ExportInputs {
   QLocale locale;
 };
 
-// One data row: trajectory entry i (from 1) on sheet row i + 2. The velocity and acceleration
-// members are empty where the sheet has no formula; otherwise they hold what the
-// spreadsheet computes from the row's formula.
+// One data row: a trajectory entry. The velocities are central differences over the rows
+// before and after, the accelerations those of the velocities: empty on the rows that
+// lack a neighbour to take them from (velocities on the first and last row,
+// accelerations on the first two and last two).
 struct KinematicsRow {
-  int sheetRow = 0;
   double time = 0.0;
   // The time of the row's picture: `time` before a readout moves it by the position's row
   // on the sensor; the same for every point seen in that picture.
@@ -58,10 +59,10 @@ struct KinematicsRow {
   double y = 0.0;
   double xMetres = 0.0;
   double yMetres = 0.0;
-  std::optional<SheetNumber> vx;
-  std::optional<SheetNumber> vy;
-  std::optional<SheetNumber> ax;
-  std::optional<SheetNumber> ay;
+  std::optional<Computed> vx;
+  std::optional<Computed> vy;
+  std::optional<Computed> ax;
+  std::optional<Computed> ay;
   // The tracker kept this position but found it out of line with the motion before it.
   bool doubtful = false;
   // The user put this position right by hand.
@@ -72,8 +73,8 @@ struct KinematicsRow {
 
 // Everything the results show, computed once and written by every output.
 struct Kinematics {
-  // What F1 says of the times, frames and positions (FrameNotes); empty when nothing needs
-  // saying.
+  // What the results' note says of the times, frames and positions (FrameNotes); empty
+  // when nothing needs saying.
   QString note;
   double frameRate = 1.0;
   double pixelsPerMetre = 1.0;
@@ -97,14 +98,6 @@ struct Kinematics {
 // The rate the times are computed with: a rate of 0 counts as 1.
 [[nodiscard]] double UsableFrameRate(double frameRate);
 
-// The formula of a central difference over the rows above and below `row`, of the values
-// in `column` against the times in column A: "=(D5-D3)/(A5-A3)" for D and row 4.
-[[nodiscard]] QString CentralDifferenceFormula(char column, int row);
-
-// A number as a formula carries it: the shortest text that reads back as the same double,
-// in the file's locale-neutral form ("2.5E-05").
-[[nodiscard]] QString FormulaNumber(double value);
-
 // "Cadence de prise de vue saisie : N images/s." with N in the French display form of
 // numbers (comma decimal separator, no grouping, up to 15 significant digits).
 [[nodiscard]] QString CaptureRateNoteText(double captureRate);
@@ -122,6 +115,9 @@ struct Kinematics {
 
 // "N points corrigés": how many positions the user put right by hand.
 [[nodiscard]] QString CorrectedPointsNoteText(int count);
+
+// The positions of `trajectory` (within the kMaxPoints written) put there by hand.
+[[nodiscard]] int CorrectedPoints(const Trajectory& trajectory);
 
 // The positions of the trajectory (within the kMaxPoints written) marked doubtful and not
 // put right by hand.
@@ -145,13 +141,13 @@ struct Kinematics {
 // above 0; empty otherwise.
 [[nodiscard]] std::optional<double> UsableMass(const Measurement& measurement, int point);
 
-// F1's text: the notes that apply, in this order, joined by a space: the forced-rate note
-// (kFrameRateNoteText), the variable-rate note when the times are the video's own, the
-// capture rate when it scales the times, the readout when it corrects them
-// (ReadoutNoteText), the reduced frame size, the count of doubtful positions and that of
-// the corrected ones, the frame's words (FrameNoteText) when it is not the screen's, then
-// where a video cut short ends (VideoEndsNoteText) and how many analysed frames have no
-// row (MissingFramesNoteText, export/MissingFrames.h); empty for none.
+// The results' note: the notes that apply, in this order, joined by a space: the
+// forced-rate note (kFrameRateNoteText), the variable-rate note when the times are the video's own,
+// the capture rate when it scales the times, the readout when it corrects them (ReadoutNoteText),
+// the reduced frame size, the count of doubtful positions and that of the corrected ones, the
+// frame's words (FrameNoteText) when it is not the screen's, then where a video cut short ends
+// (VideoEndsNoteText) and how many analysed frames have no row (MissingFramesNoteText,
+// results/MissingFrames.h); empty for none.
 [[nodiscard]] QString FrameNotes(const Measurement& measurement);
 
 // The results of a measurement. When the video keeps each picture's time

@@ -6,7 +6,7 @@
 #include <numbers>
 #include <optional>
 
-#include "export/FrameOfReference.h"
+#include "results/FrameOfReference.h"
 
 namespace mobirel::exporting {
 namespace {

@@ -39,10 +39,10 @@ namespace mobirel::exporting {
 // analysed are not known.
 [[nodiscard]] std::vector<QString> MissingFramesMessages(const Measurement& measurement);
 
-// F1's "N images sans le point." ("1 image sans le point.").
+// The note "N images sans le point." ("1 image sans le point.").
 [[nodiscard]] QString MissingFramesNoteText(int count);
 
-// F1's "La vidéo s'arrête à l'image N : le fichier est incomplet." for a video that could
+// The note "La vidéo s'arrête à l'image N : le fichier est incomplet." for a video that could
 // not give frame `frame` and those after it.
 [[nodiscard]] QString VideoEndsNoteText(int frame);
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <span>
 
-#include "export/Kinematics.h"
+#include "results/Kinematics.h"
 
 namespace mobirel::exporting {
 

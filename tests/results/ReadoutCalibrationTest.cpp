@@ -1,7 +1,7 @@
 // Finding a sensor's readout from a free fall drawn with it: the readout for which the
 // fitted 2a is g, within 2 ms under half a pixel of noise, and the refusals when the
 // video cannot tell it.
-#include "export/ReadoutCalibration.h"
+#include "results/ReadoutCalibration.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include <variant>
 #include <vector>
 
-#include "export/MotionFit.h"
-#include "export/ReadoutTimes.h"
+#include "results/MotionFit.h"
+#include "results/ReadoutTimes.h"
 
 namespace mobirel::exporting {
 namespace {

@@ -1,14 +1,14 @@
 // The frames an analysis went through where a point has no row: which they are, how the
 // window and the batch tool say them, and what the point's sheet says in F1.
-#include "export/MissingFrames.h"
+#include "results/MissingFrames.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <vector>
 
-#include "export/Kinematics.h"
-#include "export/PointsResults.h"
+#include "results/Kinematics.h"
+#include "results/PointsResults.h"
 
 namespace mobirel::exporting {
 namespace {

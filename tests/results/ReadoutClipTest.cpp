@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "core/ShownPicture.h"
-#include "export/MotionFit.h"
-#include "export/ReadoutCalibration.h"
-#include "export/ReadoutTimes.h"
+#include "results/MotionFit.h"
+#include "results/ReadoutCalibration.h"
+#include "results/ReadoutTimes.h"
 #include "support/PhoneClips.h"
 #include "support/ReadoutClips.h"
 

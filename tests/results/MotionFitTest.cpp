@@ -2,7 +2,7 @@
 // whose fit is known exactly: exact curves, and curves plus a noise pattern orthogonal
 // to every column of the design, which leaves the coefficients unchanged and gives the
 // standard errors in closed form.
-#include "export/MotionFit.h"
+#include "results/MotionFit.h"
 
 #include <gtest/gtest.h>
 
@@ -133,7 +133,6 @@ Kinematics Rows(const std::vector<double>& times, const std::vector<double>& x,
   Kinematics kinematics;
   for (std::size_t i = 0; i < times.size(); ++i) {
     KinematicsRow row;
-    row.sheetRow = static_cast<int>(i) + 3;
     row.time = times[i];
     row.xMetres = x[i];
     row.yMetres = y[i];

@@ -1,6 +1,6 @@
 // Each position's own time under a sensor that reads its rows one after the other: its
 // picture's time plus its row's share of the readout, from the first position's.
-#include "export/ReadoutTimes.h"
+#include "results/ReadoutTimes.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "export/Kinematics.h"
+#include "results/Kinematics.h"
 
 namespace mobirel::exporting {
 namespace {

@@ -73,7 +73,7 @@ struct HeightCoefficients {
 };
 [[nodiscard]] HeightCoefficients HeightCoefficientsOf(const FrameOfReference& frame);
 
-// F1's words for the frame, in French with decimal commas:
+// The note's words for the frame, in French with decimal commas:
 // "Repère : origine (120 ; 40) px, y vers le haut, axe x incliné de 12,5°"; the origin
 // is (0 ; 0) when none is placed, the tilt is said only when there is one, to a tenth of
 // a degree. Empty for the screen's frame, whose numbers need no saying.

@@ -1,4 +1,4 @@
-#include "export/ReadoutTimes.h"
+#include "results/ReadoutTimes.h"
 
 #include <QLocale>
 #include <cmath>

@@ -1,9 +1,9 @@
-#include "export/MissingFrames.h"
+#include "results/MissingFrames.h"
 
 #include <QStringList>
 #include <cstdint>
 
-#include "export/PointsResults.h"
+#include "results/PointsResults.h"
 
 namespace mobirel::exporting {
 

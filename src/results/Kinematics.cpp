@@ -1,14 +1,13 @@
-#include "export/Kinematics.h"
+#include "results/Kinematics.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "core/NumberText.h"
 #include "core/ShownPicture.h"
-#include "export/MissingFrames.h"
-#include "export/PointsResults.h"
-#include "export/ReadoutTimes.h"
+#include "results/Computed.h"
+#include "results/MissingFrames.h"
+#include "results/ReadoutTimes.h"
 
 namespace mobirel::exporting {
 
@@ -20,60 +19,6 @@ bool IsFinitePositive(double value) {
 
 bool IsUsableDistance(std::optional<double> value) {
   return value && std::isfinite(*value) && *value != 0.0;
-}
-
-// A cell's number as a formula sees it: a value no cell can hold is an error.
-SheetNumber Operand(double value) {
-  if (!std::isfinite(value))
-    return SheetError::Number;
-  return value;
-}
-
-bool IsWholeNumber(double value) {
-  return value == std::trunc(value) && std::fabs(value) < 0x1p53;
-}
-
-// The spreadsheet takes two numbers of the same sign that differ only in their last
-// bits for equal, so that a constant velocity gives an acceleration of exactly 0.
-bool NearlyEqual(double a, double b) {
-  if (a == b)
-    return true;
-  if (a == 0.0 || b == 0.0 || std::signbit(a) != std::signbit(b))
-    return false;
-  const double difference = std::fabs(a - b);
-  if (!std::isfinite(difference))
-    return false;
-  if (IsWholeNumber(difference) && IsWholeNumber(a) && IsWholeNumber(b))
-    return false;
-  constexpr double kTolerance = 0x1p-48;
-  return difference < std::fabs(a) * kTolerance && difference < std::fabs(b) * kTolerance;
-}
-
-SheetNumber Subtract(const SheetNumber& a, const SheetNumber& b) {
-  if (const auto* error = std::get_if<SheetError>(&a))
-    return *error;
-  if (const auto* error = std::get_if<SheetError>(&b))
-    return *error;
-  const double x = std::get<double>(a);
-  const double y = std::get<double>(b);
-  return Operand(NearlyEqual(x, y) ? 0.0 : x - y);
-}
-
-SheetNumber Divide(const SheetNumber& numerator, const SheetNumber& denominator) {
-  if (const auto* error = std::get_if<SheetError>(&numerator))
-    return *error;
-  if (const auto* error = std::get_if<SheetError>(&denominator))
-    return *error;
-  const double divisor = std::get<double>(denominator);
-  if (divisor == 0.0)
-    return SheetError::DivisionByZero;
-  return Operand(std::get<double>(numerator) / divisor);
-}
-
-// What "=(V{r+1}-V{r-1})/(A{r+1}-A{r-1})" evaluates to.
-SheetNumber CentralDifference(const SheetNumber& after, const SheetNumber& before, double timeAfter,
-                              double timeBefore) {
-  return Divide(Subtract(after, before), Subtract(Operand(timeAfter), Operand(timeBefore)));
 }
 
 // The frame offsets of the first n entries from `origin`, when they increase strictly;
@@ -176,7 +121,6 @@ std::vector<KinematicsRow> PositionRows(const Measurement& measurement, double f
   for (std::size_t i = 0; i < n; ++i) {
     KinematicsRow& row = rows[i];
     const FinePoint point = PositionOf(trajectory[i]);
-    row.sheetRow = static_cast<int>(i) + 3;
     row.time = times[i];
     row.pictureTime = pictures[i];
     row.x = point.x;
@@ -223,16 +167,6 @@ void AddNote(QString& notes, const QString& note) {
 
 }  // namespace
 
-QString SheetErrorText(SheetError error) {
-  switch (error) {
-    case SheetError::DivisionByZero:
-      return QStringLiteral("#DIV/0!");
-    case SheetError::Number:
-      return QStringLiteral("#NUM!");
-  }
-  return QStringLiteral("#NUM!");
-}
-
 double ScaleLength(const ScalePoints& scale) {
   // Differences of two 16-bit values always fit 32 bits: 32767 - (-32768) included.
   const std::int32_t dx = std::int32_t{scale.p1.x} - std::int32_t{scale.p2.x};
@@ -256,21 +190,6 @@ double PixelsPerMetre(double scaleLength, double distanceInMetres) {
 
 double UsableFrameRate(double frameRate) {
   return frameRate == 0.0 ? 1.0 : frameRate;
-}
-
-QString CentralDifferenceFormula(char column, int row) {
-  const QString c(QLatin1Char{column});
-  const QString after = QString::number(row + 1);
-  const QString before = QString::number(row - 1);
-  return QStringLiteral("=(") + c + after + QLatin1Char('-') + c + before + QStringLiteral(")/(A") +
-         after + QStringLiteral("-A") + before + QLatin1Char(')');
-}
-
-QString FormulaNumber(double value) {
-  char buffer[32];
-  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  QString text = QString::fromLatin1(buffer, ec == std::errc{} ? end - buffer : 0);
-  return text.toUpper();
 }
 
 QString CaptureRateNoteText(double captureRate) {
