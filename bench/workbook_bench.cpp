@@ -47,9 +47,9 @@ Measurement Throw(int markers = 1) {
   Measurement measurement;
   measurement.timing.frameRate = 25.0;
   measurement.scale = {{0, 0}, {300, 400}};
-  measurement.trajectory = Path(0.0);
+  measurement.points[0].trajectory = Path(0.0);
   for (int point = 1; point < markers; ++point)
-    measurement.furtherPoints.push_back(Path(0.5 * point));
+    measurement.points.push_back({Path(0.5 * point)});
   return measurement;
 }
 
@@ -104,9 +104,9 @@ int main(int argc, char** argv) {
   });
 
   Measurement weighed = measurement;
-  weighed.frame.origin = weighed.trajectory.front().position;
+  weighed.frame.origin = weighed.points[0].trajectory.front().position;
   weighed.frame.yUp = true;
-  weighed.masses = {0.25};
+  weighed.points[0].mass = 0.25;
   qint64 energyBytes = 0;
   const double energyWorkbook = BestSeconds(kRuns, [&] {
     XlsxApplicationFactory factory(dir.path(), launcher);

@@ -30,6 +30,7 @@
 #include "tracking/Analysis.h"
 #include "tracking/AnalysisMessages.h"
 #include "tracking/HandCorrection.h"
+#include "tracking/MeasurementOf.h"
 #include "tracking/TrajectoryOverlay.h"
 #include "widgets/FrameView.h"
 
@@ -270,18 +271,23 @@ void AnalyseWiring::WriteWorkbook() {
 }
 
 ExportRequest AnalyseWiring::CurrentRequest() const {
-  ExportRequest request{
-      MeasurementOf(video_, capture_, trajectories_.front(), display_.ShownOrigin(),
-                    FurtherPoints(trajectories_, picks_.Count()), choices_.frame.frame,
-                    MassesOf(choices_.masses, picks_.Count())),
-      {picking_.distanceText(), picking_.confirmedDistance(), QLocale()},
-      {}};
+  // One trajectory per marker picked: one added since the last analysis has none yet.
+  std::vector<Trajectory> trajectories(
+      trajectories_.begin(),
+      trajectories_.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(
+                                  trajectories_.size(), static_cast<std::size_t>(picks_.Count()))));
+  trajectories.resize(static_cast<std::size_t>(picks_.Count()));
   // Missing frames: those of the last analysis, while its video is the one loaded.
-  if (analysed_ && analysed_->video == video_.name && analysed_->frameCount == video_.frameCount)
-    request.measurement.analysed = analysed_->frames;
-  // Where a video cut short ended, for the results to say (the import said it already).
-  request.measurement.videoEndsAt = video_.videoEndsAt;
-  return request;
+  const bool sameVideo =
+      analysed_ && analysed_->video == video_.name && analysed_->frameCount == video_.frameCount;
+  return {tracking::MeasurementOf(
+              std::move(trajectories),
+              {video_.timing, video_.reducedTo, video_.shown, video_.videoEndsAt},
+              {capture_.scale, choices_.frame.frame, MassesOf(choices_.masses, picks_.Count()),
+               display_.ShownOrigin()},
+              sameVideo ? std::optional<FrameRange>(analysed_->frames) : std::nullopt),
+          {picking_.distanceText(), picking_.confirmedDistance(), QLocale()},
+          {}};
 }
 
 const ReferenceColour& AnalyseWiring::Reference() const {

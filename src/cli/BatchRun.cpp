@@ -39,6 +39,7 @@
 #include "tracking/Analysis.h"
 #include "tracking/AnalysisMessages.h"
 #include "tracking/MarkersAnalysis.h"
+#include "tracking/MeasurementOf.h"
 #include "tracking/TrajectoryOverlay.h"
 #include "video/FfmpegLog.h"
 #include "video/FrameTiming.h"
@@ -130,8 +131,8 @@ class Run {
   void WarnIfFull(const tracking::MarkersOutcome& outcome);
   // Says on standard error, one line per point, the analysed frames it was not found on.
   void WarnOfMissingFrames(const Measurement& measurement);
-  [[nodiscard]] Measurement MeasurementOf(std::vector<Trajectory> trajectories,
-                                          const FrameTiming& timing) const;
+  // What the command line sets around the points: the scale, the frame, the masses.
+  [[nodiscard]] tracking::MeasurementSettings Settings() const;
   [[nodiscard]] exporting::ExportInputs Inputs() const;
   int WriteOutputs(const Measurement& measurement, const OutputChoice& output);
   // Writes the text of a results file onto a stream; false when it failed.
@@ -445,19 +446,24 @@ int Run::Analyse() {
   const std::optional<int> endedAt = outcome.end == tracking::AnalysisEnd::Completed
                                          ? std::nullopt
                                          : std::optional<int>(outcome.lastFrame);
-  Measurement measurement =
-      MeasurementOf(std::move(outcome.trajectories),
-                    video::TimingOf(description, shower.Times(), invocation_.captureRate));
+  tracking::MeasuredVideo video{
+      video::TimingOf(description, shower.Times(), invocation_.captureRate), std::nullopt,
+      // The tracker reads the picture at the screen's origin.
+      video::ShownPictureOf(description, sequence.PictureSize()), videoEndsAt};
+  if (invocation_.captureRate)
+    video.timing.captureRate = invocation_.captureRate;
+  if (invocation_.readout)
+    video.timing.readout = invocation_.readout;
   if (sequence.PictureSize() != description.upright)
-    measurement.reducedTo = sequence.PictureSize();
-  measurement.videoEndsAt = videoEndsAt;
-  // The tracker reads the picture at the screen's origin.
-  measurement.shown = video::ShownPictureOf(description, sequence.PictureSize());
+    video.reducedTo = sequence.PictureSize();
+  const Measurement measurement =
+      tracking::MeasurementOf(std::move(outcome.trajectories), video, Settings(),
+                              frames.any ? std::optional<FrameRange>(exporting::FramesGoneThrough(
+                                               frames.first, frames.last, endedAt))
+                                         : std::nullopt);
   // Missing frames: every point lost on some analysed frames is told, never silently.
-  if (frames.any) {
-    measurement.analysed = exporting::FramesGoneThrough(frames.first, frames.last, endedAt);
+  if (frames.any)
     WarnOfMissingFrames(measurement);
-  }
   if (invocation_.calibrateReadout)
     return WriteReadoutCalibration(measurement);
   return WriteOutputs(measurement, output);
@@ -564,27 +570,16 @@ void Run::WarnOfMissingFrames(const Measurement& measurement) {
     env_.err << "mobirel-analyse : " << message.toStdString() << "\n";
 }
 
-Measurement Run::MeasurementOf(std::vector<Trajectory> trajectories,
-                               const FrameTiming& timing) const {
-  Measurement measurement;
-  if (!trajectories.empty()) {
-    measurement.trajectory = std::move(trajectories.front());
-    measurement.furtherPoints.assign(std::make_move_iterator(trajectories.begin() + 1),
-                                     std::make_move_iterator(trajectories.end()));
-  }
-  measurement.timing = timing;
-  if (invocation_.captureRate)
-    measurement.timing.captureRate = invocation_.captureRate;
-  if (invocation_.readout)
-    measurement.timing.readout = invocation_.readout;
+tracking::MeasurementSettings Run::Settings() const {
+  tracking::MeasurementSettings settings;
   if (invocation_.scale)
-    measurement.scale = ScalePoints{invocation_.scale->p1, invocation_.scale->p2};
+    settings.scale = ScalePoints{invocation_.scale->p1, invocation_.scale->p2};
   // In the analysed picture's pixels, as the positions are.
-  measurement.frame.origin = invocation_.origin;
-  measurement.frame.yUp = invocation_.yUp;
-  measurement.frame.xAxisPoint = invocation_.xAxisPoint;
-  measurement.masses = invocation_.masses;
-  return measurement;
+  settings.frame.origin = invocation_.origin;
+  settings.frame.yUp = invocation_.yUp;
+  settings.frame.xAxisPoint = invocation_.xAxisPoint;
+  settings.masses = invocation_.masses;
+  return settings;
 }
 
 exporting::ExportInputs Run::Inputs() const {
@@ -640,11 +635,10 @@ std::optional<QString> Run::WriteSummary(const Measurement& measurement) {
     return std::nullopt;
   const std::vector<exporting::Kinematics> points =
       exporting::ComputePointsKinematics(measurement, Inputs());
-  const bool several = !measurement.furtherPoints.empty();
+  const bool several = measurement.points.size() > 1;
   errno = 0;
   for (std::size_t k = 0; k < points.size(); ++k) {
-    const Trajectory& trajectory =
-        k == 0 ? measurement.trajectory : measurement.furtherPoints[k - 1];
+    const Trajectory& trajectory = measurement.points[k].trajectory;
     const exporting::MotionModel model = exporting::FitMotion(points[k]);
     const int doubtful = exporting::DoubtfulPoints(trajectory);
     const int missing = exporting::MissingFrameCount(

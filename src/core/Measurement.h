@@ -1,7 +1,7 @@
 #pragma once
 
 // The values a measurement passes from layer to layer: the import's frame timing, the
-// scale points the user pressed, the trajectory the tracker found, and the whole of it
+// scale points the user pressed, the points the tracker followed, and the whole of it
 // as the export reads it.
 
 #include <cstdint>
@@ -104,10 +104,22 @@ struct ScalePoints {
   friend bool operator==(const ScalePoints&, const ScalePoints&) = default;
 };
 
+// One marker the measurement followed, with everything the results give of it alone.
+struct MeasuredPoint {
+  // Its positions.
+  Trajectory trajectory;
+  // Its mass in kilograms; a point without a finite mass above 0 (the default) has no
+  // energies.
+  double mass = 0.0;
+  friend bool operator==(const MeasuredPoint&, const MeasuredPoint&) = default;
+};
+
 // Everything the export reads of one measurement.
 struct Measurement {
-  // Point 1's positions.
-  Trajectory trajectory;
+  // The markers followed, point 1 first: one to kMaxMarkers of them, never none (a new
+  // measurement holds point 1 without a position). With one, the results are exactly
+  // those of point 1 alone.
+  std::vector<MeasuredPoint> points = std::vector<MeasuredPoint>(1);
   FrameTiming timing;
   ScalePoints scale;
   // The size the frames were reduced to so that they fit the window; empty when they
@@ -118,9 +130,6 @@ struct Measurement {
   // each position's row on the sensor. Empty when unknown: no time is corrected.
   std::optional<ShownPicture> shown{};
   PixelPoint shownOrigin{};
-  // The positions of the added points 2 .. kMaxMarkers, in order; empty when one marker
-  // was followed, and the results are then exactly those of point 1.
-  std::vector<Trajectory> furtherPoints{};
   // The frame the times count from, when it is not the trajectory's first: with several
   // markers, the first frame where any of them was found, so that every point's times
   // agree. Empty: the first entry's frame.
@@ -128,9 +137,6 @@ struct Measurement {
   // The frame of reference the metre columns, velocities, accelerations and model are
   // given in; the default is the screen's, the numbers the results have always held.
   ReferenceFrame frame{};
-  // Each point's mass in kilograms (index = point, 0 for point 1); a point without a
-  // finite mass above 0 has no energies.
-  std::vector<double> masses{};
   // The frames the analysis went through: a point without a row on some of them was not
   // found there, and the results say so. Empty when unknown (nothing is said).
   std::optional<FrameRange> analysed{};

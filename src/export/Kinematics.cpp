@@ -119,7 +119,7 @@ std::vector<double> PresentationTimes(const Trajectory& trajectory, std::size_t 
 // times can count from it (within the video's times when those are used), else the first
 // entry's frame.
 int TimeOriginFrame(const Measurement& measurement, bool positionTimes) {
-  const Trajectory& trajectory = measurement.trajectory;
+  const Trajectory& trajectory = measurement.points.front().trajectory;
   const int first = trajectory.empty() ? 0 : trajectory.front().frame;
   if (!measurement.timeOrigin)
     return first;
@@ -132,7 +132,7 @@ int TimeOriginFrame(const Measurement& measurement, bool positionTimes) {
 
 // The time column of the first n entries, slow motion included, before any readout.
 std::vector<double> PictureTimes(const Measurement& measurement, std::size_t n, double frameRate) {
-  const Trajectory& trajectory = measurement.trajectory;
+  const Trajectory& trajectory = measurement.points.front().trajectory;
   const bool positionTimes = UsesPositionTimes(trajectory, measurement.timing);
   const int origin = TimeOriginFrame(measurement, positionTimes);
   std::vector<double> times =
@@ -149,7 +149,7 @@ std::vector<double> PictureTimes(const Measurement& measurement, std::size_t n, 
 // position's row on the sensor when a readout corrects them.
 std::vector<double> EntryTimes(const Measurement& measurement,
                                const std::vector<double>& pictures) {
-  const Trajectory& trajectory = measurement.trajectory;
+  const Trajectory& trajectory = measurement.points.front().trajectory;
   const std::size_t n = pictures.size();
   // The readout is real time: it is added to the times once they are real.
   if (const std::optional<double> readout = ReadoutCorrection(measurement)) {
@@ -168,7 +168,7 @@ std::vector<double> EntryTimes(const Measurement& measurement,
 // trajectory never holds more, and no row beyond them is ever written.
 std::vector<KinematicsRow> PositionRows(const Measurement& measurement, double frameRate,
                                         double pixelsPerMetre, const FrameOfReference& frame) {
-  const Trajectory& trajectory = measurement.trajectory;
+  const Trajectory& trajectory = measurement.points.front().trajectory;
   const std::size_t n = std::min(trajectory.size(), static_cast<std::size_t>(kMaxPoints));
   const std::vector<double> pictures = PictureTimes(measurement, n, frameRate);
   const std::vector<double> times = EntryTimes(measurement, pictures);
@@ -349,9 +349,9 @@ int CorrectedPoints(const Trajectory& trajectory) {
 }
 
 std::optional<double> UsableMass(const Measurement& measurement, int point) {
-  if (point < 0 || static_cast<std::size_t>(point) >= measurement.masses.size())
+  if (point < 0 || static_cast<std::size_t>(point) >= measurement.points.size())
     return std::nullopt;
-  const double mass = measurement.masses[static_cast<std::size_t>(point)];
+  const double mass = measurement.points[static_cast<std::size_t>(point)].mass;
   if (!IsFinitePositive(mass))
     return std::nullopt;
   return mass;
@@ -362,7 +362,7 @@ QString FrameNotes(const Measurement& measurement) {
   QString notes;
   if (timing.frameRateForced)
     AddNote(notes, kFrameRateNoteText);
-  if (timing.variableRate && UsesPositionTimes(measurement.trajectory, timing))
+  if (timing.variableRate && UsesPositionTimes(measurement.points.front().trajectory, timing))
     AddNote(notes, kVariableRateNoteText);
   if (SlowMotionFactor(timing))
     AddNote(notes, CaptureRateNoteText(*timing.captureRate));
@@ -370,17 +370,17 @@ QString FrameNotes(const Measurement& measurement) {
     AddNote(notes, ReadoutNoteText(*readout));
   if (measurement.reducedTo)
     AddNote(notes, ReducedFramesNoteText(*measurement.reducedTo));
-  if (const int doubtful = DoubtfulPoints(measurement.trajectory); doubtful > 0)
+  if (const int doubtful = DoubtfulPoints(measurement.points.front().trajectory); doubtful > 0)
     AddNote(notes, DoubtfulPointsNoteText(doubtful));
-  if (const int corrected = CorrectedPoints(measurement.trajectory); corrected > 0)
+  if (const int corrected = CorrectedPoints(measurement.points.front().trajectory); corrected > 0)
     AddNote(notes, CorrectedPointsNoteText(corrected));
   if (const QString frame = FrameNoteText(FrameOf(measurement.frame)); !frame.isEmpty())
     AddNote(notes, frame);
   if (measurement.videoEndsAt)
     AddNote(notes, VideoEndsNoteText(*measurement.videoEndsAt));
   if (measurement.analysed) {
-    const int missing =
-        MissingFrameCount(FramesWithout(measurement.trajectory, *measurement.analysed));
+    const int missing = MissingFrameCount(
+        FramesWithout(measurement.points.front().trajectory, *measurement.analysed));
     if (missing > 0)
       AddNote(notes, MissingFramesNoteText(missing));
   }

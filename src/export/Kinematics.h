@@ -141,7 +141,7 @@ struct Kinematics {
 // and every entry's frame is one of their positions.
 [[nodiscard]] bool UsesPositionTimes(const Trajectory& trajectory, const FrameTiming& timing);
 
-// Point `point`'s (0 for point 1) mass from Measurement::masses when it is finite and
+// Point `point`'s (0 for point 1) mass (MeasuredPoint::mass) when it is finite and
 // above 0; empty otherwise.
 [[nodiscard]] std::optional<double> UsableMass(const Measurement& measurement, int point);
 

@@ -64,10 +64,8 @@ int MissingFrameCount(const std::vector<FrameRange>& runs) {
 std::vector<FrameRange> PointFramesWithout(const Measurement& measurement, int point) {
   if (!measurement.analysed || point < 0 || point >= MarkerCount(measurement))
     return {};
-  const Trajectory& trajectory =
-      point == 0 ? measurement.trajectory
-                 : measurement.furtherPoints[static_cast<std::size_t>(point - 1)];
-  return FramesWithout(trajectory, *measurement.analysed);
+  return FramesWithout(measurement.points[static_cast<std::size_t>(point)].trajectory,
+                       *measurement.analysed);
 }
 
 QString MissingFramesMessage(int point, const std::vector<FrameRange>& runs) {

@@ -27,17 +27,15 @@ QString PointSheetName(int point) {
 }
 
 int MarkerCount(const Measurement& measurement) {
-  return 1 + static_cast<int>(std::min(measurement.furtherPoints.size(),
-                                       static_cast<std::size_t>(kMaxMarkers - 1)));
+  return static_cast<int>(
+      std::min(measurement.points.size(), static_cast<std::size_t>(kMaxMarkers)));
 }
 
 std::optional<std::int16_t> FirstFrameOfAnyMarker(const Measurement& measurement) {
   std::optional<std::int16_t> first;
   const int markers = MarkerCount(measurement);
   for (int point = 0; point < markers; ++point) {
-    const Trajectory& trajectory =
-        point == 0 ? measurement.trajectory
-                   : measurement.furtherPoints[static_cast<std::size_t>(point - 1)];
+    const Trajectory& trajectory = measurement.points[static_cast<std::size_t>(point)].trajectory;
     const auto end = trajectory.begin() + static_cast<std::ptrdiff_t>(Written(trajectory));
     for (auto entry = trajectory.begin(); entry != end; ++entry)
       if (!first || entry->frame < *first)
@@ -47,23 +45,14 @@ std::optional<std::int16_t> FirstFrameOfAnyMarker(const Measurement& measurement
 }
 
 Measurement PointMeasurement(const Measurement& measurement, int point) {
-  if (measurement.furtherPoints.empty() && point == 0)
+  if (measurement.points.size() == 1 && point == 0)
     return measurement;
-  Measurement alone;
-  alone.timing = measurement.timing;
-  alone.scale = measurement.scale;
-  alone.reducedTo = measurement.reducedTo;
-  alone.shown = measurement.shown;
-  alone.shownOrigin = measurement.shownOrigin;
-  alone.frame = measurement.frame;
-  alone.analysed = measurement.analysed;
-  alone.videoEndsAt = measurement.videoEndsAt;
-  if (const std::optional<double> mass = UsableMass(measurement, point))
-    alone.masses = {*mass};
-  if (point == 0)
-    alone.trajectory = measurement.trajectory;
-  else if (point > 0 && point < MarkerCount(measurement))
-    alone.trajectory = measurement.furtherPoints[static_cast<std::size_t>(point - 1)];
+  // The whole measurement, then this point in place of the list: whatever the
+  // measurement says of all its points reaches each point's results unchanged.
+  Measurement alone = measurement;
+  alone.points.assign(1, point >= 0 && point < MarkerCount(measurement)
+                             ? measurement.points[static_cast<std::size_t>(point)]
+                             : MeasuredPoint{});
   alone.timeOrigin =
       measurement.timeOrigin ? measurement.timeOrigin : FirstFrameOfAnyMarker(measurement);
   return alone;

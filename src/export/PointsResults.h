@@ -22,20 +22,18 @@ inline const QString kAllPointsSheetName = QStringLiteral("Tous les points");
 // The positions of `trajectory` (within the kMaxPoints written) put there by hand.
 [[nodiscard]] int CorrectedPoints(const Trajectory& trajectory);
 
-// How many markers the measurement follows: point 1 and its further points, at most
-// kMaxMarkers.
+// How many markers the measurement follows: its points, at most kMaxMarkers.
 [[nodiscard]] int MarkerCount(const Measurement& measurement);
 
 // The first frame where any marker was found (within the kMaxPoints written of each);
 // empty when none was.
 [[nodiscard]] std::optional<std::int16_t> FirstFrameOfAnyMarker(const Measurement& measurement);
 
-// The measurement of marker `point` alone (0 for point 1): its trajectory in place of
-// point 1's, no further points, the same frame, frames analysed and end of the video,
-// and that point's mass as the only one. With several
-// markers the times of every point count from the first frame where any marker was found
-// (Measurement::timeOrigin, unless one is set already), so that the points' times agree. With one
-// marker, the measurement itself. A point beyond MarkerCount has an empty trajectory.
+// The measurement of marker `point` alone (0 for point 1): the whole measurement with that
+// point as its only one. With several markers the times of every point count from the
+// first frame where any marker was found (Measurement::timeOrigin, unless one is set
+// already), so that the points' times agree. With one marker, the measurement itself. A
+// point beyond MarkerCount has no position and no mass.
 [[nodiscard]] Measurement PointMeasurement(const Measurement& measurement, int point);
 
 // The results of every marker, point 1 first; with one marker exactly

@@ -273,7 +273,10 @@ TEST_F(FrameMenu, MassesAreAskedForEveryPointAndAWrongOneChangesNothing) {
   ASSERT_EQ(dialogs_.massesAsked.size(), 1u);
   EXPECT_EQ(dialogs_.massesAsked[0], (std::vector<MassQuestion>{{"Point 1", ""}, {"Point 2", ""}}));
   EXPECT_EQ(form_->classChoices().masses, (std::vector<double>{0.25, 0.0}));
-  EXPECT_EQ(form_->CurrentMeasurement().masses, (std::vector<double>{0.25, 0.0}));
+  const Measurement measured = form_->CurrentMeasurement();
+  ASSERT_EQ(measured.points.size(), 2u);
+  EXPECT_EQ(measured.points[0].mass, 0.25);
+  EXPECT_EQ(measured.points[1].mass, 0.0);
 
   form_->MassesAction()->trigger();
   EXPECT_EQ(dialogs_.massesAsked[1][0].text, QLocale().toString(0.25));

@@ -105,7 +105,7 @@ const QByteArray kOld = "ancien contenu, gardé octet pour octet\n";
 ExportRequest FallRequest() {
   ExportRequest request;
   for (int i = 0; i < 12; ++i)
-    request.measurement.trajectory.push_back(
+    request.measurement.points[0].trajectory.push_back(
         {{static_cast<std::int16_t>(10 + 5 * i), static_cast<std::int16_t>(20 + i * i)},
          static_cast<std::int16_t>(i)});
   request.measurement.timing.frameRate = 25;

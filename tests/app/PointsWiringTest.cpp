@@ -215,9 +215,9 @@ TEST(PointsWiring, AnAddedPointIsFollowedInTheSamePassInItsOwnColour) {
   // The workbook has both points.
   ASSERT_EQ(f.launcher.OpenedFiles().size(), 1u);
   const Measurement measurement = f.form->CurrentMeasurement();
-  EXPECT_EQ(measurement.trajectory, f.form->trajectories()[0]);
-  ASSERT_EQ(measurement.furtherPoints.size(), 1u);
-  EXPECT_EQ(measurement.furtherPoints[0], f.form->trajectories()[1]);
+  ASSERT_EQ(measurement.points.size(), 2u);
+  EXPECT_EQ(measurement.points[0].trajectory, f.form->trajectories()[0]);
+  EXPECT_EQ(measurement.points[1].trajectory, f.form->trajectories()[1]);
 }
 
 TEST(PointsWiring, AddingAPointKeepsPointOnesColourUntilChoixPoint) {
@@ -254,12 +254,12 @@ TEST(PointsWiring, AFifthPointIsRefusedWithAMessageAndRemovingLeavesPointOne) {
   EXPECT_FALSE(f.form->markerPicks().Armed());
   f.form->Analyse();
   EXPECT_EQ(f.form->trajectories().size(), 4u);
-  EXPECT_EQ(f.form->CurrentMeasurement().furtherPoints.size(), 3u);
+  EXPECT_EQ(f.form->CurrentMeasurement().points.size(), 4u);
 
   f.form->RemovePointsAction()->trigger();
   EXPECT_EQ(f.form->markerPicks().Count(), 1);
   EXPECT_EQ(f.form->trajectories().size(), 1u);
-  EXPECT_TRUE(f.form->CurrentMeasurement().furtherPoints.empty());
+  EXPECT_EQ(f.form->CurrentMeasurement().points.size(), 1u);
   EXPECT_EQ(f.RowAt(0, 2)->position, f.OnScreen(RedAt(2)));
 }
 

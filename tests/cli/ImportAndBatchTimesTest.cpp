@@ -84,7 +84,7 @@ std::vector<double> WindowTimes(const QString& path, std::optional<double> captu
   Measurement measurement;
   measurement.timing = *imported.timing;
   for (std::int16_t n = 0; n < imported.frameCount; ++n)
-    measurement.trajectory.push_back(TrackedPoint{{n, n}, n});
+    measurement.points[0].trajectory.push_back(TrackedPoint{{n, n}, n});
   std::vector<double> times;
   for (const exporting::KinematicsRow& row :
        exporting::ComputeKinematics(measurement, exporting::ExportInputs{}).rows)

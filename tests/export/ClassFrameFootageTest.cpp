@@ -91,9 +91,9 @@ std::optional<Footage> Follow(const QString& kind) {
   if (outcome.trajectories.size() != count)
     return std::nullopt;
   Footage made{*clip, {}};
-  made.measurement.trajectory = outcome.trajectories[0];
-  made.measurement.furtherPoints.assign(outcome.trajectories.begin() + 1,
-                                        outcome.trajectories.end());
+  made.measurement.points.clear();
+  for (const Trajectory& trajectory : outcome.trajectories)
+    made.measurement.points.push_back({trajectory});
   made.measurement.timing.frameRate = clip->rate;
   // Ten metres of the clip's scale, pressed along a row.
   made.measurement.scale = {{0, 0},
@@ -118,10 +118,10 @@ const ExportInputs kTenMetres = {QStringLiteral("10"), 10.0, QLocale::c()};
 // The falling ball alone, its origin where it starts, y up, 0.25 kg.
 Measurement Fall(const Footage& footage) {
   Measurement fall = footage.measurement;
-  fall.furtherPoints.clear();
-  fall.frame.origin = fall.trajectory.front().position;
+  fall.points.resize(1);
+  fall.frame.origin = fall.points[0].trajectory.front().position;
   fall.frame.yUp = true;
-  fall.masses = {0.25};
+  fall.points[0].mass = 0.25;
   return fall;
 }
 
@@ -184,7 +184,7 @@ TEST(ClassFrameFootage, LibreOfficeShowsTheFallFromItsStartWithYUp) {
   const Measurement fall = Fall(*footage);
   const std::optional<std::vector<QStringList>> rows = CalcSheet(fall, dir, "fall");
   ASSERT_TRUE(rows.has_value()) << "LibreOffice wrote no CSV";
-  const std::size_t n = fall.trajectory.size();
+  const std::size_t n = fall.points[0].trajectory.size();
   ASSERT_GE(n, 30u);
   ASSERT_GE(rows->size(), n + 2);
 
@@ -195,7 +195,8 @@ TEST(ClassFrameFootage, LibreOfficeShowsTheFallFromItsStartWithYUp) {
   EXPECT_NEAR(testing::CalcNumber(Shown(*rows, "D3")), 0.0, halfPixel);
   EXPECT_NEAR(testing::CalcNumber(Shown(*rows, "E3")), 0.0, halfPixel);
   // The pixel columns stay the picture's.
-  EXPECT_DOUBLE_EQ(testing::CalcNumber(Shown(*rows, "C3")), CentreOf(fall.trajectory.front()).y);
+  EXPECT_DOUBLE_EQ(testing::CalcNumber(Shown(*rows, "C3")),
+                   CentreOf(fall.points[0].trajectory.front()).y);
   // From rest the ball moves less than a pixel between the first pictures: E never rises,
   // and falls from the third on.
   for (std::size_t i = 1; i < n; ++i) {
@@ -236,12 +237,12 @@ TEST(ClassFrameFootage, LibreOfficeKeepsTheEnergyOfAFineThrow) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   Measurement thrown = footage->measurement;
-  thrown.frame.origin = thrown.trajectory.front().position;
+  thrown.frame.origin = thrown.points[0].trajectory.front().position;
   thrown.frame.yUp = true;
-  thrown.masses = {0.06};
+  thrown.points[0].mass = 0.06;
   const std::optional<std::vector<QStringList>> rows = CalcSheet(thrown, dir, "throw");
   ASSERT_TRUE(rows.has_value()) << "LibreOffice wrote no CSV";
-  const std::size_t n = thrown.trajectory.size();
+  const std::size_t n = thrown.points[0].trajectory.size();
   ASSERT_GE(n, 35u);
   const std::optional<double> twoA =
       testing::ModelValue(*rows, QStringLiteral("Accélération verticale 2a"));
@@ -258,7 +259,7 @@ TEST(ClassFrameFootage, ATiltedAxisGivesTheComponentsAlongIt) {
   const std::optional<Footage>& footage = TwoBalls();
   ASSERT_TRUE(footage) << "the two-marker clip could not be made or followed";
   Measurement tilted = footage->measurement;
-  const PixelPoint start = tilted.trajectory.front().position;
+  const PixelPoint start = tilted.points[0].trajectory.front().position;
   tilted.frame.origin = start;
   tilted.frame.yUp = true;
   // A point on a line rising at 30°: 1000 px along it... (866, -500) from the origin.
@@ -277,7 +278,8 @@ TEST(ClassFrameFootage, ATiltedAxisGivesTheComponentsAlongIt) {
   }
   // The glide runs along a row: its height above the origin is the same on every picture.
   Measurement glide = tilted;
-  glide.masses = {0.0, 0.1};
+  glide.points[0].mass = 0.0;
+  glide.points[1].mass = 0.1;
   const std::vector<Kinematics> both = ComputePointsKinematics(glide, kTenMetres);
   EXPECT_FALSE(both[0].mass);
   ASSERT_TRUE(both[1].mass);
@@ -296,9 +298,10 @@ TEST(ClassFrameFootage, RegressiReadsTheWorkbooksTimesPositionsAndEnergies) {
   const std::optional<Footage>& footage = TwoBalls();
   ASSERT_TRUE(footage) << "the two-marker clip could not be made or followed";
   Measurement both = footage->measurement;
-  both.frame.origin = both.trajectory.front().position;
+  both.frame.origin = both.points[0].trajectory.front().position;
   both.frame.yUp = true;
-  both.masses = {0.25, 0.1};
+  both.points[0].mass = 0.25;
+  both.points[1].mass = 0.1;
   std::ostringstream out;
   ASSERT_TRUE(WriteRegressiFile(out, both, kTenMetres, QStringLiteral("deux balles.mp4")));
   const QByteArray file = QByteArray::fromStdString(out.str());

@@ -22,7 +22,7 @@ Measurement Drop(int frames = 8) {
   measurement.scale = {{0, 0}, {100, 0}};
   for (int frame = 0; frame < frames; ++frame) {
     const double t = frame / 25.0;
-    measurement.trajectory.push_back(
+    measurement.points[0].trajectory.push_back(
         {{200, static_cast<std::int16_t>(std::lround(100 + 490.5 * t * t))},
          static_cast<std::int16_t>(frame)});
   }
@@ -81,9 +81,9 @@ TEST(ClassResults, GivesTheMetresInTheFrameAndSaysItLastInF1) {
       kFrameRateNoteText + QStringLiteral(" Repère : origine (200 ; 100) px, y vers le haut"));
   EXPECT_EQ(kinematics.rows.front().xMetres, 0.0);
   EXPECT_EQ(kinematics.rows.front().yMetres, 0.0);
-  EXPECT_EQ(kinematics.rows.back().y, measurement.trajectory.back().position.y);
+  EXPECT_EQ(kinematics.rows.back().y, measurement.points[0].trajectory.back().position.y);
   EXPECT_DOUBLE_EQ(kinematics.rows.back().yMetres,
-                   (100.0 - measurement.trajectory.back().position.y) / 100.0);
+                   (100.0 - measurement.points[0].trajectory.back().position.y) / 100.0);
   // A point on the x axis that is the origin itself gives no tilt.
   measurement.frame.xAxisPoint = PixelPoint{200, 100};
   EXPECT_EQ(ComputeKinematics(measurement, kOneMetre).frame.xAxisDegrees, 0.0);
@@ -91,9 +91,11 @@ TEST(ClassResults, GivesTheMetresInTheFrameAndSaysItLastInF1) {
 
 TEST(ClassResults, GivesEachPointItsOwnMassAndTheCommonFrame) {
   Measurement measurement = Drop();
-  measurement.furtherPoints = {Drop().trajectory, Drop().trajectory};
+  measurement.points.push_back({Drop().points[0].trajectory});
+  measurement.points.push_back({Drop().points[0].trajectory});
   measurement.frame = {PixelPoint{10, 20}, true, {}};
-  measurement.masses = {0.5, -1.0};  // point 2's is no mass, point 3 has none
+  measurement.points[0].mass = 0.5;
+  measurement.points[1].mass = -1.0;  // point 2's is no mass, point 3 has none
   const std::vector<Kinematics> points = ComputePointsKinematics(measurement, kOneMetre);
   ASSERT_EQ(points.size(), 3u);
   EXPECT_EQ(points[0].mass, 0.5);
@@ -108,7 +110,7 @@ TEST(ClassResults, PutsTheEnergiesBesideTheChartsWithTheMassInACell) {
   EXPECT_TRUE(EnergyCells(ComputeKinematics(measurement, kOneMetre)).empty());
   EXPECT_FALSE(EnergyChart(ComputeKinematics(measurement, kOneMetre)));
 
-  measurement.masses = {0.2};
+  measurement.points[0].mass = 0.2;
   measurement.frame = {PixelPoint{200, 100}, true, {}};
   const Kinematics kinematics = ComputeKinematics(measurement, kOneMetre);
   QStringList addresses;
@@ -142,7 +144,7 @@ TEST(ClassResults, TakesThePicturesHeightForThePotentialEnergyInATiltedFrame) {
   for (const bool yUp : {true, false}) {
     Measurement measurement = Drop();
     measurement.frame = {PixelPoint{150, 130}, yUp, PixelPoint{250, 80}};
-    measurement.masses = {0.2};
+    measurement.points[0].mass = 0.2;
     const Kinematics kinematics = ComputeKinematics(measurement, kOneMetre);
     int rows = 0;
     for (const KinematicsRow& row : kinematics.rows) {
@@ -172,7 +174,7 @@ std::vector<std::string> CsvLines(const std::vector<Kinematics>& points) {
 
 TEST(ClassResults, WritesEachWeighedPointsEnergiesAfterItsColumnsInTheCsv) {
   Measurement measurement = Drop();
-  measurement.masses = {0.2};
+  measurement.points[0].mass = 0.2;
   const Kinematics one = ComputeKinematics(measurement, kOneMetre);
   std::vector<std::string> lines = CsvLines({one});
   ASSERT_EQ(lines.size(), 9u);
@@ -182,8 +184,10 @@ TEST(ClassResults, WritesEachWeighedPointsEnergiesAfterItsColumnsInTheCsv) {
   ASSERT_TRUE(energies);
   EXPECT_TRUE(lines[2].ends_with("," + CsvComputed(energies->mechanical.result))) << lines[2];
 
-  measurement.furtherPoints = {Drop(5).trajectory};
-  measurement.masses = {0.0, 0.3};
+  measurement.points.resize(1);
+  measurement.points.push_back({Drop(5).points[0].trajectory});
+  measurement.points[0].mass = 0.0;
+  measurement.points[1].mass = 0.3;
   lines = CsvLines(ComputePointsKinematics(measurement, kOneMetre));
   EXPECT_EQ(lines[0],
             "Temps(s),Position x(pixels),Position y (pixels),Position x(m),Position y (m),"

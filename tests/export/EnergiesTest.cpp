@@ -160,7 +160,7 @@ TEST(EnergyRowsTest, KeepTheMechanicalEnergyInTheScreensFrame) {
   measurement.scale = {{0, 0}, {400, 0}};
   for (int frame = 0; frame < 14; ++frame) {
     const double t = frame / 25.0;
-    measurement.trajectory.push_back(
+    measurement.points[0].trajectory.push_back(
         {{320, static_cast<std::int16_t>(60 + std::lround(0.5 * 9.81 * t * t * 400))},
          static_cast<std::int16_t>(frame)});
   }

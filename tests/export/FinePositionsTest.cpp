@@ -27,7 +27,7 @@ Measurement Measured() {
   Measurement measurement;
   measurement.timing.frameRate = 10.0;
   measurement.scale = {{0, 0}, {100, 0}};
-  measurement.trajectory = {
+  measurement.points[0].trajectory = {
       {{120, 200}, 0, false, false, FinePoint{120.35, 199.62}},
       {{130, 210}, 1, false, true},
       {{141, 221}, 2, false, false, FinePoint{140.5, 221.25}},
@@ -63,7 +63,7 @@ TEST(FinePositions, GiveTheCentreToTheHundredthAndTheWholePixelOfAHandPosition) 
 
 TEST(FinePositions, AreRoundedToTheHundredthWhateverTheTrackerHandsOver) {
   Measurement measurement = Measured();
-  measurement.trajectory[0].centre = FinePoint{120.3549, 199.6251};
+  measurement.points[0].trajectory[0].centre = FinePoint{120.3549, 199.6251};
   const Kinematics kinematics = ComputeKinematics(measurement, kOneMetre);
   EXPECT_EQ(kinematics.rows[0].x, 120.35);
   EXPECT_EQ(kinematics.rows[0].y, 199.63);
@@ -95,7 +95,7 @@ TEST(FinePositions, AreWrittenWithTheirDecimalsInEveryCsv) {
 
   // Several points side by side.
   Measurement two = Measured();
-  two.furtherPoints = {Measured().trajectory};
+  two.points.push_back({Measured().points[0].trajectory});
   const std::vector<QStringList> side = CsvRows(Csv(ComputePointsKinematics(two, kOneMetre)));
   ASSERT_EQ(side.size(), 5u);
   EXPECT_EQ(side[3].mid(0, 9), QStringList({"0.2", "140.5", "221.25", "1.405", "2.2125", "140.5",
@@ -124,8 +124,9 @@ TEST(FinePositions, GiveRegressiTheMetresOfTheCentre) {
 
 TEST(FinePositions, GiveTheSheetOfEveryPointAndTheEnergiesTheMetresOfTheCentre) {
   Measurement two = Measured();
-  two.furtherPoints = {Measured().trajectory};
-  two.masses = {0.5, 0.5};
+  two.points.push_back({Measured().points[0].trajectory});
+  two.points[0].mass = 0.5;
+  two.points[1].mass = 0.5;
   const std::vector<Kinematics> points = ComputePointsKinematics(two, kOneMetre);
   for (const SheetCell& cell : AllPointsCells(points)) {
     if (cell.address == QLatin1String("B3")) {
@@ -153,7 +154,7 @@ TEST(FinePositions, MoveTheReadoutTimesByTheCentresRow) {
 
 TEST(FinePositions, LeaveAMeasurementWithoutCentresWrittenExactlyAsBefore) {
   Measurement whole = Measured();
-  for (TrackedPoint& point : whole.trajectory)
+  for (TrackedPoint& point : whole.points[0].trajectory)
     point.centre.reset();
   const std::vector<QStringList> rows = CsvRows(Csv(ComputePointsKinematics(whole, kOneMetre)));
   ASSERT_EQ(rows.size(), 5u);

@@ -18,7 +18,7 @@ Measurement Falling() {
   measurement.timing.frameRate = 25;
   measurement.scale = {{0, 0}, {100, 0}};
   for (std::int16_t i = 0; i < 5; ++i)
-    measurement.trajectory.push_back(
+    measurement.points[0].trajectory.push_back(
         {{static_cast<std::int16_t>(10 + 10 * i), static_cast<std::int16_t>(10 + 20 * i)}, i});
   return measurement;
 }
@@ -70,7 +70,7 @@ TEST(KinematicsReadout, MovesEachTimeByItsStoredRowsShare) {
     measurement.timing.captureRate = c.captureRate;
     measurement.shown = c.shown;
     measurement.shownOrigin = c.origin;
-    for (TrackedPoint& point : measurement.trajectory) {
+    for (TrackedPoint& point : measurement.points[0].trajectory) {
       point.position.x = static_cast<std::int16_t>(point.position.x + c.offset.x);
       point.position.y = static_cast<std::int16_t>(point.position.y + c.offset.y);
     }

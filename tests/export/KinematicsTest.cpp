@@ -21,7 +21,7 @@ Measurement FiveEntries(double frameRate) {
   measurement.timing.frameRate = frameRate;
   measurement.scale = {{10, 10}, {40, 50}};
   for (int i = 1; i <= 5; ++i)
-    measurement.trajectory.push_back({points[i - 1], static_cast<std::int16_t>(i)});
+    measurement.points[0].trajectory.push_back({points[i - 1], static_cast<std::int16_t>(i)});
   return measurement;
 }
 
@@ -74,7 +74,7 @@ TEST(Kinematics, ConstantVelocityGivesNoAcceleration) {
   measurement.timing.frameRate = 25;
   measurement.scale.p2 = {300, 0};
   for (int i = 1; i <= 12; ++i)
-    measurement.trajectory.push_back(
+    measurement.points[0].trajectory.push_back(
         {{static_cast<std::int16_t>(100 + 7 * i), 10}, static_cast<std::int16_t>(i)});
   for (const KinematicsRow& row : ComputeKinematics(measurement, {}).rows) {
     if (row.ax) {
@@ -153,7 +153,7 @@ TEST(Kinematics, TimesComeFromThePicturesOrTheFramesAndTheCaptureRate) {
     measurement.timing.positionTimes = c.positionTimes;
     measurement.timing.captureRate = c.captureRate;
     for (std::size_t i = 0; i < c.frames.size(); ++i)
-      measurement.trajectory[i].frame = c.frames[i];
+      measurement.points[0].trajectory[i].frame = c.frames[i];
     const Kinematics kinematics = ComputeKinematics(measurement, {});
     ASSERT_EQ(kinematics.rows.size(), c.times.size());
     for (std::size_t i = 0; i < c.times.size(); ++i)
@@ -170,7 +170,7 @@ TEST(Kinematics, VelocitiesDivideByTheTrueIntervals) {
   measurement.timing.variableRate = true;
   measurement.scale = {{0, 0}, {100, 0}};
   for (std::int16_t frame = 0; frame < 6; ++frame)
-    measurement.trajectory.push_back({{xs[frame], 50}, frame});
+    measurement.points[0].trajectory.push_back({{xs[frame], 50}, frame});
   // Vx: (1.3 - 1) / 0.3, (1.5 - 1.1) / 0.25, (1.6 - 1.3) / 0.3, (2 - 1.5) / 0.35;
   // Ax: (1 - 1) / 0.25, (0.5 / 0.35 - 1.6) / 0.3.
   EXPECT_EQ(Results(ComputeKinematics(measurement, {})),
@@ -182,7 +182,7 @@ TEST(Kinematics, KeepsToTheTrajectoryBounds) {
   for (const int count : {0, 1, kMaxPoints, kMaxPoints + 1, 32767}) {
     SCOPED_TRACE(count);
     Measurement measurement;
-    measurement.trajectory.resize(static_cast<std::size_t>(count));
+    measurement.points[0].trajectory.resize(static_cast<std::size_t>(count));
     const Kinematics kinematics = ComputeKinematics(measurement, {});
     EXPECT_EQ(static_cast<int>(kinematics.rows.size()), std::clamp(count, 0, kMaxPoints));
   }
@@ -227,7 +227,7 @@ TEST(Kinematics, DistanceFallsBackOnTheLastConfirmedOne) {
 
 TEST(CsvWriter, WritesHeaderAndOneLinePerRowWithComputedResults) {
   Measurement measurement = FiveEntries(25);
-  measurement.trajectory.pop_back();
+  measurement.points[0].trajectory.pop_back();
   std::ostringstream out;
   ASSERT_TRUE(WriteCsv(out, ComputeKinematics(measurement, {})));
 

@@ -131,8 +131,8 @@ TEST(MissingFrames, TakesTheFramesGoneThroughFromHowTheAnalysisEnded) {
 Measurement TwoMarkers() {
   Measurement measurement;
   measurement.timing.frameRate = 10.0;
-  measurement.trajectory = On(Frames(0, 9));
-  measurement.furtherPoints = {On({0, 1, 2, 3, 7, 8, 9})};
+  measurement.points[0].trajectory = On(Frames(0, 9));
+  measurement.points.push_back({On({0, 1, 2, 3, 7, 8, 9})});
   measurement.analysed = FrameRange{0, 9};
   return measurement;
 }
@@ -152,7 +152,7 @@ TEST(MissingFrames, SaysOneLinePerPointThatMissesFrames) {
 
 TEST(MissingFrames, EachPointsSheetCountsItsOwnMissingFramesInF1AfterTheOtherNotes) {
   Measurement measurement = TwoMarkers();
-  measurement.trajectory[2].doubtful = true;
+  measurement.points[0].trajectory[2].doubtful = true;
   const std::vector<Kinematics> points = ComputePointsKinematics(measurement, {});
   ASSERT_EQ(points.size(), 2u);
   EXPECT_EQ(points[0].note, QStringLiteral("1 points douteux"));

@@ -23,7 +23,7 @@ Measurement Tracked(const std::vector<PixelPoint>& points, double frameRate = 10
   measurement.timing.frameRate = frameRate;
   measurement.scale = {{0, 0}, {100, 0}};
   for (std::size_t i = 0; i < points.size(); ++i)
-    measurement.trajectory.push_back({points[i], static_cast<std::int16_t>(i)});
+    measurement.points[0].trajectory.push_back({points[i], static_cast<std::int16_t>(i)});
   return measurement;
 }
 

@@ -30,7 +30,7 @@ Measurement FallAndGlide() {
   measurement.scale = {{0, 0}, {200, 0}};
   for (int frame = 2; frame < 14; ++frame) {
     const double t = (frame - 2) / 25.0;
-    measurement.trajectory.push_back(
+    measurement.points[0].trajectory.push_back(
         {{300, static_cast<std::int16_t>(std::lround(100 + 980 * t * t))},
          static_cast<std::int16_t>(frame)});
   }
@@ -43,7 +43,7 @@ Measurement FallAndGlide() {
                      false,
                      frame == 7});
   }
-  measurement.furtherPoints = {glide};
+  measurement.points.push_back({glide});
   return measurement;
 }
 

@@ -35,8 +35,8 @@ Measurement TwoPoints() {
   Measurement measurement;
   measurement.timing.frameRate = 25.0;
   measurement.scale = {{10, 10}, {40, 50}};
-  measurement.trajectory = Found({100, 200}, {2, 3, 4, 5, 6});
-  measurement.furtherPoints = {Found({300, 100}, {1, 2, 4, 5})};
+  measurement.points[0].trajectory = Found({100, 200}, {2, 3, 4, 5, 6});
+  measurement.points.push_back({Found({300, 100}, {1, 2, 4, 5})});
   return measurement;
 }
 
@@ -91,7 +91,7 @@ TEST(PointsResults, EveryPointsTimesCountFromTheFirstFrameAnyMarkerWasFoundIn) {
     Measurement measurement = TwoPoints();
     measurement.timing.positionTimes = c.positionTimes;
     measurement.timing.captureRate = c.captureRate;
-    measurement.furtherPoints = {Found({300, 100}, c.secondFrames)};
+    measurement.points[1].trajectory = Found({300, 100}, c.secondFrames);
     const std::vector<Kinematics> points = ComputePointsKinematics(measurement, {});
     ASSERT_EQ(points.size(), 2u);
     ExpectTimes(points[0], c.first);
@@ -111,7 +111,7 @@ TEST(PointsResults, OneMarkerGivesExactlyItsOwnResults) {
     Measurement measurement;
   };
   Measurement late = TwoPoints();
-  late.furtherPoints.clear();
+  late.points.resize(1);
   Measurement timed = late;
   timed.timing.positionTimes = {10.0, 10.03, 10.07, 10.1, 10.16, 10.2, 10.25, 10.31};
   const Case cases[] = {{"frames from frame 2", late}, {"picture times", timed}};
@@ -129,10 +129,11 @@ TEST(PointsResults, OneMarkerGivesExactlyItsOwnResults) {
 
 TEST(PointsResults, TakesNoMoreThanFourMarkersAndNothingBeyondThem) {
   Measurement measurement = TwoPoints();
-  measurement.furtherPoints.assign(5, Found({0, 0}, {0, 1}));
+  measurement.points.resize(1);
+  measurement.points.resize(6, {Found({0, 0}, {0, 1})});
   EXPECT_EQ(MarkerCount(measurement), kMaxMarkers);
   EXPECT_EQ(ComputePointsKinematics(measurement, {}).size(), 4u);
-  EXPECT_TRUE(PointMeasurement(measurement, 7).trajectory.empty());
+  EXPECT_TRUE(PointMeasurement(measurement, 7).points[0].trajectory.empty());
   EXPECT_EQ(PointSheetName(2), "Point 2");
   EXPECT_EQ(FirstFrameOfAnyMarker(measurement), std::optional<std::int16_t>(0));
   EXPECT_EQ(FirstFrameOfAnyMarker(Measurement{}), std::nullopt);
@@ -204,12 +205,13 @@ TEST(PointsSheet, MarksCorrectedRowsInTheRemarkColumnAndCountsThemInF1) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Measurement measurement = TwoPoints();
-    measurement.furtherPoints.clear();
+    measurement.points.resize(1);
     for (const int i : c.doubtful)
-      measurement.trajectory[static_cast<std::size_t>(i)].doubtful = true;
+      measurement.points[0].trajectory[static_cast<std::size_t>(i)].doubtful = true;
     for (const int i : c.corrected)
-      measurement.trajectory[static_cast<std::size_t>(i)].corrected = true;
-    EXPECT_EQ(CorrectedPoints(measurement.trajectory), static_cast<int>(c.corrected.size()));
+      measurement.points[0].trajectory[static_cast<std::size_t>(i)].corrected = true;
+    EXPECT_EQ(CorrectedPoints(measurement.points[0].trajectory),
+              static_cast<int>(c.corrected.size()));
     QString note;
     QStringList remarks;
     for (const SheetCell& cell : SheetCells(ComputeKinematics(measurement, {}))) {
@@ -334,8 +336,10 @@ TEST(PointsWorkbook, GivesEachFurtherPointItsSheetThenOneWithEveryPoint) {
 
 TEST(PointsWorkbook, NamesASheetPerPointUpToFour) {
   Measurement measurement = TwoPoints();
-  measurement.furtherPoints = {Found({300, 100}, {1, 2}), Found({400, 100}, {3}),
-                               Found({500, 100}, {2, 3})};
+  measurement.points.resize(1);
+  for (const Trajectory& further :
+       {Found({300, 100}, {1, 2}), Found({400, 100}, {3}), Found({500, 100}, {2, 3})})
+    measurement.points.push_back({further});
   RecordingSpreadsheet sheet;
   ASSERT_EQ(ExportWorkbook(measurement, {}, sheet).status, ExportStatus::Shown);
   QStringList added;

@@ -85,7 +85,7 @@ Measurement WorkedExample(int n) {
   measurement.timing.frameRate = 25.0;
   measurement.scale = {{10, 10}, {40, 50}};
   for (int i = 1; i <= n; ++i)
-    measurement.trajectory.push_back(
+    measurement.points[0].trajectory.push_back(
         {kWorkedExamplePoints[i - 1], static_cast<std::int16_t>(7 + i)});
   return measurement;
 }
@@ -328,9 +328,9 @@ TEST(SheetLayout, ReadsScaleRatesAndFramesIntoTimesMetresAndNote) {
     measurement.timing.frameRateForced = c.frameRateForced;
     const FrameTiming timingBefore = measurement.timing;
     for (std::size_t i = 0; i < c.frames.size(); ++i)
-      measurement.trajectory[i].frame = c.frames[i];
+      measurement.points[0].trajectory[i].frame = c.frames[i];
     measurement.scale = {c.p1, c.p2};
-    const Trajectory trajectoryBefore = measurement.trajectory;
+    const Trajectory trajectoryBefore = measurement.points[0].trajectory;
     RecordingSpreadsheet sheet;
     ASSERT_EQ(
         ExportWorkbook(measurement, {c.distanceText, c.confirmedDistance, c.locale}, sheet).status,
@@ -353,7 +353,7 @@ TEST(SheetLayout, ReadsScaleRatesAndFramesIntoTimesMetresAndNote) {
     }
     EXPECT_EQ(measurement.timing, timingBefore) << "the export leaves its input as it is";
     EXPECT_EQ(measurement.scale, (ScalePoints{c.p1, c.p2}));
-    EXPECT_EQ(measurement.trajectory, trajectoryBefore);
+    EXPECT_EQ(measurement.points[0].trajectory, trajectoryBefore);
   }
 }
 
@@ -420,7 +420,7 @@ TEST(SheetLayout, SaysInF1WhatShapedTheTimesAndFrames) {
     measurement.timing.captureRate = c.captureRate;
     measurement.reducedTo = c.reducedTo;
     for (const std::size_t entry : c.doubtful)
-      measurement.trajectory[entry].doubtful = true;
+      measurement.points[0].trajectory[entry].doubtful = true;
     RecordingSpreadsheet sheet;
     ASSERT_EQ(ExportWorkbook(measurement, {}, sheet).status, ExportStatus::Shown);
 
@@ -442,7 +442,7 @@ TEST(SheetLayout, WritesTheRemarkColumnOnlyWhenSomePositionIsDoubtful) {
     ASSERT_EQ(ExportWorkbook(measurement, {}, sheet).status, ExportStatus::Shown);
     EXPECT_TRUE(Written(sheet).filter(QRegularExpression("^J")).isEmpty());
   }
-  measurement.trajectory[2].doubtful = true;
+  measurement.points[0].trajectory[2].doubtful = true;
   RecordingSpreadsheet sheet;
   ASSERT_EQ(ExportWorkbook(measurement, {}, sheet).status, ExportStatus::Shown);
   // Entry 2 (from 0) lies on sheet row 5.
@@ -465,7 +465,7 @@ TEST(SheetLayout, StopsAtTheFirstFailingOperation) {
     EXPECT_EQ(ExportWorkbook(measurement, {}, sheet).status, ExportStatus::NotWritten);
     EXPECT_EQ(sheet.cells.size(), 12u);
     EXPECT_EQ(sheet.steps.back(), "first sheet");
-    EXPECT_EQ(measurement.trajectory.size(), 5u) << "the trajectory stays";
+    EXPECT_EQ(measurement.points[0].trajectory.size(), 5u) << "the trajectory stays";
   }
 }
 

@@ -17,7 +17,7 @@ inline Kinematics ThrownBall(int frames) {
   measurement.scale = {{0, 0}, {300, 0}};
   for (int frame = 0; frame < frames; ++frame) {
     const double t = frame / 25.0;
-    measurement.trajectory.push_back(
+    measurement.points[0].trajectory.push_back(
         {{static_cast<std::int16_t>(100 + 7 * frame),
           static_cast<std::int16_t>(std::lround(600 - 400 * t + 490 * t * t))},
          static_cast<std::int16_t>(frame)});

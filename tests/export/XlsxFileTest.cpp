@@ -34,7 +34,7 @@ Measurement Throw(double frameRate = 25.0) {
     const PixelPoint position = {
         static_cast<std::int16_t>(100 + 7 * frame),
         static_cast<std::int16_t>(std::lround(600 - 400 * t + 490 * t * t))};
-    measurement.trajectory.push_back({position, static_cast<std::int16_t>(frame)});
+    measurement.points[0].trajectory.push_back({position, static_cast<std::int16_t>(frame)});
   }
   return measurement;
 }
@@ -375,18 +375,18 @@ TEST(XlsxFile, LibreOfficeReadsTheRemarksOfDoubtfulPositions) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   Measurement measurement = Throw();
-  measurement.trajectory[4].doubtful = true;
-  measurement.trajectory[20].doubtful = true;
+  measurement.points[0].trajectory[4].doubtful = true;
+  measurement.points[0].trajectory[20].doubtful = true;
   const Written written = Export(measurement, dir.filePath(QStringLiteral("doubtful")));
   const std::optional<std::vector<QStringList>> rows =
       testing::CalcReadBack(written.result.file, dir.filePath(QStringLiteral("calc-doubtful")));
   ASSERT_TRUE(rows.has_value());
-  ASSERT_GE(rows->size(), 2 + measurement.trajectory.size());
+  ASSERT_GE(rows->size(), 2 + measurement.points[0].trajectory.size());
   EXPECT_EQ((*rows)[0].value(5), kFrameRateNoteText + QStringLiteral(" 2 points douteux"));
   EXPECT_EQ((*rows)[1].value(9), QStringLiteral("Remarque"));
-  for (std::size_t i = 0; i < measurement.trajectory.size(); ++i)
+  for (std::size_t i = 0; i < measurement.points[0].trajectory.size(); ++i)
     EXPECT_EQ((*rows)[2 + i].value(9),
-              measurement.trajectory[i].doubtful ? QStringLiteral("douteux") : QString())
+              measurement.points[0].trajectory[i].doubtful ? QStringLiteral("douteux") : QString())
         << "entry " << i;
 
   const Written plain = Export(Throw(), dir.filePath(QStringLiteral("plain")));
@@ -414,12 +414,12 @@ Measurement Bounce() {
         t < 0.4 ? 300 + 2500 * t * t : 700 - 0.7 * 2000 * (t - 0.4) + 2500 * (t - 0.4) * (t - 0.4);
     const FinePoint centre = {std::round((100 + 7.3 * frame) * 100) / 100,
                               std::round(y * 100) / 100};
-    measurement.trajectory.push_back({{static_cast<std::int16_t>(std::lround(centre.x)),
-                                       static_cast<std::int16_t>(std::lround(centre.y))},
-                                      static_cast<std::int16_t>(frame),
-                                      false,
-                                      false,
-                                      centre});
+    measurement.points[0].trajectory.push_back({{static_cast<std::int16_t>(std::lround(centre.x)),
+                                                 static_cast<std::int16_t>(std::lround(centre.y))},
+                                                static_cast<std::int16_t>(frame),
+                                                false,
+                                                false,
+                                                centre});
   }
   measurement.analysed = FrameRange{0, 29};
   measurement.videoEndsAt = 30;
@@ -441,9 +441,11 @@ TEST(XlsxFile, LibreOfficeReadsTheCentresTheMisfitOfABounceAndTheMissingPictures
       testing::CalcReadBack(written.result.file, dir.filePath(QStringLiteral("calc-bounce")));
   ASSERT_TRUE(rows.has_value());
   ASSERT_GE(rows->size(), 34u);
-  for (std::size_t i = 0; i < bounce.trajectory.size(); ++i) {
-    EXPECT_EQ(testing::CalcNumber((*rows)[2 + i].value(1)), bounce.trajectory[i].centre->x);
-    EXPECT_EQ(testing::CalcNumber((*rows)[2 + i].value(2)), bounce.trajectory[i].centre->y);
+  for (std::size_t i = 0; i < bounce.points[0].trajectory.size(); ++i) {
+    EXPECT_EQ(testing::CalcNumber((*rows)[2 + i].value(1)),
+              bounce.points[0].trajectory[i].centre->x);
+    EXPECT_EQ(testing::CalcNumber((*rows)[2 + i].value(2)),
+              bounce.points[0].trajectory[i].centre->y);
   }
   EXPECT_EQ((*rows)[0].value(5),
             QStringLiteral("La vidéo s'arrête à l'image 30 : le fichier est incomplet. "
@@ -463,7 +465,7 @@ TEST(XlsxFile, LibreOfficeReadsTheCentresTheMisfitOfABounceAndTheMissingPictures
 
   // One flight of the same ball: no note.
   Measurement flight = bounce;
-  flight.trajectory.resize(9);
+  flight.points[0].trajectory.resize(9);
   flight.analysed = FrameRange{0, 8};
   flight.videoEndsAt.reset();
   const Written one = Export(flight, dir.filePath(QStringLiteral("flight")));
