@@ -266,6 +266,10 @@ double Luma(const Colour& c) {
 // Levels of brightness between a flat marker and its background from which its edge is
 // weighed by brightness alone.
 constexpr double kLumaApart = 40.0;
+// How far, as a share of the distance between the marker's colour and the background's, a
+// pixel's colour may lie from their mixes and still be weighed by its brightness: a
+// video's blurred colour leaves the edge's pixels off them by up to about half.
+constexpr double kOffMixes = 0.6;
 
 // A flat marker's centre with the pixels at its edge counted by the share of them it
 // covers: each pixel of its matches and of the rings around them weighs where it lies
@@ -390,11 +394,20 @@ std::optional<MarkerMeasure> EdgeWeighted(const Patch& patch, const Window& wind
     }
   }
   const auto shareOf = [&](const Colour& c) {
-    if (brightness)
+    const double along = ((c.r - background->r) * towards.r + (c.g - background->g) * towards.g +
+                          (c.b - background->b) * towards.b) /
+                         length2;
+    if (brightness) {
+      // Something else beside the marker (another marker, a shadow) is as bright as a
+      // share of it, but of a colour off the marker's and the background's mixes.
+      const Colour off{c.r - background->r - along * towards.r,
+                       c.g - background->g - along * towards.g,
+                       c.b - background->b - along * towards.b};
+      if (off.r * off.r + off.g * off.g + off.b * off.b > kOffMixes * kOffMixes * length2)
+        return 0.0;
       return (Luma(c) - *brightness) / (Luma(*marker) - *brightness);
-    return ((c.r - background->r) * towards.r + (c.g - background->g) * towards.g +
-            (c.b - background->b) * towards.b) /
-           length2;
+    }
+    return along;
   };
   double sumX = 0.0;
   double sumY = 0.0;

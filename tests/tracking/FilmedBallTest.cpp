@@ -155,6 +155,7 @@ struct FlatDiscCase {
   double tolerance;  // pixels, on either axis
   bool colourHalved = false;
   Rgb wall{128, 128, 128};  // when not textured
+  std::vector<Panel> panels{};
 };
 
 TEST(FilmedBall, MeasuresAFlatDiscToAHundredthOfAPixel) {
@@ -167,7 +168,16 @@ TEST(FilmedBall, MeasuresAFlatDiscToAHundredthOfAPixel) {
   const FlatDiscCase cases[] = {
       {"OnAPlainWall", 10, false, 0.03},
       {"OnATexturedWall", 12, true, 0.15},
-      {"OnALightSheetItsColourKeptForFourPixels", 10, false, 0.05, true, {235, 232, 220}}};
+      {"OnALightSheetItsColourKeptForFourPixels", 10, false, 0.05, true, {235, 232, 220}},
+      // A blue card as dark as the disc, under two pixels from its edge on picture 11: not of
+      // the disc's colour, it is no share of the disc.
+      {"OnALightSheetBesideABlueCard",
+       10,
+       false,
+       0.05,
+       false,
+       {235, 232, 220},
+       {{163, 108, 177, 130, {40, 80, 230}}}}};
   for (const FlatDiscCase& c : cases) {
     BallScene scene;
     scene.radius = c.radius;
@@ -175,6 +185,7 @@ TEST(FilmedBall, MeasuresAFlatDiscToAHundredthOfAPixel) {
     scene.texturedBackground = c.textured;
     scene.colourHalved = c.colourHalved;
     scene.wall = c.wall;
+    scene.panels = c.panels;
     const Throw path;
     const Filmed filmed = Film(scene, path, 24);
     ASSERT_EQ(filmed.trajectory.size(), 24u) << c.name;
