@@ -56,7 +56,18 @@ endif()
 set(man_outputs)
 foreach(page IN LISTS man_pages)
   set(roff ${MOBIREL_GENERATED_DATA_DIR}/man/${page}.1)
-  configure_file(${MOBIREL_DATA_DIR}/man/${page}.1.in ${roff} @ONLY)
+  if(page STREQUAL "mobirel-analyse")
+    # The batch tool's options come from its option table, written in at build time.
+    configure_file(${MOBIREL_DATA_DIR}/man/${page}.1.in ${roff}.in @ONLY)
+    add_custom_command(
+      OUTPUT ${roff}
+      COMMAND mobirel-manual-options ${roff}.in ${roff}
+      DEPENDS mobirel-manual-options ${roff}.in
+      COMMENT "Options de la page de manuel ${page}(1)"
+      VERBATIM)
+  else()
+    configure_file(${MOBIREL_DATA_DIR}/man/${page}.1.in ${roff} @ONLY)
+  endif()
   add_custom_command(
     OUTPUT ${roff}.gz
     COMMAND ${MOBIREL_GZIP} -9 -n -c ${roff} > ${roff}.gz

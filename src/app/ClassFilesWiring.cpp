@@ -4,60 +4,29 @@
 #include <QFileInfo>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "core/WholeFile.h"
-#include "export/ClassCsvExport.h"
-#include "export/RegressiExport.h"
 
 namespace mobirel {
 
 namespace {
 
-struct FileKind {
-  QString caption;
-  QString filter;
-  QString suffix;
-};
-
-FileKind KindOf(ClassFile kind) {
-  switch (kind) {
-    case ClassFile::Regressi:
-      return {QStringLiteral("Fichier Regressi (.rw3)"), QStringLiteral("Fichier Regressi (*.rw3)"),
-              QStringLiteral("rw3")};
-    case ClassFile::Spreadsheet:
-      return {QStringLiteral("CSV pour tableur (point-virgule, virgule décimale)"),
-              QStringLiteral("Fichier CSV (*.csv)"), QStringLiteral("csv")};
-    case ClassFile::Python:
-      return {QStringLiteral("CSV pour Python (point-virgule, point décimal)"),
-              QStringLiteral("Fichier CSV (*.csv)"), QStringLiteral("csv")};
-  }
-  return {};
-}
-
-bool WriteTo(std::ostream& out, ClassFile kind, const ExportRequest& request,
-             const QString& videoName) {
-  switch (kind) {
-    case ClassFile::Regressi:
-      return exporting::WriteRegressiFile(out, request.measurement, request.inputs, videoName);
-    case ClassFile::Spreadsheet:
-      return exporting::WriteClassCsv(out, request.measurement, request.inputs,
-                                      exporting::ClassCsvStyle::Spreadsheet);
-    case ClassFile::Python:
-      return exporting::WriteClassCsv(out, request.measurement, request.inputs,
-                                      exporting::ClassCsvStyle::Python);
-  }
-  return false;
+QString FromTable(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 }  // namespace
 
 SaveRequest ClassFileRequest(ClassFile kind, const QString& folder, const QString& videoName) {
-  const FileKind file = KindOf(kind);
+  const exporting::OutputFormatRow& format = exporting::FormatRow(kind);
+  const QString suffix = FromTable(format.suffix);
   QString base = QFileInfo(videoName).completeBaseName();
   if (base.isEmpty())
     base = QStringLiteral("Mobirel");
-  return {file.caption, folder, base + QLatin1Char('.') + file.suffix, file.filter, file.suffix};
+  return {FromTable(format.caption), folder, base + QLatin1Char('.') + suffix,
+          FromTable(format.filter), suffix};
 }
 
 ClassFilesWiring::ClassFilesWiring(Dialogs& dialogs, QString resultsFolder)
@@ -73,9 +42,10 @@ bool ClassFilesWiring::Export(ClassFile kind, const ExportRequest& request,
     return false;
   // Written in full first, then whole into place: the old file stays when it fails.
   std::ostringstream text;
-  const FileOutcome written = WriteTo(text, kind, request, videoName)
-                                  ? WriteWholeFile(*path, text.str())
-                                  : FileOutcome{kUnknownWriteError};
+  const FileOutcome written =
+      exporting::WriteTextResults(text, kind, request.measurement, request.inputs, videoName)
+          ? WriteWholeFile(*path, text.str())
+          : FileOutcome{kUnknownWriteError};
   if (!written)
     dialogs_.Message(kFileNotWritten.arg(QDir::toNativeSeparators(*path)) + QStringLiteral(" : ") +
                          written.Reason() + QLatin1Char('.'),

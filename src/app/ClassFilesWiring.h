@@ -4,15 +4,13 @@
 
 #include "app/ExportWiring.h"
 #include "core/Dialogs.h"
+#include "export/OutputFormats.h"
 
 namespace mobirel {
 
-// The files the "Exporter" menu writes for the tools a class opens next.
-enum class ClassFile {
-  Regressi,     // "Fichier Regressi (.rw3)…"
-  Spreadsheet,  // "CSV pour tableur (point-virgule, virgule décimale)…"
-  Python,       // "CSV pour Python (point-virgule, point décimal)…"
-};
+// The files the "Exporter" menu writes for the tools a class opens next: the formats of
+// exporting::ExportMenuFormats(), with their captions.
+using ClassFile = exporting::OutputFormat;
 
 // The save dialog of `kind`, opening in `folder` with the video's name (its extension
 // replaced by the file's own; "Mobirel" when there is none) as the proposed name.
@@ -26,8 +24,8 @@ inline const QString kFileNotWritten =
 
 // Runs the "Exporter" menu: asks where to save through the dialogs (Qt's own save dialog,
 // opening in the results folder, made when missing), then writes the measurement's results
-// there: Regressi's file (exporting::WriteRegressiFile, the video's name as its comment)
-// or a class CSV (exporting::WriteClassCsv). Nothing is written when the user cancels; an
+// there in the format's own writer (exporting::WriteTextResults, the video's name as the
+// comment of Regressi's file). Nothing is written when the user cancels; an
 // existing file is replaced whole (WriteWholeFile), or left byte for byte as it was when
 // the new one could not be written, and the reason is said once.
 class ClassFilesWiring {

@@ -50,7 +50,7 @@ class MainWindow::Impl {
   QMenu* frame = nullptr;
   FrameCommands frameCommands;
   QMenu* exports = nullptr;
-  std::array<QAction*, 3> exportActions{};
+  std::array<QAction*, exporting::kOutputFormatCount> exportActions{};
   std::unique_ptr<QtDialogs> qtDialogs;
   std::unique_ptr<WindowScreen> screen;
   std::unique_ptr<PictureScreen> pictureScreen;
@@ -130,14 +130,11 @@ MainWindow::MainWindow(MainWindowOptions options)
           [this] { frameWiring().AskMasses(picks_.Count()); });
 
   ui.exports = menu->addMenu(QStringLiteral("Exporter"));
-  const std::array<std::pair<ClassFile, QString>, 3> exports{{
-      {ClassFile::Regressi, QStringLiteral("Fichier Regressi (.rw3)…")},
-      {ClassFile::Spreadsheet,
-       QStringLiteral("CSV pour tableur (point-virgule, virgule décimale)…")},
-      {ClassFile::Python, QStringLiteral("CSV pour Python (point-virgule, point décimal)…")},
-  }};
-  for (const auto& [kind, text] : exports) {
-    QAction* action = ui.exports->addAction(text);
+  for (const ClassFile kind : exporting::ExportMenuFormats()) {
+    const std::string_view caption = exporting::FormatRow(kind).caption;
+    QAction* action = ui.exports->addAction(
+        QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())) +
+        QStringLiteral("…"));
     ui.exportActions[static_cast<std::size_t>(kind)] = action;
     connect(action, &QAction::triggered, this, [this, kind = kind] { ExportClassFile(kind); });
   }

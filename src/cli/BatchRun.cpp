@@ -27,14 +27,13 @@
 #include "core/PackedScreen.h"
 #include "core/ShownPicture.h"
 #include "core/WholeFile.h"
-#include "export/ClassCsvExport.h"
 #include "export/CsvWriter.h"
 #include "export/Kinematics.h"
 #include "export/MissingFrames.h"
 #include "export/MotionFit.h"
+#include "export/OutputFormats.h"
 #include "export/PointsResults.h"
 #include "export/ReadoutCalibration.h"
-#include "export/RegressiExport.h"
 #include "picking/ColourPicker.h"
 #include "tracking/Analysis.h"
 #include "tracking/AnalysisMessages.h"
@@ -152,7 +151,7 @@ class Run {
   // The picture of the trajectory goes into a workbook and a --picture file only; it is
   // not drawn (nor the whole last frame converted) for anything else.
   bool WantsPicture(const OutputChoice& output) const {
-    return output.format == OutputFormat::Xlsx || invocation_.picture.has_value();
+    return output.format == OutputFormat::Workbook || invocation_.picture.has_value();
   }
 
   const Invocation& invocation_;
@@ -327,28 +326,15 @@ OutputOutcome Run::WriteText(const std::optional<std::string>& path, const TextW
 
 OutputOutcome Run::WriteResults(const Measurement& measurement,
                                 const exporting::ExportInputs& inputs, const OutputChoice& output) {
-  if (output.format == OutputFormat::Xlsx)
+  if (output.format == OutputFormat::Workbook)
     return WriteWorkbookFile(measurement, inputs, *output.path, trajectoryPng_,
                              invocation_.verbose);
-  if (output.format == OutputFormat::Rw3) {
-    // Regressi shows the comment with the page: the video's own name says what was filmed.
-    const QString videoName = QFileInfo(path()).fileName();
-    return WriteText(output.path, [&](std::ostream& out) {
-      return exporting::WriteRegressiFile(out, measurement, inputs, videoName);
-    });
-  }
-  if (invocation_.csv) {
-    const exporting::ClassCsvStyle style = *invocation_.csv == ClassCsvArgument::French
-                                               ? exporting::ClassCsvStyle::Spreadsheet
-                                               : exporting::ClassCsvStyle::Python;
-    return WriteText(output.path, [&](std::ostream& out) {
-      return exporting::WriteClassCsv(out, measurement, inputs, style);
-    });
-  }
-  const std::vector<exporting::Kinematics> points =
-      exporting::ComputePointsKinematics(measurement, inputs);
-  return WriteText(output.path,
-                   [&](std::ostream& out) { return exporting::WritePointsCsv(out, points); });
+  // Regressi shows the comment with the page: the video's own name says what was filmed.
+  const QString videoName = QFileInfo(path()).fileName();
+  const OutputFormat format = WrittenFormat(invocation_, output);
+  return WriteText(output.path, [&](std::ostream& out) {
+    return exporting::WriteTextResults(out, format, measurement, inputs, videoName);
+  });
 }
 
 int Run::Analyse() {

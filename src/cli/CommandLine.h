@@ -10,6 +10,7 @@
 
 #include "core/Measurement.h"
 #include "core/Points.h"
+#include "export/OutputFormats.h"
 
 namespace mobirel::cli {
 
@@ -36,8 +37,8 @@ struct ScaleArgument {
   friend bool operator==(const ScaleArgument&, const ScaleArgument&) = default;
 };
 
-// A marker followed besides point 1: its colour (exactly one of colour and colourAt)
-// and its start, as the command line gave them.
+// A marker followed: its colour (exactly one of colour and colourAt) and its start, as
+// the command line gave them.
 struct MarkerArgument {
   std::optional<ColourBytes> colour;
   std::optional<PixelPoint> colourAt;
@@ -45,20 +46,14 @@ struct MarkerArgument {
   friend bool operator==(const MarkerArgument&, const MarkerArgument&) = default;
 };
 
-// "--csv fr" or "--csv python": the CSV a class's tools read, instead of the RFC 4180 one.
-enum class ClassCsvArgument {
-  French,  // ";" between cells, decimal commas: what a French spreadsheet reads as numbers
-  Python,  // ";" between cells, decimal points: what numpy and pandas read
-};
-
-// What one run of the batch tool is asked to do. For Analyse exactly one of colour and
-// colourAt is set (point 1's); for Info only the video is (and verbose may be).
+// What one run of the batch tool is asked to do. For Analyse there are 1 to kMaxMarkers
+// points; for Info only the video is set (and verbose may be).
 struct Invocation {
   Command command = Command::Help;
   std::string video;
-  std::optional<ColourBytes> colour;
-  std::optional<PixelPoint> colourAt;
-  PixelPoint start;
+  // Every point followed, point 1 first: the k-th colour option (--colour or --colour-at)
+  // and the k-th --start are point k's.
+  std::vector<MarkerArgument> points{};
   std::optional<std::int32_t> firstFrame;
   std::optional<ScaleArgument> scale;
   std::optional<std::string> output;
@@ -80,9 +75,6 @@ struct Invocation {
   bool calibrateReadout = false;
   // "--verbose": FFmpeg's own messages about the video go to standard error too.
   bool verbose = false;
-  // Points 2 .. kMaxMarkers, in order: the k-th colour option (--colour or --colour-at)
-  // and the k-th --start are point k's. Empty when one marker is followed.
-  std::vector<MarkerArgument> furtherPoints{};
   // "--corrections FILE": the hand positions to apply (cli/CorrectionsFile.h).
   std::optional<std::string> corrections{};
   // The frame of reference of the metre columns, in the analysed picture's pixels (after
@@ -96,8 +88,9 @@ struct Invocation {
   // "--mass M" repeated: the k-th is point k's mass in kilograms, within
   // ranges::MassInRange; a point without one has no energies. Never more than the points.
   std::vector<double> masses{};
-  // "--csv STYLE": the CSV written instead of the RFC 4180 one.
-  std::optional<ClassCsvArgument> csv{};
+  // "--csv STYLE": the class CSV written instead of the RFC 4180 one, the output format
+  // whose row names STYLE (exporting::OutputFormatRow::csvName).
+  std::optional<exporting::OutputFormat> csv{};
 };
 
 // Why the arguments were refused, in French, without the usage text.
@@ -114,7 +107,7 @@ struct UsageError {
     std::span<const std::string> arguments);
 
 // Every marker the invocation follows, point 1 first.
-[[nodiscard]] std::vector<MarkerArgument> Markers(const Invocation& invocation);
+[[nodiscard]] const std::vector<MarkerArgument>& Markers(const Invocation& invocation);
 
 // Why the points of the invocation cannot be used on pictures of `picture`'s size: every
 // point's colour of --colour-at and start of --start must lie on the picture (pixel 0 to

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 namespace mobirel::cli {
 namespace {
@@ -22,15 +23,20 @@ std::variant<OutputChoice, UsageError> ChooseOutput(const std::optional<std::str
   // The name must have a stem: ".csv" alone is as likely a slip as a wish.
   const std::size_t slash = output->find_last_of('/');
   const std::string name = slash == std::string::npos ? *output : output->substr(slash + 1);
-  if (name.size() > 5 && EndsWithNoCase(name, ".xlsx"))
-    return OutputChoice{OutputFormat::Xlsx, *output};
-  if (name.size() > 4 && EndsWithNoCase(name, ".csv"))
-    return OutputChoice{OutputFormat::Csv, *output};
-  if (name.size() > 4 && EndsWithNoCase(name, ".rw3"))
-    return OutputChoice{OutputFormat::Rw3, *output};
-  return UsageError{"Fichier de sortie « " + *output +
-                    " » : son nom doit finir par .xlsx (classeur), .csv (tableau CSV) ou .rw3 "
-                    "(fichier Regressi)."};
+  std::vector<std::string> endings;
+  for (const exporting::OutputFormatRow& row : exporting::OutputFormats()) {
+    if (row.outputName.empty())
+      continue;
+    const std::string extension = "." + std::string(row.suffix);
+    if (name.size() > extension.size() && EndsWithNoCase(name, extension))
+      return OutputChoice{row.format, *output};
+    endings.push_back(extension + " (" + std::string(row.outputName) + ")");
+  }
+  std::string listed;
+  for (std::size_t i = 0; i < endings.size(); ++i)
+    listed += (i == 0 ? "" : i + 1 == endings.size() ? " ou " : ", ") + endings[i];
+  return UsageError{"Fichier de sortie « " + *output + " » : son nom doit finir par " + listed +
+                    "."};
 }
 
 std::optional<UsageError> CheckCsvStyle(const Invocation& invocation, const OutputChoice& output) {
@@ -46,12 +52,20 @@ std::optional<UsageError> CheckCsvStyle(const Invocation& invocation, const Outp
   return std::nullopt;
 }
 
+OutputFormat WrittenFormat(const Invocation& invocation, const OutputChoice& output) {
+  return output.format == OutputFormat::Csv ? invocation.csv.value_or(OutputFormat::Csv)
+                                            : output.format;
+}
+
 std::optional<UsageError> CheckPictureName(const std::string& picture) {
   const std::size_t slash = picture.find_last_of('/');
   const std::string name = slash == std::string::npos ? picture : picture.substr(slash + 1);
-  if (name.size() > 4 && EndsWithNoCase(name, ".png"))
+  const std::string extension =
+      "." + std::string(exporting::FormatRow(OutputFormat::Picture).suffix);
+  if (name.size() > extension.size() && EndsWithNoCase(name, extension))
     return std::nullopt;
-  return UsageError{"Fichier d'image « " + picture + " » : son nom doit finir par .png."};
+  return UsageError{"Fichier d'image « " + picture + " » : son nom doit finir par " + extension +
+                    "."};
 }
 
 }  // namespace mobirel::cli

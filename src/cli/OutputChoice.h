@@ -10,7 +10,7 @@
 
 namespace mobirel::cli {
 
-enum class OutputFormat { Csv, Xlsx, Rw3 };
+using exporting::OutputFormat;
 
 // Where the results go: a file of the given format, or CSV on standard output when no
 // path is set.
@@ -30,9 +30,10 @@ struct OutputOutcome {
   }
 };
 
-// By the file name's extension, in any letter case: ".xlsx" a workbook, ".csv" a CSV
-// file, ".rw3" a Regressi file; no file (or "-") standard output. Any other name is
-// refused rather than guessed.
+// By the file name's extension, in any letter case, among the formats --output chooses
+// (exporting::OutputFormatRow::outputName): ".xlsx" a workbook, ".csv" a CSV file, ".rw3"
+// a Regressi file; no file (or "-") standard output. Any other name is refused rather
+// than guessed.
 [[nodiscard]] std::variant<OutputChoice, UsageError> ChooseOutput(
     const std::optional<std::string>& output);
 
@@ -41,6 +42,10 @@ struct OutputOutcome {
 // or not given.
 [[nodiscard]] std::optional<UsageError> CheckCsvStyle(const Invocation& invocation,
                                                       const OutputChoice& output);
+
+// The format the results are written in: the class CSV of --csv in place of the RFC 4180
+// one (CheckCsvStyle accepted it), the chosen file's format otherwise.
+[[nodiscard]] OutputFormat WrittenFormat(const Invocation& invocation, const OutputChoice& output);
 
 // The refusal of a --picture file name: it must end with ".png" in any letter case, after
 // a stem. Empty when the name is acceptable.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/CommandLine.h"
+#include "cli/OptionTable.h"
 #include "cli/OutputChoice.h"
 
 namespace mobirel::cli {
@@ -34,9 +35,7 @@ TEST_P(AcceptedArguments, GiveTheInvocation) {
   const Invocation& got = std::get<Invocation>(parsed);
   EXPECT_EQ(got.command, want.command);
   EXPECT_EQ(got.video, want.video);
-  EXPECT_EQ(got.colour, want.colour);
-  EXPECT_EQ(got.colourAt, want.colourAt);
-  EXPECT_EQ(got.start, want.start);
+  EXPECT_EQ(got.points, want.points);
   EXPECT_EQ(got.firstFrame, want.firstFrame);
   EXPECT_EQ(got.scale, want.scale);
   EXPECT_EQ(got.output, want.output);
@@ -47,7 +46,6 @@ TEST_P(AcceptedArguments, GiveTheInvocation) {
   EXPECT_EQ(got.readout, want.readout);
   EXPECT_EQ(got.calibrateReadout, want.calibrateReadout);
   EXPECT_EQ(got.verbose, want.verbose);
-  EXPECT_EQ(got.furtherPoints, want.furtherPoints);
   EXPECT_EQ(got.corrections, want.corrections);
   EXPECT_EQ(got.origin, want.origin);
   EXPECT_EQ(got.yUp, want.yUp);
@@ -63,7 +61,7 @@ Invocation AnalysingMp4(const std::function<void(Invocation&)>& set) {
   Invocation invocation;
   invocation.command = Command::Analyse;
   invocation.video = "v.mp4";
-  invocation.colour = ColourBytes{1, 2, 3};
+  invocation.points = {{ColourBytes{1, 2, 3}, kNone, {0, 0}}};
   set(invocation);
   return invocation;
 }
@@ -77,9 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                              {"v.avi", "--colour", "230,80,40", "--start", "12,-3"},
                              Invocation{Command::Analyse,
                                         "v.avi",
-                                        ColourBytes{230, 80, 40},
-                                        kNone,
-                                        {12, -3},
+                                        {MarkerArgument{ColourBytes{230, 80, 40}, kNone, {12, -3}}},
                                         kNone,
                                         kNone,
                                         kNone}},
@@ -88,9 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                               "--scale=10,400,210,400,1.5", "--output=r.xlsx", "v.avi"},
                              Invocation{Command::Analyse,
                                         "v.avi",
-                                        kNone,
-                                        PixelPoint{5, 6},
-                                        {1, 2},
+                                        {MarkerArgument{kNone, PixelPoint{5, 6}, {1, 2}}},
                                         7,
                                         ScaleArgument{{10, 400}, {210, 400}, 1.5},
                                         "r.xlsx"}},
@@ -99,9 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"v.avi", "--colour", "1,2,3", "--start", "0,0", "--scale", "0,0,3,4,+2.5e-1"},
                     Invocation{Command::Analyse,
                                "v.avi",
-                               ColourBytes{1, 2, 3},
-                               kNone,
-                               {0, 0},
+                               {MarkerArgument{ColourBytes{1, 2, 3}, kNone, {0, 0}}},
                                kNone,
                                ScaleArgument{{0, 0}, {3, 4}, 0.25},
                                kNone}},
@@ -109,9 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                              {"--colour", "1,2,3", "--start", "0,0", "--", "-odd name.avi"},
                              Invocation{Command::Analyse,
                                         "-odd name.avi",
-                                        ColourBytes{1, 2, 3},
-                                        kNone,
-                                        {0, 0},
+                                        {MarkerArgument{ColourBytes{1, 2, 3}, kNone, {0, 0}}},
                                         kNone,
                                         kNone,
                                         kNone}},
@@ -119,33 +109,28 @@ INSTANTIATE_TEST_SUITE_P(
                              {"v.avi", "--colour", "1,2,3", "--start", "4,5", "--picture=a/t.PNG"},
                              Invocation{Command::Analyse,
                                         "v.avi",
-                                        ColourBytes{1, 2, 3},
-                                        kNone,
-                                        {4, 5},
+                                        {MarkerArgument{ColourBytes{1, 2, 3}, kNone, {4, 5}}},
                                         kNone,
                                         kNone,
                                         kNone,
                                         std::string("a/t.PNG")}},
                 AcceptedCase{"SummaryWithAWorkbook",
-                             {"v.avi", "--colour", "1,2,3", "--start", "0,0", "--summary",
-                              "--output", "r.xlsx"},
+                             {"v.avi", "--colour", "1,2,3", "--start",
+                              "0,0", "--summary", "--output", "r.xlsx"},
                              Invocation{Command::Analyse,
                                         "v.avi",
-                                        ColourBytes{1, 2, 3},
-                                        kNone,
-                                        {0, 0},
+                                        {MarkerArgument{ColourBytes{1, 2, 3}, kNone, {0, 0}}},
                                         kNone,
                                         kNone,
                                         "r.xlsx",
                                         kNone,
                                         true}},
-                AcceptedCase{
-                    "Fit",
-                    {"v.mp4", "--colour", "1,2,3", "--start", "0,0", "--fit", "640x360"},
-                    AnalysingMp4(
-                        [](Invocation& i) {
-                          i.fit = FitArgument{640, 360};
-                        })},
+                AcceptedCase{"Fit",
+                             {"v.mp4", "--colour", "1,2,3", "--start", "0,0", "--fit", "640x360"},
+                             AnalysingMp4(
+                                 [](Invocation& i) {
+                                   i.fit = FitArgument{640, 360};
+                                 })},
                 AcceptedCase{
                     "FitWithTimesSign",
                     {"v.mp4", "--colour", "1,2,3", "--start", "0,0", "--fit=640×360"},
@@ -178,88 +163,77 @@ INSTANTIATE_TEST_SUITE_P(
                      "--start=7,8"},
                     AnalysingMp4(
                         [](Invocation& i) {
-                          i.furtherPoints = {{kNone, PixelPoint{5, 6}, {7, 8}}};
+                          i.points.insert(i.points.end(), {{kNone, PixelPoint{5, 6}, {7, 8}}});
                         })},
                 // The k-th colour and the k-th start make point k, wherever they stand.
-                AcceptedCase{
-                    "FourPointsStartsFirst",
-                    {"v.mp4", "--start", "0,0", "--start", "1,1", "--start", "2,2", "--start",
-                     "3,3", "--colour", "1,2,3", "--colour-at", "9,9", "--colour", "4,5,6",
-                     "--colour", "7,8,9"},
-                    AnalysingMp4(
-                        [](Invocation& i) {
-                          i.furtherPoints = {{kNone, PixelPoint{9, 9}, {1, 1}},
-                                             {ColourBytes{4, 5, 6}, kNone, {2, 2}},
-                                             {ColourBytes{7, 8, 9}, kNone, {3, 3}}};
-                        })},
+                AcceptedCase{"FourPointsStartsFirst",
+                             {"v.mp4", "--start", "0,0", "--start", "1,1", "--start", "2,2",
+                              "--start", "3,3", "--colour", "1,2,3", "--colour-at", "9,9",
+                              "--colour", "4,5,6", "--colour", "7,8,9"},
+                             AnalysingMp4(
+                                 [](Invocation& i) {
+                                   i.points.insert(i.points.end(),
+                                                   {{kNone, PixelPoint{9, 9}, {1, 1}},
+                                                    {ColourBytes{4, 5, 6}, kNone, {2, 2}},
+                                                    {ColourBytes{7, 8, 9}, kNone, {3, 3}}});
+                                 })},
                 AcceptedCase{
                     "Corrections",
                     {"v.mp4", "--colour", "1,2,3", "--start", "0,0", "--corrections", "mains.csv"},
                     AnalysingMp4([](Invocation& i) { i.corrections = "mains.csv"; })},
-                AcceptedCase{
-                    "FrameOfReference",
-                    {"v.mp4", "--colour", "1,2,3", "--start", "0,0", "--origin", "100,60", "--y-up",
-                     "--x-axis=300,-20"},
-                    AnalysingMp4(
-                        [](Invocation& i) {
-                          i.origin = PixelPoint{100, 60};
-                          i.yUp = true;
-                          i.xAxisPoint = PixelPoint{300, -20};
-                        })},
+                AcceptedCase{"FrameOfReference",
+                             {"v.mp4", "--colour", "1,2,3", "--start", "0,0", "--origin", "100,60",
+                              "--y-up", "--x-axis=300,-20"},
+                             AnalysingMp4(
+                                 [](Invocation& i) {
+                                   i.origin = PixelPoint{100, 60};
+                                   i.yUp = true;
+                                   i.xAxisPoint = PixelPoint{300, -20};
+                                 })},
                 // Without --origin the picture's top-left corner is the origin, y up or not.
                 AcceptedCase{"YUpAlone",
                              {"v.mp4", "--colour", "1,2,3", "--start", "0,0", "--y-up"},
                              AnalysingMp4([](Invocation& i) { i.yUp = true; })},
-                AcceptedCase{
-                    "OriginAloneKeepsYDown",
-                    {"v.mp4", "--colour", "1,2,3", "--start", "0,0", "--origin", "0,0"},
-                    AnalysingMp4(
-                        [](Invocation& i) {
-                          i.origin = PixelPoint{0, 0};
-                        })},
-                AcceptedCase{
-                    "XAxisFromTheCorner",
-                    {"v.mp4", "--colour", "1,2,3", "--start", "0,0", "--x-axis", "1,0"},
-                    AnalysingMp4(
-                        [](Invocation& i) {
-                          i.xAxisPoint = PixelPoint{1, 0};
-                        })},
+                AcceptedCase{"OriginAloneKeepsYDown",
+                             {"v.mp4", "--colour", "1,2,3", "--start", "0,0", "--origin", "0,0"},
+                             AnalysingMp4(
+                                 [](Invocation& i) {
+                                   i.origin = PixelPoint{0, 0};
+                                 })},
+                AcceptedCase{"XAxisFromTheCorner",
+                             {"v.mp4", "--colour", "1,2,3", "--start", "0,0", "--x-axis", "1,0"},
+                             AnalysingMp4(
+                                 [](Invocation& i) {
+                                   i.xAxisPoint = PixelPoint{1, 0};
+                                 })},
                 // Fewer masses than points: the later points have no energies.
-                AcceptedCase{
-                    "MassesInPointOrder",
-                    {"v.mp4", "--mass", "0.25", "--colour", "1,2,3", "--start", "0,0", "--colour",
-                     "4,5,6", "--start", "1,1", "--colour", "7,8,9", "--start", "2,2", "--mass",
-                     "+1.5e-1"},
-                    AnalysingMp4(
-                        [](Invocation& i) {
-                          i.furtherPoints = {{ColourBytes{4, 5, 6}, kNone, {1, 1}},
-                                             {ColourBytes{7, 8, 9}, kNone, {2, 2}}};
-                          i.masses = {0.25, 0.15};
-                        })},
+                AcceptedCase{"MassesInPointOrder",
+                             {"v.mp4", "--mass", "0.25", "--colour", "1,2,3", "--start", "0,0",
+                              "--colour", "4,5,6", "--start", "1,1", "--colour", "7,8,9", "--start",
+                              "2,2", "--mass", "+1.5e-1"},
+                             AnalysingMp4(
+                                 [](Invocation& i) {
+                                   i.points.insert(i.points.end(),
+                                                   {{ColourBytes{4, 5, 6}, kNone, {1, 1}},
+                                                    {ColourBytes{7, 8, 9}, kNone, {2, 2}}});
+                                   i.masses = {0.25, 0.15};
+                                 })},
                 AcceptedCase{
                     "CsvFrench",
                     {"v.mp4", "--colour", "1,2,3", "--start", "0,0", "--csv", "fr"},
-                    AnalysingMp4([](Invocation& i) { i.csv = ClassCsvArgument::French; })},
-                AcceptedCase{
-                    "CsvPythonToAFile",
-                    {"v.mp4", "--colour", "1,2,3", "--start", "0,0", "--csv=python", "--output",
-                     "r.csv"},
                     AnalysingMp4(
-                        [](Invocation& i) {
-                          i.csv = ClassCsvArgument::Python;
-                          i.output = "r.csv";
-                        })},
+                        [](Invocation& i) { i.csv = exporting::OutputFormat::Spreadsheet; })},
+                AcceptedCase{"CsvPythonToAFile",
+                             {"v.mp4", "--colour", "1,2,3", "--start", "0,0", "--csv=python",
+                              "--output", "r.csv"},
+                             AnalysingMp4(
+                                 [](Invocation& i) {
+                                   i.csv = exporting::OutputFormat::Python;
+                                   i.output = "r.csv";
+                                 })},
                 AcceptedCase{"Info",
                              {"v.avi", "--info"},
-                             Invocation{
-                                 Command::Info,
-                                 "v.avi",
-                                 kNone,
-                                 kNone,
-                                 {0, 0},
-                                 kNone,
-                                 kNone,
-                                 kNone}},
+                             Invocation{Command::Info, "v.avi", {}, kNone, kNone, kNone}},
                 AcceptedCase{"Verbose",
                              {"v.mp4", "--colour", "1,2,3", "--start", "0,0", "--verbose"},
                              AnalysingMp4([](Invocation& i) { i.verbose = true; })},
@@ -267,19 +241,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "InfoVerbose",
                     {"v.avi", "--verbose", "--info"},
                     [] {
-                      Invocation i{Command::Info, "v.avi", kNone, kNone,
-                                   {0, 0},        kNone,   kNone, kNone};
+                      Invocation i{Command::Info, "v.avi", {}, kNone, kNone, kNone};
                       i.verbose = true;
                       return i;
                     }()},
-                AcceptedCase{
-                    "HelpWinsOverErrors",
-                    {"--bogus", "--help"},
-                    Invocation{Command::Help, "", kNone, kNone, {0, 0}, kNone, kNone, kNone}},
-                AcceptedCase{
-                    "Version",
-                    {"x", "y", "--version"},
-                    Invocation{Command::Version, "", kNone, kNone, {0, 0}, kNone, kNone, kNone}}),
+                AcceptedCase{"HelpWinsOverErrors",
+                             {"--bogus", "--help"},
+                             Invocation{Command::Help, "", {}, kNone, kNone, kNone}},
+                AcceptedCase{"Version",
+                             {"x", "y", "--version"},
+                             Invocation{Command::Version, "", {}, kNone, kNone, kNone}}),
     [](const auto& row) { return std::string(row.param.name); });
 
 struct RefusedCase {
@@ -479,15 +450,37 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         OutputCase{"None", std::nullopt, OutputChoice{}}, OutputCase{"Dash", "-", OutputChoice{}},
         OutputCase{"Csv", "a/r.csv", OutputChoice{OutputFormat::Csv, "a/r.csv"}},
-        OutputCase{"XlsxUpperCase", "R.XLSX", OutputChoice{OutputFormat::Xlsx, "R.XLSX"}},
+        OutputCase{"XlsxUpperCase", "R.XLSX", OutputChoice{OutputFormat::Workbook, "R.XLSX"}},
         OutputCase{"CsvMixedCase", "r.Csv", OutputChoice{OutputFormat::Csv, "r.Csv"}},
-        OutputCase{"Regressi", "a/chute.rw3", OutputChoice{OutputFormat::Rw3, "a/chute.rw3"}},
-        OutputCase{"RegressiUpperCase", "C.RW3", OutputChoice{OutputFormat::Rw3, "C.RW3"}},
+        OutputCase{"Regressi", "a/chute.rw3", OutputChoice{OutputFormat::Regressi, "a/chute.rw3"}},
+        OutputCase{"RegressiUpperCase", "C.RW3", OutputChoice{OutputFormat::Regressi, "C.RW3"}},
         OutputCase{"RegressiExtensionOnly", "a/.rw3", kNone},
         OutputCase{"OldWorkbook", "r.xls", kNone}, OutputCase{"NoExtension", "r", kNone},
         OutputCase{"ExtensionOnly", "dir/.xlsx", kNone},
         OutputCase{"OtherLastExtension", "r.xlsx.txt", kNone}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// Each format --output chooses is chosen by its extension, each name --csv takes gives its
+// class CSV, and that CSV is the one written in place of the RFC 4180 one.
+TEST(OutputFormatTable, IsWhatTheCommandLineChoosesFrom) {
+  for (const exporting::OutputFormatRow& row : exporting::OutputFormats()) {
+    if (!row.outputName.empty()) {
+      const std::string path = "a/r." + std::string(row.suffix);
+      const auto chosen = ChooseOutput(path);
+      ASSERT_TRUE(std::holds_alternative<OutputChoice>(chosen)) << path;
+      EXPECT_EQ(std::get<OutputChoice>(chosen), (OutputChoice{row.format, path}));
+      EXPECT_EQ(WrittenFormat(Invocation{}, std::get<OutputChoice>(chosen)), row.format);
+    }
+    if (!row.csvName.empty()) {
+      const auto parsed = Parse(
+          {"v.mp4", "--colour", "1,2,3", "--start", "0,0", "--csv", std::string(row.csvName)});
+      ASSERT_TRUE(std::holds_alternative<Invocation>(parsed)) << row.csvName;
+      const Invocation& invocation = std::get<Invocation>(parsed);
+      EXPECT_EQ(invocation.csv, row.format);
+      EXPECT_EQ(WrittenFormat(invocation, OutputChoice{}), row.format);
+    }
+  }
+}
 
 // --csv where no CSV is written is refused; everywhere a CSV is written it is taken.
 struct CsvStyleCase {
@@ -503,7 +496,7 @@ class CsvStyles : public ::testing::TestWithParam<CsvStyleCase> {};
 TEST_P(CsvStyles, GoWhereACsvIsWritten) {
   const CsvStyleCase& row = GetParam();
   Invocation invocation;
-  invocation.csv = ClassCsvArgument::French;
+  invocation.csv = exporting::OutputFormat::Spreadsheet;
   invocation.output = row.output;
   invocation.summary = row.summary;
   const auto chosen = ChooseOutput(row.output);
@@ -544,8 +537,7 @@ class PlacedPoints : public ::testing::TestWithParam<PlacedPointCase> {};
 TEST_P(PlacedPoints, LieOnThePicture) {
   const PlacedPointCase& row = GetParam();
   Invocation invocation;
-  invocation.colour = ColourBytes{1, 2, 3};
-  invocation.start = {5, 5};
+  invocation.points = {{ColourBytes{1, 2, 3}, kNone, {5, 5}}};
   invocation.origin = row.origin;
   invocation.xAxisPoint = row.xAxis;
   invocation.scale = row.scale;
@@ -706,26 +698,13 @@ TEST(UsageErrorText, IsOneLineAndWhereToLearnMore) {
 
 TEST(UsageText, NamesEveryOption) {
   const std::string usage = UsageText();
-  for (const char* option : {"--colour R,G,B",
-                             "--colour-at X,Y",
-                             "--start X,Y",
-                             "--first-frame N",
-                             "--scale X1,Y1,X2,Y2,DISTANCE",
-                             "--output",
-                             "--info",
-                             "--summary",
-                             "--readout MS",
-                             "--calibrate-readout",
-                             "--corrections",
-                             "image,point,x,y",
-                             "--origin X,Y",
-                             "--y-up",
-                             "--x-axis X,Y",
-                             "--mass M",
-                             "--csv fr|python",
-                             ".rw3",
-                             "--help",
-                             "--version"})
+  std::vector<std::string> told;
+  for (const OptionRule& rule : OptionRules())
+    told.push_back(std::string(rule.name) +
+                   (rule.valueName.empty() ? "" : " " + std::string(rule.valueName)));
+  // What the help says of the corrections file and the output's formats.
+  told.insert(told.end(), {"image,point,x,y", ".rw3"});
+  for (const std::string& option : told)
     EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 
