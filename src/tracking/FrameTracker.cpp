@@ -258,13 +258,30 @@ Colour ColourOf(PixelValue value) {
           static_cast<double>((value >> 16) & 0xFFu)};
 }
 
+// A colour's brightness, as a video's luma carries it (BT.709 weights; the older BT.601
+// ones differ by a few hundredths).
+double Luma(const Colour& c) {
+  return 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b;
+}
+// Levels of brightness between a flat marker and its background from which its edge is
+// weighed by brightness alone.
+constexpr double kLumaApart = 40.0;
+// How far, as a share of the distance between the marker's colour and the background's, a
+// pixel's colour may lie from their mixes and still be weighed by its brightness: a
+// video's blurred colour leaves the edge's pixels off them by up to about half.
+constexpr double kOffMixes = 0.6;
+
 // A flat marker's centre with the pixels at its edge counted by the share of them it
-// covers: each pixel of its matches and of the two rings around them weighs where its
-// colour lies between the background (the third ring's mean) and the marker (its inner
-// matches' mean), from 0 to 1. The matches alone cut the edge at the colour test's
-// threshold, and the picture's blur, its compression and its chroma grid move that cut
-// by a pixel here and there. A marker too close in colour to what surrounds it, or at the
-// window's edge, keeps the plain mean of its matches.
+// covers: each pixel of its matches and of the rings around them weighs where it lies
+// between the background and the marker (its inner matches' mean), from 0 to 1. The
+// matches alone cut the edge at the colour test's threshold, and the picture's blur, its
+// compression and its chroma grid move that cut by a pixel here and there. Where the
+// marker is at least kLumaApart levels brighter or darker than the outermost ring the
+// window holds (up to six), the share is read from the brightness over every ring inside
+// that one, the background being the outer ring's median brightness; otherwise from the
+// colour over two rings, the background being the third ring's mean colour. A marker too
+// close in colour to what surrounds it, or within three pixels of the window's edge,
+// keeps the plain mean of its matches.
 std::optional<MarkerMeasure> EdgeWeighted(const Patch& patch, const Window& window,
                                           const Region& matches) {
   std::optional<MarkerMeasure> plain = MeasureOf(matches);
@@ -282,7 +299,10 @@ std::optional<MarkerMeasure> EdgeWeighted(const Patch& patch, const Window& wind
     top = std::min(top, p.y);
     bottom = std::max(bottom, p.y);
   }
-  constexpr std::int32_t kRings = 3;
+  // Up to kBrightRings rings are made; the colour's edge needs kColourRings of them.
+  constexpr std::size_t kColourRings = 3;
+  constexpr std::size_t kBrightRings = 6;
+  constexpr std::int32_t kRings = static_cast<std::int32_t>(kBrightRings);
   const std::int32_t width = right - left + 1 + 2 * kRings;
   std::vector<std::uint8_t> reachedMarks(
       static_cast<std::size_t>(width) * static_cast<std::size_t>(bottom - top + 1 + 2 * kRings), 0);
@@ -295,22 +315,27 @@ std::optional<MarkerMeasure> EdgeWeighted(const Patch& patch, const Window& wind
   };
   for (const ScreenPoint& p : matches.Points())
     (void)reach(p.x, p.y);
-  std::array<std::vector<ScreenPoint>, 4> rings;
-  rings[0] = matches.Points();
-  for (std::size_t ring = 1; ring < rings.size(); ++ring) {
-    for (const ScreenPoint& at : rings[ring - 1]) {
-      for (int dy = -1; dy <= 1; ++dy) {
-        for (int dx = -1; dx <= 1; ++dx) {
+  std::vector<std::vector<ScreenPoint>> rings{matches.Points()};
+  while (rings.size() <= kBrightRings) {
+    std::vector<ScreenPoint> next;
+    bool whole = true;
+    for (const ScreenPoint& at : rings.back()) {
+      for (int dy = -1; dy <= 1 && whole; ++dy) {
+        for (int dx = -1; dx <= 1 && whole; ++dx) {
           const std::int32_t x = at.x + dx;
           const std::int32_t y = at.y + dy;
-          if (!window.Inside(x, y) || patch.Kind(x, y) == kUnread)
-            return plain;
-          if (reach(x, y))
-            rings[ring].push_back({x, y});
+          whole = window.Inside(x, y) && patch.Kind(x, y) != kUnread;
+          if (whole && reach(x, y))
+            next.push_back({x, y});
         }
       }
     }
+    if (!whole)
+      break;
+    rings.push_back(std::move(next));
   }
+  if (rings.size() <= kColourRings)
+    return plain;
   const auto mean = [&patch](const std::vector<ScreenPoint>& points, auto keep) {
     Colour sum;
     int count = 0;
@@ -336,7 +361,8 @@ std::optional<MarkerMeasure> EdgeWeighted(const Patch& patch, const Window& wind
   std::optional<Colour> marker = mean(rings[0], inner);
   if (!marker)
     marker = mean(rings[0], [](const ScreenPoint&) { return true; });
-  const std::optional<Colour> background = mean(rings[3], [](const ScreenPoint&) { return true; });
+  const auto all = [](const ScreenPoint&) { return true; };
+  const std::optional<Colour> background = mean(rings[kColourRings], all);
   if (!marker || !background)
     return plain;
   const Colour towards{marker->r - background->r, marker->g - background->g,
@@ -345,18 +371,52 @@ std::optional<MarkerMeasure> EdgeWeighted(const Patch& patch, const Window& wind
   // Less than 40 levels apart: the shares would be mostly noise.
   if (length2 < 40.0 * 40.0)
     return plain;
+  // Where the marker and its background differ in brightness, the share is read from the
+  // brightness alone, over more rings: a video carries its brightness on every pixel but
+  // its colour on one pixel of four, blurred over two or three pixels, so that the colour
+  // test leaves out a rim of the marker and its colour tints the pixels around it.
+  std::size_t weighed = kColourRings;
+  std::optional<double> brightness;
+  {
+    // As many rings as the window holds, up to kBrightRings; the last one is the background.
+    const std::size_t outer = rings.size() - 1;
+    std::vector<double> lumas;
+    for (const ScreenPoint& p : rings[outer])
+      lumas.push_back(Luma(ColourOf(patch.Value(p.x, p.y))));
+    if (lumas.empty())
+      return plain;
+    std::nth_element(lumas.begin(), lumas.begin() + static_cast<long>(lumas.size() / 2),
+                     lumas.end());
+    const double around = lumas[lumas.size() / 2];
+    if (std::abs(Luma(*marker) - around) >= kLumaApart) {
+      brightness = around;
+      weighed = outer;
+    }
+  }
+  const auto shareOf = [&](const Colour& c) {
+    const double along = ((c.r - background->r) * towards.r + (c.g - background->g) * towards.g +
+                          (c.b - background->b) * towards.b) /
+                         length2;
+    if (brightness) {
+      // Something else beside the marker (another marker, a shadow) is as bright as a
+      // share of it, but of a colour off the marker's and the background's mixes.
+      const Colour off{c.r - background->r - along * towards.r,
+                       c.g - background->g - along * towards.g,
+                       c.b - background->b - along * towards.b};
+      if (off.r * off.r + off.g * off.g + off.b * off.b > kOffMixes * kOffMixes * length2)
+        return 0.0;
+      return (Luma(c) - *brightness) / (Luma(*marker) - *brightness);
+    }
+    return along;
+  };
   double sumX = 0.0;
   double sumY = 0.0;
   double sumW = 0.0;
-  for (std::size_t ring = 0; ring < 3; ++ring) {
+  for (std::size_t ring = 0; ring < weighed; ++ring) {
     for (const ScreenPoint& p : rings[ring]) {
       if (!ToInt16(p.x) || !ToInt16(p.y))
         continue;
-      const Colour c = ColourOf(patch.Value(p.x, p.y));
-      const double share = ((c.r - background->r) * towards.r + (c.g - background->g) * towards.g +
-                            (c.b - background->b) * towards.b) /
-                           length2;
-      const double w = std::clamp(share, 0.0, 1.0);
+      const double w = std::clamp(shareOf(ColourOf(patch.Value(p.x, p.y))), 0.0, 1.0);
       sumX += w * p.x;
       sumY += w * p.y;
       sumW += w;

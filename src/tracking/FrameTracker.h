@@ -97,16 +97,18 @@ struct ExpectedMarker {
 // whose matches are a band on one side) the marker is its whole silhouette, each row
 // filled from its first pixel to its last (the highlight leaves a hole); otherwise (a flat
 // marker) it is its matches alone, so that a marker that fits the window is the window's
-// matches, its centre their mean with the pixels at its edge (its matches and the two rings
+// matches, its centre their mean with the pixels at its edge (its matches and the rings
 // of pixels around them) weighed by how much of them the marker covers, told by where their
-// colour lies between the marker's and the third ring's (not when the two are less than 40
-// levels apart, nor within three pixels of the window's edge). Should the silhouette spread to the
-// largest window (a wall of the ball's hue), the matches alone are taken. When the motion tells
-// where the marker is expected and how large (`expected`) and its silhouette is more than 1.4 times
-// that size (it took in a sign or a wall of its hue that it touches), the marker is the part of the
-// silhouette within its expected radius (and a pixel) of its centre, the centre found by
-// moving that disc, from the expected place, to the mean of what it covers, three times;
-// should that disc cover less than half the expected size (the motion changed), the
+// brightness lies between the marker's and the background's when the two differ by 40
+// levels or more (a video's colour is blurred over two pixels, its brightness is not), else
+// by where their colour lies between the marker's and the third ring's (not when the two
+// are less than 40 levels apart, nor within three pixels of the window's edge). Should the
+// silhouette spread to the largest window (a wall of the ball's hue), the matches alone are taken.
+// When the motion tells where the marker is expected and how large (`expected`) and its silhouette
+// is more than 1.4 times that size (it took in a sign or a wall of its hue that it touches), the
+// marker is the part of the silhouette within its expected radius (and a pixel) of its centre, the
+// centre found by moving that disc, from the expected place, to the mean of what it covers, three
+// times; should that disc cover less than half the expected size (the motion changed), the
 // silhouette stands. A point
 // whose coordinates do not fit 16 bits is painted but left out. Every pixel is read once, so no
 // mark is ever read back. Empty when nothing is left (the screen or the reference changed after the

@@ -163,8 +163,29 @@ Verdict Judge(const Prediction& prediction, double x, double y, double size) {
              : Verdict::Doubtful;
 }
 
+bool MotionModel::BeginsAgainAtLastSound(const Prediction& prediction,
+                                         const MotionFind& find) const {
+  if (!lastOffItsPlace_ || !prediction.moving || finds_.size() < 2 ||
+      !SizeWithinMoving(prediction.size, find.size, prediction.speed))
+    return false;
+  const Gates gates = GatesFor(prediction);
+  if (std::hypot(find.x - prediction.x, find.y - prediction.y) <= gates.doubtful)
+    return false;
+  // The velocity from the last sound find to this one against the old path's there: a
+  // change physics allows, at most twice the speed.
+  const Timed& last = finds_.back();
+  const double e = std::max(prediction.elapsed, 1e-3);
+  const double wx = (find.x - last.x) / e;
+  const double wy = (find.y - last.y) / e;
+  const double change = std::hypot(wx - prediction.xPath[1], wy - prediction.yPath[1]);
+  return change <= 2.0 * prediction.speed + gates.doubtful;
+}
+
 Verdict MotionModel::Judge(const Prediction& prediction, const MotionFind& find) const {
   const Verdict verdict = tracking::Judge(prediction, find.x, find.y, find.size);
+  // Off the path that the last sound find bent, but in line with a motion that began there.
+  if (verdict == Verdict::Doubtful && BeginsAgainAtLastSound(prediction, find))
+    return Verdict::Sound;
   // The prediction is a line until four finds pin a parabola down.
   if (verdict == Verdict::Sound || !prediction.moving || finds_.size() != 3 ||
       !SizeWithinMoving(prediction.size, find.size, prediction.speed))
@@ -201,6 +222,17 @@ void MotionModel::Learn(const MotionFind& find, Verdict verdict) {
     return;
   }
   doubtful_.clear();
+  const std::optional<Prediction> prediction = Predict(find.frame);
+  if (prediction && BeginsAgainAtLastSound(*prediction, find)) {
+    StartAgainFrom({finds_.back(), timed}, 0.0);
+    lastOffItsPlace_ = false;
+    return;
+  }
+  // Taken further on or back along the path than predicted: the place where the motion
+  // may have changed.
+  lastOffItsPlace_ =
+      prediction && prediction->moving &&
+      std::hypot(find.x - prediction->x, find.y - prediction->y) > GatesFor(*prediction).doubtful;
   finds_.push_back(timed);
   if (finds_.size() > kKept)
     finds_.erase(finds_.begin());
@@ -229,6 +261,7 @@ void MotionModel::StartAgainFrom(const std::vector<Timed>& chain, double reach) 
   doubtful_.clear();
   refused_.clear();
   reach_ = reach;
+  lastOffItsPlace_ = false;
 }
 
 std::vector<MotionFind> MotionModel::Reaches(const MotionFind& find) {

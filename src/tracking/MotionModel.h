@@ -120,6 +120,7 @@ class MotionModel {
     doubtful_.clear();
     refused_.clear();
     reach_ = 0.0;
+    lastOffItsPlace_ = false;
   }
   [[nodiscard]] bool Empty() const { return finds_.empty(); }
 
@@ -142,6 +143,12 @@ class MotionModel {
   [[nodiscard]] double Step() const;
   // The new motion is these finds; with one, the marker may move `reach` pixels a picture.
   void StartAgainFrom(const std::vector<Timed>& chain, double reach);
+  // True when the last sound find was taken along the path away from its predicted place
+  // (where a bounce's impact is found: the marker at rest for an instant), and `find`, out
+  // of the path that find bent, is the marker starting a new motion from there: its
+  // velocity changed by at most twice the speed.
+  [[nodiscard]] bool BeginsAgainAtLastSound(const Prediction& prediction,
+                                            const MotionFind& find) const;
 
   static constexpr std::size_t kKept = 6;
   FrameClock clock_;
@@ -152,6 +159,8 @@ class MotionModel {
   double reach_ = 0.0;
   // The step of the motion before the last change, while the new one has too few finds.
   double step_ = 0.0;
+  // The last sound find lay away from its predicted place, on the path further on or back.
+  bool lastOffItsPlace_ = false;
 };
 
 }  // namespace mobirel::tracking

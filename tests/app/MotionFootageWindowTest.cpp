@@ -127,8 +127,7 @@ TEST_P(MotionFootageWindow, FollowsEveryMotionAndTellsWhatItCouldNot) {
       const TrueBall& ball = pictures(m)[std::size_t(k)];
       const QPointF d = at(point) - truth(m, std::size_t(k)) - error.offset;
       const bool sound = ball.state == BallState::Visible && std::hypot(d.x(), d.y()) <= kSoundFind;
-      EXPECT_FALSE(point.doubtful && sound && !AtAnImpact(*clip, ball) &&
-                   !testing::StillDoubtfulWhenSound(GetParam(), k))
+      EXPECT_FALSE(point.doubtful && sound && !AtAnImpact(*clip, ball))
           << "picture " << k << " is " << std::hypot(d.x(), d.y()) << " px from the truth but "
           << "doubtful";
     }

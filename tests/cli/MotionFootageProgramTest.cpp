@@ -37,6 +37,8 @@ constexpr double kRmsLimit = 1.0;
 constexpr double kMaxLimit = 3.0;
 // A find this close to the truth (the offset taken away) is sound: never doubtful.
 constexpr double kSoundFind = 2.0;
+// Pixels from the true centre a drawn disc's every position lies within.
+constexpr double kDrawnDiscLimit = 0.3;
 constexpr double kEnergyShare = 0.03;
 constexpr double kGShare = 0.01;
 constexpr double kReadoutLimitMs = 2.0;
@@ -206,10 +208,7 @@ TEST_P(MotionFootageProgram, FollowsEveryMotionAndTellsWhatItCouldNot) {
     }
     int excused = 0;
     for (const auto& [k, miss] : misses[m])
-      excused += !(miss <= kSoundFind) || AtAnImpact(*clip, truth[std::size_t(k)]) ||
-                         StillDoubtfulWhenSound(GetParam(), k)
-                     ? 1
-                     : 0;
+      excused += !(miss <= kSoundFind) || AtAnImpact(*clip, truth[std::size_t(k)]) ? 1 : 0;
     EXPECT_LE(lines[m].value("doubtful").toInt(-1), excused);
   }
 
@@ -238,8 +237,7 @@ TEST_P(MotionFootageProgram, FollowsEveryMotionAndTellsWhatItCouldNot) {
     ASSERT_GE(picture, 0) << "row " << k;
     const auto miss = misses[0].find(picture);
     ASSERT_NE(miss, misses[0].end()) << "picture " << picture << " is in the workbook only";
-    EXPECT_FALSE(miss->second <= kSoundFind && !AtAnImpact(*clip, clip->pictures[picture]) &&
-                 !StillDoubtfulWhenSound(GetParam(), picture))
+    EXPECT_FALSE(miss->second <= kSoundFind && !AtAnImpact(*clip, clip->pictures[picture]))
         << "picture " << picture << " is " << miss->second << " px from the truth but doubtful";
   }
 }
@@ -271,7 +269,7 @@ TEST_P(DrawnFallProgram, GivesEachPositionToItsPrecisionAndKeepsTheEnergy) {
     const QPointF d = position - TrackerCentre(clip->pictures[std::size_t(k)]);
     const double miss = std::hypot(d.x(), d.y());
     worst = std::max(worst, miss);
-    EXPECT_LE(miss, DrawnDiscLimit(GetParam()))
+    EXPECT_LE(miss, kDrawnDiscLimit)
         << "picture " << k << " found at " << position.x() << "," << position.y();
   }
   RecordProperty("worst_px", QString::number(worst, 'f', 3).toStdString());

@@ -7,8 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
-#include <set>
 #include <utility>
 
 #include "support/FixtureVideos.h"
@@ -166,18 +164,6 @@ int PictureAt(const RealClip& clip, double time) {
     if (std::abs(clip.pictures[k].time - time) < half)
       return int(k);
   return -1;
-}
-
-bool StillDoubtfulWhenSound(const std::string& kind, int picture) {
-  static const std::map<std::string, std::set<int>> kStill = {
-      {"bounce_e05_mp4", {61}},
-  };
-  const auto still = kStill.find(kind);
-  return still != kStill.end() && still->second.count(picture) == 1;
-}
-
-double DrawnDiscLimit(const std::string& kind) {
-  return kind == "drawn_fall_crf16_mp4" ? 0.4 : 0.3;
 }
 
 int PictureSeenAt(const RealClip& clip, double time) {

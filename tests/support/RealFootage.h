@@ -99,17 +99,6 @@ struct RealClip {
 // pictures come unevenly or the readout gives each position its own time.
 [[nodiscard]] int PictureSeenAt(const RealClip& clip, double time);
 
-// The pictures of a motion kind on which the tracker still marks a sound find (within 2 px
-// of the true centre) doubtful away from the instant of an impact: the second picture
-// after the low bounce's second impact, where the picture at the impact, found on the old
-// path, bends the prediction. Each is a fault still to be mended, excused by name so that
-// a doubtful mark on any other sound find fails; a picture mended is taken out of the list.
-[[nodiscard]] bool StillDoubtfulWhenSound(const std::string& kind, int picture);
-
-// How close to the true centre the tracker puts a flat drawn disc of that kind: 0.3 px,
-// the aim, on every drawn kind but H.264 at CRF 16, where it still reaches 0.4 px.
-[[nodiscard]] double DrawnDiscLimit(const std::string& kind);
-
 // How far found positions lie from the true ones once their mean difference (a constant
 // offset: where on the ball a tracker puts its point) is taken away.
 struct PathError {

@@ -51,6 +51,11 @@ struct BallScene {
   std::vector<LookAlike> lookAlikes;
   std::vector<Panel> panels;
   bool texturedBackground = true;
+  // The wall's one colour when it is not textured.
+  Rgb wall{128, 128, 128};
+  // Stored as a video stores its pictures: the colour (BT.709 Cb and Cr) kept once for
+  // every two by two pixels, their mean, the brightness on every pixel.
+  bool colourHalved = false;
 };
 
 namespace drawn {
@@ -87,7 +92,7 @@ inline Rgb BallAt(const BallScene& scene, double dx, double dy) {
 
 inline Rgb BackgroundAt(const BallScene& scene, int u, int v) {
   if (!scene.texturedBackground)
-    return {128, 128, 128};
+    return scene.wall;
   // Soft gradients and a faint pattern, greenish grey.
   const double base =
       90 + 50.0 * u / scene.width + 20.0 * std::sin(v * 0.05) + 8.0 * std::sin(u * 0.21 + v * 0.13);
@@ -102,6 +107,60 @@ inline double Noise(std::uint32_t seed) {
   seed *= 0x846ca68bu;
   seed ^= seed >> 16;
   return static_cast<double>(seed & 0xFFFFu) / 32767.5 - 1.0;
+}
+
+// Keeps the colour of each two by two block of pixels once, as a 4:2:0 video does, and
+// softened as its encoder softens it: every pixel's own brightness (BT.709 luma) with its
+// block's Cb and Cr, the blocks' mean blurred over their neighbours ([1 2 1] / 4 across and
+// down, twice).
+inline void HalveColour(std::vector<PixelValue>& pixels, int width, int height) {
+  const auto rgb = [](PixelValue p) {
+    return Rgb{double(p & 0xFFu), double((p >> 8) & 0xFFu), double((p >> 16) & 0xFFu)};
+  };
+  const auto luma = [](Rgb c) { return 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b; };
+  const int w = width / 2;
+  const int h = height / 2;
+  std::vector<double> cb(std::size_t(w) * h);
+  std::vector<double> cr(cb.size());
+  for (int v = 0; v < h; ++v) {
+    for (int u = 0; u < w; ++u) {
+      for (int k = 0; k < 4; ++k) {
+        const Rgb c = rgb(pixels[std::size_t(2 * v + k / 2) * width + 2 * u + k % 2]);
+        cb[std::size_t(v) * w + u] += (c.b - luma(c)) / 1.8556 / 4;
+        cr[std::size_t(v) * w + u] += (c.r - luma(c)) / 1.5748 / 4;
+      }
+    }
+  }
+  const auto soften = [w, h](std::vector<double>& plane) {
+    for (int pass = 0; pass < 2; ++pass) {
+      std::vector<double> across(plane.size());
+      for (int v = 0; v < h; ++v)
+        for (int u = 0; u < w; ++u) {
+          const std::size_t at = std::size_t(v) * w;
+          across[at + u] = (plane[at + std::max(u - 1, 0)] + 2 * plane[at + u] +
+                            plane[at + std::min(u + 1, w - 1)]) /
+                           4;
+        }
+      for (int v = 0; v < h; ++v)
+        for (int u = 0; u < w; ++u)
+          plane[std::size_t(v) * w + u] = (across[std::size_t(std::max(v - 1, 0)) * w + u] +
+                                           2 * across[std::size_t(v) * w + u] +
+                                           across[std::size_t(std::min(v + 1, h - 1)) * w + u]) /
+                                          4;
+    }
+  };
+  soften(cb);
+  soften(cr);
+  for (int v = 0; v < 2 * h; ++v) {
+    for (int u = 0; u < 2 * w; ++u) {
+      PixelValue& pixel = pixels[std::size_t(v) * width + u];
+      const double y = luma(rgb(pixel));
+      const double r = y + 1.5748 * cr[std::size_t(v / 2) * w + u / 2];
+      const double b = y + 1.8556 * cb[std::size_t(v / 2) * w + u / 2];
+      const double g = (y - 0.2126 * r - 0.0722 * b) / 0.7152;
+      pixel = Pack({r, g, b});
+    }
+  }
 }
 
 }  // namespace drawn
@@ -158,6 +217,8 @@ inline std::vector<PixelValue> DrawBall(const BallScene& scene, double x, double
       pixels[static_cast<std::size_t>(v) * scene.width + u] = Pack(c);
     }
   }
+  if (scene.colourHalved)
+    HalveColour(pixels, scene.width, scene.height);
   return pixels;
 }
 

@@ -154,20 +154,39 @@ struct FlatDiscCase {
   double radius;
   bool textured;
   double tolerance;  // pixels, on either axis
+  bool colourHalved = false;
+  Rgb wall{128, 128, 128};  // when not textured
+  std::vector<Panel> panels{};
 };
 
 TEST(FilmedBall, MeasuresAFlatDiscToAHundredthOfAPixel) {
   // A flat disc drawn sharp, its edge blended: the centre each find carries is the drawn
   // one (the picture's pixel (i, j) covers [i, i + 1) x [j, j + 1), the screen's pixel i
   // lies at i + 0.5 of the drawing). Over a wall of changing shades the edge's shares are
-  // known less well.
-  const FlatDiscCase cases[] = {{"OnAPlainWall", 10, false, 0.03},
-                                {"OnATexturedWall", 12, true, 0.15}};
+  // known less well. Stored as a video stores it, its colour kept once for four pixels and
+  // softened, the colour test leaves out a rim of the disc and its colour tints the light
+  // sheet beside it: its brightness, kept on every pixel, still tells its edge.
+  const FlatDiscCase cases[] = {
+      {"OnAPlainWall", 10, false, 0.03},
+      {"OnATexturedWall", 12, true, 0.15},
+      {"OnALightSheetItsColourKeptForFourPixels", 10, false, 0.05, true, {235, 232, 220}},
+      // A blue card as dark as the disc, under two pixels from its edge on picture 11: not of
+      // the disc's colour, it is no share of the disc.
+      {"OnALightSheetBesideABlueCard",
+       10,
+       false,
+       0.05,
+       false,
+       {235, 232, 220},
+       {{163, 108, 177, 130, {40, 80, 230}}}}};
   for (const FlatDiscCase& c : cases) {
     BallScene scene;
     scene.radius = c.radius;
     scene.shaded = false;
     scene.texturedBackground = c.textured;
+    scene.colourHalved = c.colourHalved;
+    scene.wall = c.wall;
+    scene.panels = c.panels;
     const Throw path;
     const Filmed filmed = Film(scene, path, 24);
     ASSERT_EQ(filmed.trajectory.size(), 24u) << c.name;

@@ -102,13 +102,13 @@ struct Motion {
 };
 
 // A ball let go from rest over a floor: it falls at 2 px a picture², meets the floor at
-// 40 px a picture and bounces, each time with `restitution` of its speed.
-std::array<double, 2> Bounce(double restitution, double t) {
+// 40 px a picture and bounces, each time with `restitution` of its speed. Let go `before`
+// pictures before the first picture: by default the impact falls between two pictures.
+std::array<double, 2> Bounce(double restitution, double t, double before = 0.37) {
   constexpr double g = 2.0;
   constexpr double impactSpeed = 40.0;
   constexpr double floor = 600.0;
-  // Let go 0.37 picture before the first picture: the impact falls between two pictures.
-  double since = t + 0.37;
+  double since = t + before;
   const double x = 200 + 3 * t;
   double fall = impactSpeed / g;
   if (since < fall)
@@ -137,6 +137,8 @@ std::function<std::array<double, 2>(double)> Changing(double vx, double vy, doub
 struct Followed {
   std::vector<int> lost;
   int doubtful = 0;
+  // The pictures whose own find was judged doubtful.
+  std::vector<int> doubtfulPictures;
 };
 
 // Offers the model the marker's centre on every picture, as the frame tracker does with
@@ -162,8 +164,10 @@ Followed Follow(const Motion& motion) {
       }
       continue;
     }
-    if (verdict == Verdict::Doubtful)
+    if (verdict == Verdict::Doubtful) {
       ++followed.doubtful;
+      followed.doubtfulPictures.push_back(n);
+    }
     model.Learn(find, verdict);
   }
   return followed;
@@ -176,6 +180,13 @@ TEST(MotionModel, KeepsTheMarkerOnEveryPictureOfEveryMotionAClassFilms) {
       {"BounceRestitutionHalf", [](double t) { return Bounce(0.5, t); }, 70, {}, 12},
       // Impacts on pictures 20, 56.
       {"BounceRestitution09", [](double t) { return Bounce(0.9, t); }, 70, {}, 4},
+      // Impacts a third of a picture after pictures 19 and 39: the ball on picture 20 is
+      // back where it was on picture 19, the next ones rise at half the speed it fell.
+      {"BounceRightAfterAPictureFoundWhereTheOneBeforeWas",
+       [](double t) { return Bounce(0.5, t, 20.0 - (19.0 + 1.0 / 3.0)); },
+       45,
+       {},
+       4},
       {"ReboundOffAnEdge", Changing(25, 4, 20.6, -20, 4), 40, {}, 2},
       {"CollisionStartsAMarkerAtRest", Changing(0, 0, 10.4, 22, 0), 30, {}, 2},
       {"CollisionStopsTheStriker", Changing(22, 0, 10.4, 0, 0), 30, {}, 2},
@@ -237,6 +248,20 @@ TEST(MotionModel, KeepsTheMarkerOnEveryPictureOfEveryMotionAClassFilms) {
         << motion.name << ": first lost on picture " << followed.lost.front();
     EXPECT_LE(followed.doubtful, motion.doubtfulAllowed) << motion.name;
   }
+}
+
+TEST(MotionModel, FollowsABounceFromTheImpactPictureFoundOnTheOldPath) {
+  // The ball meets the floor a third of a picture after pictures 19 and 39: on pictures 20
+  // and 40 it is back where it was the picture before, taken as the old path's a moment
+  // further on. The pictures after rise at half the speed it fell, off the path the
+  // impact's picture bent: they are the new motion that began there, not doubtful.
+  const Motion bounce{"BounceRightAfterAPicture",
+                      [](double t) { return Bounce(0.5, t, 20.0 - (19.0 + 1.0 / 3.0)); }, 45};
+  const Followed followed = Follow(bounce);
+  EXPECT_TRUE(followed.lost.empty());
+  for (const int picture : followed.doubtfulPictures)
+    EXPECT_TRUE(picture == 20 || picture == 40)
+        << "picture " << picture << " is doubtful, away from an impact";
 }
 
 TEST(MotionModel, CountsInThePicturesOwnTimes) {
