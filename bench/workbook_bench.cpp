@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
   });
   const double csv = BestSeconds(kRuns, [&] {
     std::ofstream out(QFile::encodeName(dir.filePath("rows.csv")).toStdString(), std::ios::binary);
-    return WriteCsv(out, ComputeKinematics(measurement, {}));
+    return WriteCsv(out, results::ComputeKinematics(measurement, {}));
   });
 
   const Measurement four = Throw(kMaxMarkers);
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
   const double fourCsv = BestSeconds(kRuns, [&] {
     std::ofstream out(QFile::encodeName(dir.filePath("points.csv")).toStdString(),
                       std::ios::binary);
-    return WritePointsCsv(out, ComputePointsKinematics(four, {}));
+    return WritePointsCsv(out, results::ComputePointsKinematics(four, {}));
   });
 
   Measurement weighed = measurement;

@@ -194,7 +194,7 @@ void AnalyseWiring::Run() {
     for (std::size_t k = 0; k < outcome.trajectories.size() && k < trajectories_.size(); ++k)
       trajectories_[k] = std::move(outcome.trajectories[k]);
     // Missing frames: the frames gone through, which the results hold every point to.
-    FrameRange gone = exporting::FramesGoneThrough(
+    FrameRange gone = results::FramesGoneThrough(
         first, last,
         end == tracking::AnalysisEnd::Completed ? std::nullopt : std::optional<int>(lastFrame));
     if (before.first <= before.last && gone.first <= gone.last && before.first < gone.first &&
@@ -216,7 +216,7 @@ void AnalyseWiring::Run() {
   // Missing frames: each point lost on some analysed frames is told, one line per point.
   if (!foundNothing) {
     const std::vector<QString> missing =
-        exporting::MissingFramesMessages(CurrentRequest().measurement);
+        results::MissingFramesMessages(CurrentRequest().measurement);
     if (!missing.empty()) {
       QStringList lines(missing.begin(), missing.end());
       dialogs_.Message(lines.join(QLatin1Char('\n')), MessageIcon::Warning);

@@ -18,7 +18,7 @@ class ProgramLauncher;
 // as it stands, and the picture the window shows (PNG bytes; empty when none).
 struct ExportRequest {
   Measurement measurement;
-  exporting::ExportInputs inputs;
+  results::ExportInputs inputs;
   QByteArray picture;
 };
 

@@ -30,7 +30,7 @@ TypedMasses ReadTypedMasses(const std::vector<QString>& texts, const QLocale& lo
       read.masses.push_back(0.0);
       continue;
     }
-    const std::optional<double> mass = exporting::ReadMass(texts[k], locale);
+    const std::optional<double> mass = results::ReadMass(texts[k], locale);
     if (!mass) {
       read.masses.clear();
       read.wrong = static_cast<int>(k);

@@ -22,7 +22,7 @@ inline const QString kMassError = QStringLiteral("Attention saisie erronée pour
                                                       const QLocale& locale);
 
 // The masses the typed texts give, one per text in order: a blank text gives the point
-// no mass (0: no energies), any other is read as exporting::ReadMass reads it.
+// no mass (0: no energies), any other is read as results::ReadMass reads it.
 struct TypedMasses {
   std::vector<double> masses;
   // The first point whose text is neither blank nor a mass; masses is then empty.

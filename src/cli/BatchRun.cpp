@@ -132,7 +132,7 @@ class Run {
   void WarnOfMissingFrames(const Measurement& measurement);
   // What the command line sets around the points: the scale, the frame, the masses.
   [[nodiscard]] tracking::MeasurementSettings Settings() const;
-  [[nodiscard]] exporting::ExportInputs Inputs() const;
+  [[nodiscard]] results::ExportInputs Inputs() const;
   int WriteOutputs(const Measurement& measurement, const OutputChoice& output);
   // Writes the text of a results file onto a stream; false when it failed.
   using TextWriter = std::function<bool(std::ostream&)>;
@@ -141,7 +141,7 @@ class Run {
   [[nodiscard]] OutputOutcome WriteText(const std::optional<std::string>& path,
                                         const TextWriter& write);
   [[nodiscard]] OutputOutcome WriteResults(const Measurement& measurement,
-                                           const exporting::ExportInputs& inputs,
+                                           const results::ExportInputs& inputs,
                                            const OutputChoice& output);
   [[nodiscard]] std::optional<QString> WritePicture();
   [[nodiscard]] std::optional<QString> WriteSummary(const Measurement& measurement);
@@ -324,8 +324,8 @@ OutputOutcome Run::WriteText(const std::optional<std::string>& path, const TextW
   return OutputOutcome::Of(WriteWholeFile(FileName(*path), text.str()));
 }
 
-OutputOutcome Run::WriteResults(const Measurement& measurement,
-                                const exporting::ExportInputs& inputs, const OutputChoice& output) {
+OutputOutcome Run::WriteResults(const Measurement& measurement, const results::ExportInputs& inputs,
+                                const OutputChoice& output) {
   if (output.format == OutputFormat::Workbook)
     return WriteWorkbookFile(measurement, inputs, *output.path, trajectoryPng_,
                              invocation_.verbose);
@@ -444,7 +444,7 @@ int Run::Analyse() {
     measured.reducedTo = sequence.PictureSize();
   const Measurement measurement =
       tracking::MeasurementOf(std::move(outcome.trajectories), measured, Settings(),
-                              frames.any ? std::optional<FrameRange>(exporting::FramesGoneThrough(
+                              frames.any ? std::optional<FrameRange>(results::FramesGoneThrough(
                                                frames.first, frames.last, endedAt))
                                          : std::nullopt);
   // Missing frames: every point lost on some analysed frames is told, never silently.
@@ -541,7 +541,7 @@ void Run::WarnIfFull(const tracking::MarkersOutcome& outcome) {
 }
 
 void Run::WarnOfMissingFrames(const Measurement& measurement) {
-  for (const QString& message : exporting::MissingFramesMessages(measurement))
+  for (const QString& message : results::MissingFramesMessages(measurement))
     env_.err << "mobirel-analyse : " << message.toStdString() << "\n";
 }
 
@@ -557,8 +557,8 @@ tracking::MeasurementSettings Run::Settings() const {
   return settings;
 }
 
-exporting::ExportInputs Run::Inputs() const {
-  exporting::ExportInputs inputs;
+results::ExportInputs Run::Inputs() const {
+  results::ExportInputs inputs;
   inputs.locale = QLocale::c();
   if (invocation_.scale) {
     inputs.distanceText = QString::number(invocation_.scale->distance, 'g', 17);
@@ -568,7 +568,7 @@ exporting::ExportInputs Run::Inputs() const {
 }
 
 int Run::WriteOutputs(const Measurement& measurement, const OutputChoice& output) {
-  const exporting::ExportInputs inputs = Inputs();
+  const results::ExportInputs inputs = Inputs();
   // With --summary and no file, the summary takes the table's place on standard output.
   const bool table = output.path.has_value() || !invocation_.summary;
   // A picture that cannot go where asked is told before the results are written.
@@ -608,23 +608,23 @@ std::optional<QString> Run::WritePicture() {
 std::optional<QString> Run::WriteSummary(const Measurement& measurement) {
   if (!invocation_.summary)
     return std::nullopt;
-  const std::vector<exporting::Kinematics> points =
-      exporting::ComputePointsKinematics(measurement, Inputs());
+  const std::vector<results::Kinematics> points =
+      results::ComputePointsKinematics(measurement, Inputs());
   const bool several = measurement.points.size() > 1;
   errno = 0;
   for (std::size_t k = 0; k < points.size(); ++k) {
     const Trajectory& trajectory = measurement.points[k].trajectory;
-    const exporting::MotionModel model = exporting::FitMotion(points[k]);
-    const int doubtful = exporting::DoubtfulPoints(trajectory);
-    const int missing = exporting::MissingFrameCount(
-        exporting::PointFramesWithout(measurement, static_cast<int>(k)));
+    const results::MotionModel model = results::FitMotion(points[k]);
+    const int doubtful = results::DoubtfulPoints(trajectory);
+    const int missing =
+        results::MissingFrameCount(results::PointFramesWithout(measurement, static_cast<int>(k)));
     // One marker and no corrections: neither a point's number nor the hand positions.
     if (!several && !invocation_.corrections)
       env_.out << SummaryJson(model, doubtful, missing) << "\n";
     else
       env_.out << SummaryJson(model, doubtful, missing,
                               {several ? std::optional<int>(static_cast<int>(k) + 1) : std::nullopt,
-                               exporting::CorrectedPoints(trajectory)})
+                               results::CorrectedPoints(trajectory)})
                << "\n";
   }
   env_.out.flush();
@@ -637,20 +637,20 @@ std::optional<QString> Run::WriteSummary(const Measurement& measurement) {
 int Run::WriteReadoutCalibration(const Measurement& measurement) {
   Measurement uncorrected = measurement;
   uncorrected.timing.readout.reset();
-  const exporting::Kinematics kinematics = exporting::ComputeKinematics(uncorrected, Inputs());
+  const results::Kinematics kinematics = results::ComputeKinematics(uncorrected, Inputs());
   std::vector<double> times, rows, heights;
   for (std::size_t i = 0; i < kinematics.rows.size(); ++i) {
-    const exporting::KinematicsRow& row = kinematics.rows[i];
+    const results::KinematicsRow& row = kinematics.rows[i];
     // The row of the position the results hold, as the readout's times read it.
     times.push_back(row.time);
     rows.push_back(StoredRow(*measurement.shown, row.x, row.y));
     heights.push_back(row.yMetres);
   }
   const auto found =
-      exporting::CalibrateReadout(times, rows, measurement.shown->stored.height, heights);
-  if (const auto* error = std::get_if<exporting::ReadoutCalibrationError>(&found))
-    return Fail(exporting::ReadoutCalibrationMessage(*error));
-  const exporting::ReadoutFound& readout = std::get<exporting::ReadoutFound>(found);
+      results::CalibrateReadout(times, rows, measurement.shown->stored.height, heights);
+  if (const auto* error = std::get_if<results::ReadoutCalibrationError>(&found))
+    return Fail(results::ReadoutCalibrationMessage(*error));
+  const results::ReadoutFound& readout = std::get<results::ReadoutFound>(found);
   errno = 0;
   env_.out << ReadoutJson(readout.readout, readout.readoutError) << "\n";
   env_.out.flush();

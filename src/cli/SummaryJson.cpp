@@ -14,7 +14,7 @@ std::string Field(const char* key, std::optional<double> value) {
 
 }  // namespace
 
-std::string SummaryJson(const exporting::MotionModel& model, int doubtful, int missing) {
+std::string SummaryJson(const results::MotionModel& model, int doubtful, int missing) {
   std::optional<double> vx;
   std::optional<double> vxError;
   if (const auto& line = model.horizontal) {
@@ -37,12 +37,12 @@ std::string SummaryJson(const exporting::MotionModel& model, int doubtful, int m
          Field("b", b) + "," + Field("c", c) + "," + Field("g2a", g2a) + "," +
          Field("g2aError", g2aError) + ",\"n\":" + std::to_string(model.points) + "," +
          Field("span", model.span) + "," +
-         Field("residual", exporting::LargestResidualPixels(model)) +
+         Field("residual", results::LargestResidualPixels(model)) +
          ",\"doubtful\":" + std::to_string(doubtful) + ",\"missing\":" + std::to_string(missing) +
          "}";
 }
 
-std::string SummaryJson(const exporting::MotionModel& model, int doubtful, int missing,
+std::string SummaryJson(const results::MotionModel& model, int doubtful, int missing,
                         const SummaryMarks& marks) {
   std::string json = SummaryJson(model, doubtful, missing);
   if (marks.corrected)

@@ -20,7 +20,7 @@ namespace mobirel::cli {
 //   "missing"                how many analysed frames have no position of the point.
 // A fit that cannot be given (too few points) has null values. Numbers are written in
 // the shortest form that reads back as the same double, with a dot, whatever the locale.
-[[nodiscard]] std::string SummaryJson(const exporting::MotionModel& model, int doubtful = 0,
+[[nodiscard]] std::string SummaryJson(const results::MotionModel& model, int doubtful = 0,
                                       int missing = 0);
 
 // What the summary of one point of several, or of a corrected analysis, adds to the keys
@@ -30,7 +30,7 @@ struct SummaryMarks {
   std::optional<int> point;
   std::optional<int> corrected;
 };
-[[nodiscard]] std::string SummaryJson(const exporting::MotionModel& model, int doubtful,
-                                      int missing, const SummaryMarks& marks);
+[[nodiscard]] std::string SummaryJson(const results::MotionModel& model, int doubtful, int missing,
+                                      const SummaryMarks& marks);
 
 }  // namespace mobirel::cli

@@ -7,9 +7,9 @@
 
 namespace mobirel::cli {
 
-OutputOutcome WriteWorkbookFile(const Measurement& measurement,
-                                const exporting::ExportInputs& inputs, const std::string& path,
-                                const QByteArray& trajectoryPng, bool libraryMessages) {
+OutputOutcome WriteWorkbookFile(const Measurement& measurement, const results::ExportInputs& inputs,
+                                const std::string& path, const QByteArray& trajectoryPng,
+                                bool libraryMessages) {
   exporting::XlsxApplicationFactory factory(exporting::XlsxTarget{
       {}, QFile::decodeName(QByteArray::fromStdString(path)), libraryMessages});
   const exporting::ExportResult result =

@@ -17,7 +17,7 @@ namespace mobirel::cli {
 // `libraryMessages`. `trajectoryPng`, when not empty, is laid on the sheet as in the
 // program's workbook.
 [[nodiscard]] OutputOutcome WriteWorkbookFile(const Measurement& measurement,
-                                              const exporting::ExportInputs& inputs,
+                                              const results::ExportInputs& inputs,
                                               const std::string& path,
                                               const QByteArray& trajectoryPng = {},
                                               bool libraryMessages = false);

@@ -21,11 +21,11 @@ QString Address(char column, int row) {
 }
 
 QString XHeader(int point) {
-  return PointHeader(point, kHeaderTexts[3], true);
+  return PointHeader(point, results::kHeaderTexts[3], true);
 }
 
 QString YHeader(int point) {
-  return PointHeader(point, kHeaderTexts[4], true);
+  return PointHeader(point, results::kHeaderTexts[4], true);
 }
 
 // A width counts the default font's widest digit, as the point sheets' widths do.
@@ -43,21 +43,21 @@ char AllPointsYColumn(int point) {
   return static_cast<char>('A' + 2 * point);
 }
 
-std::vector<SheetCell> AllPointsCells(const std::vector<Kinematics>& points) {
-  const std::vector<PointsLine> lines = PointsLines(points);
+std::vector<SheetCell> AllPointsCells(const std::vector<results::Kinematics>& points) {
+  const std::vector<results::PointsLine> lines = results::PointsLines(points);
   std::vector<SheetCell> cells;
   cells.reserve(2 + 2 * points.size() + (1 + 2 * points.size()) * lines.size());
-  cells.push_back({Address('A', 1), kTitleText});
-  cells.push_back({Address('A', 2), kHeaderTexts[0]});
+  cells.push_back({Address('A', 1), results::kTitleText});
+  cells.push_back({Address('A', 2), results::kHeaderTexts[0]});
   for (int point = 1; point <= static_cast<int>(points.size()); ++point) {
     cells.push_back({Address(AllPointsXColumn(point), 2), XHeader(point)});
     cells.push_back({Address(AllPointsYColumn(point), 2), YHeader(point)});
   }
   int row = kFirstDataRow;
-  for (const PointsLine& line : lines) {
+  for (const results::PointsLine& line : lines) {
     cells.push_back({Address('A', row), line.time});
     for (std::size_t point = 0; point < line.rows.size(); ++point) {
-      if (const KinematicsRow* found = line.rows[point]) {
+      if (const results::KinematicsRow* found = line.rows[point]) {
         const int k = static_cast<int>(point) + 1;
         cells.push_back({Address(AllPointsXColumn(k), row), found->xMetres});
         cells.push_back({Address(AllPointsYColumn(k), row), found->yMetres});
@@ -68,14 +68,14 @@ std::vector<SheetCell> AllPointsCells(const std::vector<Kinematics>& points) {
   return cells;
 }
 
-std::optional<ScatterChart> AllPointsChart(const std::vector<Kinematics>& points) {
-  const std::size_t lines = PointsLines(points).size();
+std::optional<ScatterChart> AllPointsChart(const std::vector<results::Kinematics>& points) {
+  const std::size_t lines = results::PointsLines(points).size();
   if (lines == 0)
     return std::nullopt;
   ScatterChart chart;
   chart.title = QStringLiteral("Trajectoires des points");
-  chart.xAxisTitle = kHeaderTexts[3];
-  chart.yAxisTitle = kHeaderTexts[4];
+  chart.xAxisTitle = results::kHeaderTexts[3];
+  chart.yAxisTitle = results::kHeaderTexts[4];
   chart.xColumn = AllPointsXColumn(1);
   // Each point in a colour of its own: a spreadsheet left to itself may draw every series of
   // a scatter chart alike, and the points are then told apart only by their markers' shape.
@@ -95,7 +95,7 @@ std::optional<ScatterChart> AllPointsChart(const std::vector<Kinematics>& points
 }
 
 std::vector<ColumnWidth> AllPointsColumnWidths(int points) {
-  std::vector<ColumnWidth> widths = {{'A', HeaderWidth(kHeaderTexts[0])}};
+  std::vector<ColumnWidth> widths = {{'A', HeaderWidth(results::kHeaderTexts[0])}};
   for (int point = 1; point <= points; ++point) {
     widths.push_back({AllPointsXColumn(point), HeaderWidth(XHeader(point))});
     widths.push_back({AllPointsYColumn(point), HeaderWidth(YHeader(point))});

@@ -25,11 +25,12 @@ inline const QString kAllPointsSheetName = QStringLiteral("Tous les points");
 // "P1 Position x(m)", "P1 Position y (m)", "P2 Position x(m)"…; then from row 3 one row
 // per PointsLine: the picture's time in A, each point's metres where it was found and
 // nothing where it was not.
-[[nodiscard]] std::vector<SheetCell> AllPointsCells(const std::vector<Kinematics>& points);
+[[nodiscard]] std::vector<SheetCell> AllPointsCells(const std::vector<results::Kinematics>& points);
 
 // The chart of y against x of every point, one series per point named "Point k", at K3,
 // its y axis running down as the screen's does; none without a line.
-[[nodiscard]] std::optional<ScatterChart> AllPointsChart(const std::vector<Kinematics>& points);
+[[nodiscard]] std::optional<ScatterChart> AllPointsChart(
+    const std::vector<results::Kinematics>& points);
 
 // Widths that show each header of row 2 whole.
 [[nodiscard]] std::vector<ColumnWidth> AllPointsColumnWidths(int points);

@@ -4,11 +4,11 @@
 
 namespace mobirel::exporting {
 
-QString SheetErrorText(Uncomputable reason) {
+QString SheetErrorText(results::Uncomputable reason) {
   switch (reason) {
-    case Uncomputable::DivisionByZero:
+    case results::Uncomputable::DivisionByZero:
       return QStringLiteral("#DIV/0!");
-    case Uncomputable::OutOfRange:
+    case results::Uncomputable::OutOfRange:
       return QStringLiteral("#NUM!");
   }
   return QStringLiteral("#NUM!");

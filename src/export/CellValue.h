@@ -10,13 +10,13 @@ namespace mobirel::exporting {
 
 // The text the spreadsheet shows for a result it cannot compute, in its file-format
 // spelling: "#DIV/0!" for a division by zero, "#NUM!" for a value no cell can hold.
-[[nodiscard]] QString SheetErrorText(Uncomputable reason);
+[[nodiscard]] QString SheetErrorText(results::Uncomputable reason);
 
 // A formula as the spreadsheet receives it: a text beginning with "=", together with the
 // result the spreadsheet computes from it, so that a file can carry that result.
 struct Formula {
   QString text;
-  Computed result;
+  results::Computed result;
   // How the result is shown: a number format code in the file's own, locale-neutral form
   // ("0.000": three decimals, shown with the reader's decimal separator); empty for the
   // spreadsheet's general form.

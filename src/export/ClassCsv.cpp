@@ -20,7 +20,7 @@ std::string HeaderText(const QString& text) {
   return cleaned.toStdString();
 }
 
-std::string ErrorText(Uncomputable error, ClassCsvStyle style) {
+std::string ErrorText(results::Uncomputable error, ClassCsvStyle style) {
   if (style == ClassCsvStyle::Python)
     return "nan";
   return SheetErrorText(error).toStdString();
@@ -30,12 +30,12 @@ std::string ErrorText(Uncomputable error, ClassCsvStyle style) {
 // of a difference quotient reads as the number it stands for.
 std::string Number(double value, ClassCsvStyle style) {
   if (!std::isfinite(value))
-    return ErrorText(Uncomputable::OutOfRange, style);
+    return ErrorText(results::Uncomputable::OutOfRange, style);
   char buffer[32];
   const auto [end, ec] =
       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
   if (ec != std::errc{})
-    return ErrorText(Uncomputable::OutOfRange, style);
+    return ErrorText(results::Uncomputable::OutOfRange, style);
   std::string text(buffer, end);
   for (char& c : text) {
     if (c == 'e')
@@ -46,24 +46,24 @@ std::string Number(double value, ClassCsvStyle style) {
   return text;
 }
 
-std::string Cell(const std::optional<Computed>& cell, ClassCsvStyle style) {
+std::string Cell(const std::optional<results::Computed>& cell, ClassCsvStyle style) {
   if (!cell)
     return {};
-  if (const auto* error = std::get_if<Uncomputable>(&*cell))
+  if (const auto* error = std::get_if<results::Uncomputable>(&*cell))
     return ErrorText(*error, style);
   return Number(std::get<double>(*cell), style);
 }
 
 }  // namespace
 
-ClassCsvTable KinematicsTable(const Kinematics& kinematics) {
+ClassCsvTable KinematicsTable(const results::Kinematics& kinematics) {
   ClassCsvTable table;
-  table.headers.assign(kHeaderTexts.begin(), kHeaderTexts.end());
+  table.headers.assign(results::kHeaderTexts.begin(), results::kHeaderTexts.end());
   table.rows.reserve(kinematics.rows.size());
-  for (const KinematicsRow& row : kinematics.rows) {
-    table.rows.push_back({Computed{row.time}, Computed{row.x}, Computed{row.y},
-                          Computed{row.xMetres}, Computed{row.yMetres}, row.vx, row.vy, row.ax,
-                          row.ay});
+  for (const results::KinematicsRow& row : kinematics.rows) {
+    table.rows.push_back({results::Computed{row.time}, results::Computed{row.x},
+                          results::Computed{row.y}, results::Computed{row.xMetres},
+                          results::Computed{row.yMetres}, row.vx, row.vy, row.ax, row.ay});
   }
   return table;
 }

@@ -23,11 +23,11 @@ enum class ClassCsvStyle {
 // no value, a number, or the error the sheet shows there.
 struct ClassCsvTable {
   std::vector<QString> headers;
-  std::vector<std::vector<std::optional<Computed>>> rows;
+  std::vector<std::vector<std::optional<results::Computed>>> rows;
 };
 
 // The columns of today's CSV, from one point's results: the same header texts and values.
-[[nodiscard]] ClassCsvTable KinematicsTable(const Kinematics& kinematics);
+[[nodiscard]] ClassCsvTable KinematicsTable(const results::Kinematics& kinematics);
 
 // The table in `style`: UTF-8, one header line, ";" between cells, no quotes, CRLF line
 // ends, numbers to 15 significant digits with the style's decimal mark and an "E" exponent.

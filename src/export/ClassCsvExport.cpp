@@ -10,13 +10,15 @@ namespace {
 
 void AddEnergyHeaders(ClassCsvTable& table, int point) {
   for (const QString& header :
-       {kKineticEnergyHeaderText, kPotentialEnergyHeaderText, kMechanicalEnergyHeaderText})
+       {results::kKineticEnergyHeaderText, results::kPotentialEnergyHeaderText,
+        results::kMechanicalEnergyHeaderText})
     table.headers.push_back(PointHeader(point, header, false));
 }
 
-void AddEnergies(std::vector<std::optional<Computed>>& cells, const Kinematics& kinematics,
-                 const KinematicsRow* row) {
-  const std::optional<Energies> energies = row ? RowEnergiesOf(kinematics, *row) : std::nullopt;
+void AddEnergies(std::vector<std::optional<results::Computed>>& cells,
+                 const results::Kinematics& kinematics, const results::KinematicsRow* row) {
+  const std::optional<results::Energies> energies =
+      row ? results::RowEnergiesOf(kinematics, *row) : std::nullopt;
   if (!energies) {
     cells.insert(cells.end(), 3, std::nullopt);
     return;
@@ -28,11 +30,11 @@ void AddEnergies(std::vector<std::optional<Computed>>& cells, const Kinematics& 
 
 }  // namespace
 
-ClassCsvTable PointsCsvTable(const std::vector<Kinematics>& points) {
+ClassCsvTable PointsCsvTable(const std::vector<results::Kinematics>& points) {
   if (points.empty())
-    return KinematicsTable(Kinematics{});
+    return KinematicsTable(results::Kinematics{});
   if (points.size() == 1) {
-    const Kinematics& kinematics = points.front();
+    const results::Kinematics& kinematics = points.front();
     ClassCsvTable table = KinematicsTable(kinematics);
     if (!kinematics.mass)
       return table;
@@ -42,23 +44,23 @@ ClassCsvTable PointsCsvTable(const std::vector<Kinematics>& points) {
     return table;
   }
   ClassCsvTable table;
-  table.headers.push_back(kHeaderTexts[0]);
+  table.headers.push_back(results::kHeaderTexts[0]);
   for (std::size_t point = 0; point < points.size(); ++point) {
     const int k = static_cast<int>(point) + 1;
     for (std::size_t column = 1; column <= 4; ++column)
-      table.headers.push_back(PointHeader(k, kHeaderTexts[column], false));
+      table.headers.push_back(PointHeader(k, results::kHeaderTexts[column], false));
     if (points[point].mass)
       AddEnergyHeaders(table, k);
   }
-  for (const PointsLine& line : PointsLines(points)) {
-    std::vector<std::optional<Computed>> cells = {Computed{line.time}};
+  for (const results::PointsLine& line : results::PointsLines(points)) {
+    std::vector<std::optional<results::Computed>> cells = {results::Computed{line.time}};
     for (std::size_t point = 0; point < points.size(); ++point) {
-      const KinematicsRow* row = line.rows[point];
+      const results::KinematicsRow* row = line.rows[point];
       if (row) {
-        cells.push_back(Computed{row->x});
-        cells.push_back(Computed{row->y});
-        cells.push_back(Computed{row->xMetres});
-        cells.push_back(Computed{row->yMetres});
+        cells.push_back(results::Computed{row->x});
+        cells.push_back(results::Computed{row->y});
+        cells.push_back(results::Computed{row->xMetres});
+        cells.push_back(results::Computed{row->yMetres});
       } else {
         cells.insert(cells.end(), 4, std::nullopt);
       }
@@ -70,9 +72,10 @@ ClassCsvTable PointsCsvTable(const std::vector<Kinematics>& points) {
   return table;
 }
 
-bool WriteClassCsv(std::ostream& out, const Measurement& measurement, const ExportInputs& inputs,
-                   ClassCsvStyle style) {
-  return WriteClassCsv(out, PointsCsvTable(ComputePointsKinematics(measurement, inputs)), style);
+bool WriteClassCsv(std::ostream& out, const Measurement& measurement,
+                   const results::ExportInputs& inputs, ClassCsvStyle style) {
+  return WriteClassCsv(out, PointsCsvTable(results::ComputePointsKinematics(measurement, inputs)),
+                       style);
 }
 
 }  // namespace mobirel::exporting

@@ -14,11 +14,11 @@ namespace mobirel::exporting {
 // point its four position columns ("P2 Position x(m)"...), a row per frame where some
 // point was found, empty where a point was not. A point with a mass has "Ec(J)", "Epp(J)"
 // and "Em(J)" ("P2 Ec(J)"...) after its columns, the values its sheet computes.
-[[nodiscard]] ClassCsvTable PointsCsvTable(const std::vector<Kinematics>& points);
+[[nodiscard]] ClassCsvTable PointsCsvTable(const std::vector<results::Kinematics>& points);
 
 // The measurement's results (ComputePointsKinematics) as a class CSV in `style`; false
 // when the stream failed.
 [[nodiscard]] bool WriteClassCsv(std::ostream& out, const Measurement& measurement,
-                                 const ExportInputs& inputs, ClassCsvStyle style);
+                                 const results::ExportInputs& inputs, ClassCsvStyle style);
 
 }  // namespace mobirel::exporting

@@ -24,7 +24,7 @@ std::string CsvField(std::string_view text) {
 
 namespace {
 
-std::string ErrorField(Uncomputable error) {
+std::string ErrorField(results::Uncomputable error) {
   return SheetErrorText(error).toStdString();
 }
 
@@ -32,44 +32,45 @@ std::string ErrorField(Uncomputable error) {
 
 std::string CsvNumber(double value) {
   if (!std::isfinite(value))
-    return ErrorField(Uncomputable::OutOfRange);
+    return ErrorField(results::Uncomputable::OutOfRange);
   char buffer[32];
   const auto [end, ec] =
       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
-  return ec == std::errc{} ? std::string(buffer, end) : ErrorField(Uncomputable::OutOfRange);
+  return ec == std::errc{} ? std::string(buffer, end)
+                           : ErrorField(results::Uncomputable::OutOfRange);
 }
 
-std::string CsvComputed(const std::optional<Computed>& value) {
+std::string CsvComputed(const std::optional<results::Computed>& value) {
   if (!value)
     return {};
-  if (const auto* error = std::get_if<Uncomputable>(&*value))
+  if (const auto* error = std::get_if<results::Uncomputable>(&*value))
     return ErrorField(*error);
   return CsvNumber(std::get<double>(*value));
 }
 
 void WriteCsvHeader(std::ostream& out) {
-  for (std::size_t column = 0; column < kHeaderTexts.size(); ++column) {
+  for (std::size_t column = 0; column < results::kHeaderTexts.size(); ++column) {
     if (column > 0)
       out << ',';
-    out << CsvField(kHeaderTexts[column].toStdString());
+    out << CsvField(results::kHeaderTexts[column].toStdString());
   }
   out << "\r\n";
 }
 
-void WriteCsvRow(std::ostream& out, const KinematicsRow& row) {
+void WriteCsvRow(std::ostream& out, const results::KinematicsRow& row) {
   WriteCsvCells(out, row);
   out << "\r\n";
 }
 
-void WriteCsvCells(std::ostream& out, const KinematicsRow& row) {
+void WriteCsvCells(std::ostream& out, const results::KinematicsRow& row) {
   out << CsvNumber(row.time) << ',' << CsvNumber(row.x) << ',' << CsvNumber(row.y) << ','
       << CsvNumber(row.xMetres) << ',' << CsvNumber(row.yMetres) << ',' << CsvComputed(row.vx)
       << ',' << CsvComputed(row.vy) << ',' << CsvComputed(row.ax) << ',' << CsvComputed(row.ay);
 }
 
-bool WriteCsv(std::ostream& out, const Kinematics& kinematics) {
+bool WriteCsv(std::ostream& out, const results::Kinematics& kinematics) {
   WriteCsvHeader(out);
-  for (const KinematicsRow& row : kinematics.rows)
+  for (const results::KinematicsRow& row : kinematics.rows)
     WriteCsvRow(out, row);
   out.flush();
   return static_cast<bool>(out);

@@ -20,12 +20,12 @@ void WriteCsvHeader(std::ostream& out);
 // difference quotient (1.999999999999999) reads as the 2 it stands for; "#NUM!" for a
 // value no cell can hold.
 [[nodiscard]] std::string CsvNumber(double value);
-void WriteCsvRow(std::ostream& out, const KinematicsRow& row);
+void WriteCsvRow(std::ostream& out, const results::KinematicsRow& row);
 // A data row's cells without the line end.
-void WriteCsvCells(std::ostream& out, const KinematicsRow& row);
+void WriteCsvCells(std::ostream& out, const results::KinematicsRow& row);
 // A computed result as a cell: empty for none, the error's text for an error.
-[[nodiscard]] std::string CsvComputed(const std::optional<Computed>& value);
+[[nodiscard]] std::string CsvComputed(const std::optional<results::Computed>& value);
 // Header and all rows; false when the stream failed.
-[[nodiscard]] bool WriteCsv(std::ostream& out, const Kinematics& kinematics);
+[[nodiscard]] bool WriteCsv(std::ostream& out, const results::Kinematics& kinematics);
 
 }  // namespace mobirel::exporting

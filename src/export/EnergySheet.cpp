@@ -25,18 +25,18 @@ QString NextColumn(QString column) {
 
 }  // namespace
 
-EnergyInputs EnergyInputsOf(const KinematicsRow& row, int sheetRow) {
+EnergyInputs EnergyInputsOf(const results::KinematicsRow& row, int sheetRow) {
   return {sheetRow, row.xMetres, row.yMetres, row.vx, row.vy};
 }
 
 std::optional<RowEnergies> ComputeRowEnergies(const EnergyInputs& row, const EnergyColumns& columns,
-                                              const FrameOfReference& frame,
+                                              const results::FrameOfReference& frame,
                                               const MassOperand& mass,
                                               const QString& energyColumn) {
   if (!row.vx || !row.vy)
     return std::nullopt;
-  const Energies values =
-      ComputeEnergies(*row.vx, *row.vy, row.xMetres, row.yMetres, frame, mass.kilograms);
+  const results::Energies values =
+      results::ComputeEnergies(*row.vx, *row.vy, row.xMetres, row.yMetres, frame, mass.kilograms);
   const QString r = QString::number(row.sheetRow);
   const QString m = mass.cell.isEmpty() ? FormulaNumber(mass.kilograms) : mass.cell;
 
@@ -45,22 +45,23 @@ std::optional<RowEnergies> ComputeRowEnergies(const EnergyInputs& row, const Ene
                       values.kinetic};
 
   QString height;
-  switch (HeightFormOf(frame)) {
-    case HeightForm::Y:
+  switch (results::HeightFormOf(frame)) {
+    case results::HeightForm::Y:
       height = columns.y + r;
       break;
-    case HeightForm::MinusY:
+    case results::HeightForm::MinusY:
       height = QStringLiteral("(-%1)").arg(columns.y + r);
       break;
-    case HeightForm::Tilted: {
-      const HeightCoefficients k = HeightCoefficientsOf(frame);
+    case results::HeightForm::Tilted: {
+      const results::HeightCoefficients k = results::HeightCoefficientsOf(frame);
       height = QStringLiteral("(%1*%2+%3*%4)")
                    .arg(columns.x + r, FormulaNumber(k.ofX), columns.y + r, FormulaNumber(k.ofY));
       break;
     }
   }
-  energies.potential = {QStringLiteral("=%1*%2*%3").arg(m, FormulaNumber(kFieldStrength), height),
-                        values.potential};
+  energies.potential = {
+      QStringLiteral("=%1*%2*%3").arg(m, FormulaNumber(results::kFieldStrength), height),
+      values.potential};
 
   const QString kineticCell = energyColumn + r;
   const QString potentialCell = NextColumn(energyColumn) + r;
@@ -69,8 +70,8 @@ std::optional<RowEnergies> ComputeRowEnergies(const EnergyInputs& row, const Ene
   return energies;
 }
 
-std::optional<RowEnergies> KinematicsRowEnergies(const Kinematics& kinematics,
-                                                 const KinematicsRow& row) {
+std::optional<RowEnergies> KinematicsRowEnergies(const results::Kinematics& kinematics,
+                                                 const results::KinematicsRow& row) {
   if (!kinematics.mass)
     return std::nullopt;
   const MassOperand mass{*kinematics.mass, AbsoluteReference(kMassCell)};
@@ -78,16 +79,18 @@ std::optional<RowEnergies> KinematicsRowEnergies(const Kinematics& kinematics,
                             kinematics.frame, mass, kKineticEnergyColumn);
 }
 
-std::vector<SheetCell> EnergyCells(const Kinematics& kinematics) {
+std::vector<SheetCell> EnergyCells(const results::Kinematics& kinematics) {
   std::vector<SheetCell> cells;
   if (!kinematics.mass)
     return cells;
   cells.push_back({kMassLabelCell, kMassLabelText});
   cells.push_back({kMassCell, *kinematics.mass});
-  cells.push_back({kKineticEnergyColumn + QStringLiteral("2"), kKineticEnergyHeaderText});
-  cells.push_back({kPotentialEnergyColumn + QStringLiteral("2"), kPotentialEnergyHeaderText});
-  cells.push_back({kMechanicalEnergyColumn + QStringLiteral("2"), kMechanicalEnergyHeaderText});
-  for (const KinematicsRow& row : kinematics.rows) {
+  cells.push_back({kKineticEnergyColumn + QStringLiteral("2"), results::kKineticEnergyHeaderText});
+  cells.push_back(
+      {kPotentialEnergyColumn + QStringLiteral("2"), results::kPotentialEnergyHeaderText});
+  cells.push_back(
+      {kMechanicalEnergyColumn + QStringLiteral("2"), results::kMechanicalEnergyHeaderText});
+  for (const results::KinematicsRow& row : kinematics.rows) {
     const std::optional<RowEnergies> energies = KinematicsRowEnergies(kinematics, row);
     if (!energies)
       continue;
@@ -99,13 +102,13 @@ std::vector<SheetCell> EnergyCells(const Kinematics& kinematics) {
   return cells;
 }
 
-std::optional<ScatterChart> EnergyChart(const Kinematics& kinematics) {
+std::optional<ScatterChart> EnergyChart(const results::Kinematics& kinematics) {
   const std::size_t n = kinematics.rows.size();
   if (!kinematics.mass || n < 3)
     return std::nullopt;
   ScatterChart chart;
   chart.title = QStringLiteral("Énergies en fonction du temps");
-  chart.xAxisTitle = kHeaderTexts[0];
+  chart.xAxisTitle = results::kHeaderTexts[0];
   chart.yAxisTitle = QStringLiteral("Énergie (J)");
   chart.xColumn = 'A';
   chart.series = {{SheetColumn::Named(kKineticEnergyColumn), 2},

@@ -34,12 +34,12 @@ struct EnergyInputs {
   int sheetRow = 0;
   double xMetres = 0.0;
   double yMetres = 0.0;
-  std::optional<Computed> vx;
-  std::optional<Computed> vy;
+  std::optional<results::Computed> vx;
+  std::optional<results::Computed> vy;
 };
 
 // A results row on sheet row `sheetRow` as the energies read it.
-[[nodiscard]] EnergyInputs EnergyInputsOf(const KinematicsRow& row, int sheetRow);
+[[nodiscard]] EnergyInputs EnergyInputsOf(const results::KinematicsRow& row, int sheetRow);
 
 // A row's three energy formulas with what the spreadsheet computes from them.
 struct RowEnergies {
@@ -55,7 +55,7 @@ struct RowEnergies {
 // An error in a velocity, or a value no cell can hold, gives the spreadsheet's error.
 [[nodiscard]] std::optional<RowEnergies> ComputeRowEnergies(const EnergyInputs& row,
                                                             const EnergyColumns& columns,
-                                                            const FrameOfReference& frame,
+                                                            const results::FrameOfReference& frame,
                                                             const MassOperand& mass,
                                                             const QString& energyColumn);
 
@@ -72,16 +72,16 @@ inline const QString kMassLabelText = QStringLiteral("Masse (kg)");
 // The energy formulas of `row`, one of kinematics.rows, in the results' frame, as its sheet
 // computes them from the mass cell; empty without a mass or without both velocities on
 // the row.
-[[nodiscard]] std::optional<RowEnergies> KinematicsRowEnergies(const Kinematics& kinematics,
-                                                               const KinematicsRow& row);
+[[nodiscard]] std::optional<RowEnergies> KinematicsRowEnergies(
+    const results::Kinematics& kinematics, const results::KinematicsRow& row);
 
 // The energy cells of a point with a mass (Kinematics::mass): the mass and its label, the
 // three headers, and on every row with both velocities the live formulas of
 // ComputeRowEnergies over that row's D to G, in the results' frame. Nothing without a mass.
-[[nodiscard]] std::vector<SheetCell> EnergyCells(const Kinematics& kinematics);
+[[nodiscard]] std::vector<SheetCell> EnergyCells(const results::Kinematics& kinematics);
 
 // The chart of Ec, Epp and Em against time at AE3, beside the energies, over the rows that
 // have them; none without a mass or without a velocity row.
-[[nodiscard]] std::optional<ScatterChart> EnergyChart(const Kinematics& kinematics);
+[[nodiscard]] std::optional<ScatterChart> EnergyChart(const results::Kinematics& kinematics);
 
 }  // namespace mobirel::exporting

@@ -49,14 +49,14 @@ std::vector<OutputFormat> ExportMenuFormats() {
 }
 
 bool WriteTextResults(std::ostream& out, OutputFormat format, const Measurement& measurement,
-                      const ExportInputs& inputs, const QString& videoName) {
+                      const results::ExportInputs& inputs, const QString& videoName) {
   const OutputFormatRow& row = FormatRow(format);
   if (row.classCsv)
     return WriteClassCsv(out, measurement, inputs, *row.classCsv);
   if (format == OutputFormat::Regressi)
     return WriteRegressiFile(out, measurement, inputs, videoName);
   if (format == OutputFormat::Csv)
-    return WritePointsCsv(out, ComputePointsKinematics(measurement, inputs));
+    return WritePointsCsv(out, results::ComputePointsKinematics(measurement, inputs));
   return false;
 }
 

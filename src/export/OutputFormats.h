@@ -56,7 +56,7 @@ struct OutputFormatRow {
 // Regressi's file (WriteRegressiFile, `videoName` as its comment). False when the stream
 // failed, and for the workbook and the picture, which their own writers write.
 [[nodiscard]] bool WriteTextResults(std::ostream& out, OutputFormat format,
-                                    const Measurement& measurement, const ExportInputs& inputs,
-                                    const QString& videoName);
+                                    const Measurement& measurement,
+                                    const results::ExportInputs& inputs, const QString& videoName);
 
 }  // namespace mobirel::exporting

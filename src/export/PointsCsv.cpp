@@ -21,8 +21,9 @@ namespace {
 constexpr std::size_t kFirstPositionHeader = 1;
 constexpr std::size_t kPositionHeaders = 4;
 
-const std::array<QString, 3> kEnergyHeaders = {kKineticEnergyHeaderText, kPotentialEnergyHeaderText,
-                                               kMechanicalEnergyHeaderText};
+const std::array<QString, 3> kEnergyHeaders = {results::kKineticEnergyHeaderText,
+                                               results::kPotentialEnergyHeaderText,
+                                               results::kMechanicalEnergyHeaderText};
 
 void WriteEnergyHeaders(std::ostream& out, int point, bool prefixFirst) {
   for (const QString& header : kEnergyHeaders)
@@ -30,8 +31,10 @@ void WriteEnergyHeaders(std::ostream& out, int point, bool prefixFirst) {
 }
 
 // A point's three energy cells, each after a comma; empty cells where it has none.
-void WriteEnergyCells(std::ostream& out, const Kinematics& kinematics, const KinematicsRow* row) {
-  const std::optional<Energies> energies = row ? RowEnergiesOf(kinematics, *row) : std::nullopt;
+void WriteEnergyCells(std::ostream& out, const results::Kinematics& kinematics,
+                      const results::KinematicsRow* row) {
+  const std::optional<results::Energies> energies =
+      row ? results::RowEnergiesOf(kinematics, *row) : std::nullopt;
   if (!energies) {
     out << ",,,";
     return;
@@ -42,11 +45,11 @@ void WriteEnergyCells(std::ostream& out, const Kinematics& kinematics, const Kin
 
 }  // namespace
 
-bool WritePointsCsv(std::ostream& out, const std::vector<Kinematics>& points) {
+bool WritePointsCsv(std::ostream& out, const std::vector<results::Kinematics>& points) {
   if (points.empty())
-    return WriteCsv(out, Kinematics{});
+    return WriteCsv(out, results::Kinematics{});
   if (points.size() == 1) {
-    const Kinematics& kinematics = points.front();
+    const results::Kinematics& kinematics = points.front();
     if (!kinematics.mass)
       return WriteCsv(out, kinematics);
     // Today's columns, then the energies.
@@ -57,7 +60,7 @@ bool WritePointsCsv(std::ostream& out, const std::vector<Kinematics>& points) {
     out << head;
     WriteEnergyHeaders(out, 1, false);
     out << "\r\n";
-    for (const KinematicsRow& row : kinematics.rows) {
+    for (const results::KinematicsRow& row : kinematics.rows) {
       WriteCsvCells(out, row);
       WriteEnergyCells(out, kinematics, &row);
       out << "\r\n";
@@ -65,21 +68,21 @@ bool WritePointsCsv(std::ostream& out, const std::vector<Kinematics>& points) {
     out.flush();
     return static_cast<bool>(out);
   }
-  out << CsvField(kHeaderTexts[0].toStdString());
+  out << CsvField(results::kHeaderTexts[0].toStdString());
   for (std::size_t point = 0; point < points.size(); ++point) {
     for (std::size_t column = 0; column < kPositionHeaders; ++column)
       out << ','
           << CsvField(PointHeader(static_cast<int>(point) + 1,
-                                  kHeaderTexts[kFirstPositionHeader + column], false)
+                                  results::kHeaderTexts[kFirstPositionHeader + column], false)
                           .toStdString());
     if (points[point].mass)
       WriteEnergyHeaders(out, static_cast<int>(point) + 1, false);
   }
   out << "\r\n";
-  for (const PointsLine& line : PointsLines(points)) {
+  for (const results::PointsLine& line : results::PointsLines(points)) {
     out << CsvNumber(line.time);
     for (std::size_t point = 0; point < points.size(); ++point) {
-      const KinematicsRow* row = line.rows[point];
+      const results::KinematicsRow* row = line.rows[point];
       if (row)
         out << ',' << CsvNumber(row->x) << ',' << CsvNumber(row->y) << ','
             << CsvNumber(row->xMetres) << ',' << CsvNumber(row->yMetres);

@@ -18,6 +18,7 @@ namespace mobirel::exporting {
 // was not. A point with a mass (Kinematics::mass) has "Ec(J)", "Epp(J)" and "Em(J)" after
 // its columns ("P2 Ec(J)"... from point 2), the values its sheet's formulas compute, empty
 // where it has none. False when the stream failed.
-[[nodiscard]] bool WritePointsCsv(std::ostream& out, const std::vector<Kinematics>& points);
+[[nodiscard]] bool WritePointsCsv(std::ostream& out,
+                                  const std::vector<results::Kinematics>& points);
 
 }  // namespace mobirel::exporting

@@ -16,12 +16,12 @@ namespace mobirel::exporting {
 // point, a row per results row at its time; with several, a row per frame where some
 // point was found, at the picture's time, empty where a point was not. The comment is
 // `videoName`.
-[[nodiscard]] Rw3Table PointsRw3Table(const std::vector<Kinematics>& points,
+[[nodiscard]] Rw3Table PointsRw3Table(const std::vector<results::Kinematics>& points,
                                       const QString& videoName);
 
 // The measurement's results (ComputePointsKinematics) in Regressi's file format (WriteRw3);
 // false when the stream failed.
 [[nodiscard]] bool WriteRegressiFile(std::ostream& out, const Measurement& measurement,
-                                     const ExportInputs& inputs, const QString& videoName);
+                                     const results::ExportInputs& inputs, const QString& videoName);
 
 }  // namespace mobirel::exporting

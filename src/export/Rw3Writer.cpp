@@ -98,13 +98,13 @@ std::vector<Rw3Variable> PointRw3Variables(int point, bool energies) {
   return variables;
 }
 
-Rw3Table KinematicsRw3Table(const Kinematics& kinematics, const QString& comment) {
+Rw3Table KinematicsRw3Table(const results::Kinematics& kinematics, const QString& comment) {
   Rw3Table table;
   table.variables = {kRw3Time};
   for (const Rw3Variable& variable : PointRw3Variables(1, false))
     table.variables.push_back(variable);
   table.comment = comment;
-  for (const KinematicsRow& row : kinematics.rows)
+  for (const results::KinematicsRow& row : kinematics.rows)
     table.rows.push_back({row.time, row.xMetres, row.yMetres});
   return table;
 }

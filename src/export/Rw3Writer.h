@@ -32,7 +32,8 @@ inline const Rw3Variable kRw3Time = {QStringLiteral("t"), QStringLiteral("s")};
 
 // One point's results as Regressi's table: t, x, y in metres in the results' frame, one
 // row per results row; `comment` is the video's name.
-[[nodiscard]] Rw3Table KinematicsRw3Table(const Kinematics& kinematics, const QString& comment);
+[[nodiscard]] Rw3Table KinematicsRw3Table(const results::Kinematics& kinematics,
+                                          const QString& comment);
 
 // The table in Regressi's own text format, as its reader reads it: Latin-1, CRLF line ends,
 // the first line "EVARISTE REGRESSI WINDOWS 1.0", then "£N NOM VAR", "£N GENRE VAR"

@@ -16,7 +16,7 @@ QString Address(char column, int row) {
 }
 
 void AddFormula(std::vector<SheetCell>& cells, char column, char source, int row,
-                const std::optional<Computed>& result) {
+                const std::optional<results::Computed>& result) {
   if (result)
     cells.push_back(
         {Address(column, row), Formula{CentralDifferenceFormula(source, row), *result}});
@@ -46,17 +46,17 @@ CellValue PixelCell(double value) {
 
 }  // namespace
 
-std::vector<SheetCell> SheetCells(const Kinematics& kinematics) {
+std::vector<SheetCell> SheetCells(const results::Kinematics& kinematics) {
   std::vector<SheetCell> cells;
   cells.reserve(11 + 9 * kinematics.rows.size());
-  cells.push_back({Address('A', 1), kTitleText});
-  for (std::size_t column = 0; column < kHeaderTexts.size(); ++column)
-    cells.push_back({Address(static_cast<char>('A' + column), 2), kHeaderTexts[column]});
+  cells.push_back({Address('A', 1), results::kTitleText});
+  for (std::size_t column = 0; column < results::kHeaderTexts.size(); ++column)
+    cells.push_back({Address(static_cast<char>('A' + column), 2), results::kHeaderTexts[column]});
   if (!kinematics.note.isEmpty())
     cells.push_back({Address('F', 1), kinematics.note});
 
   for (std::size_t i = 0; i < kinematics.rows.size(); ++i) {
-    const KinematicsRow& row = kinematics.rows[i];
+    const results::KinematicsRow& row = kinematics.rows[i];
     const int r = SheetRowOf(i);
     cells.push_back({Address('A', r), row.time});
     cells.push_back({Address('B', r), PixelCell(row.x)});
@@ -70,15 +70,17 @@ std::vector<SheetCell> SheetCells(const Kinematics& kinematics) {
   }
   // The remark column is there only when it says something: a sheet without doubtful or
   // corrected positions stays as it always was.
-  const auto remarked = [](const KinematicsRow& row) { return row.doubtful || row.corrected; };
+  const auto remarked = [](const results::KinematicsRow& row) {
+    return row.doubtful || row.corrected;
+  };
   if (std::any_of(kinematics.rows.begin(), kinematics.rows.end(), remarked)) {
-    cells.push_back({Address('J', 2), kRemarkHeaderText});
+    cells.push_back({Address('J', 2), results::kRemarkHeaderText});
     for (std::size_t i = 0; i < kinematics.rows.size(); ++i) {
-      const KinematicsRow& row = kinematics.rows[i];
+      const results::KinematicsRow& row = kinematics.rows[i];
       if (row.corrected)
-        cells.push_back({Address('J', SheetRowOf(i)), kCorrectedText});
+        cells.push_back({Address('J', SheetRowOf(i)), results::kCorrectedText});
       else if (row.doubtful)
-        cells.push_back({Address('J', SheetRowOf(i)), kDoubtfulText});
+        cells.push_back({Address('J', SheetRowOf(i)), results::kDoubtfulText});
     }
   }
   return cells;
@@ -93,7 +95,7 @@ ScatterChart TimeChart(const QString& title, const QString& yAxisTitle,
                        const QString& anchor) {
   ScatterChart chart;
   chart.title = title;
-  chart.xAxisTitle = kHeaderTexts[0];
+  chart.xAxisTitle = results::kHeaderTexts[0];
   chart.yAxisTitle = yAxisTitle;
   chart.xColumn = 'A';
   chart.series = std::move(series);
@@ -105,7 +107,7 @@ ScatterChart TimeChart(const QString& title, const QString& yAxisTitle,
 
 }  // namespace
 
-std::optional<ScatterChart> MotionChart(const Kinematics& kinematics) {
+std::optional<ScatterChart> MotionChart(const results::Kinematics& kinematics) {
   if (kinematics.rows.empty())
     return std::nullopt;
   return TimeChart(QStringLiteral("Position en fonction du temps"), QStringLiteral("Position (m)"),
@@ -124,7 +126,7 @@ std::optional<SheetPicture> TrajectoryPicture(const QByteArray& png) {
   return picture;
 }
 
-std::optional<ScatterChart> VelocityChart(const Kinematics& kinematics) {
+std::optional<ScatterChart> VelocityChart(const results::Kinematics& kinematics) {
   const std::size_t n = kinematics.rows.size();
   if (n < 3)
     return std::nullopt;
@@ -241,7 +243,7 @@ QString WithoutFit(int points, int needed) {
 
 }  // namespace
 
-QString DirectionNoteText(const FrameOfReference& frame) {
+QString DirectionNoteText(const results::FrameOfReference& frame) {
   if (frame.xAxisDegrees != 0.0)
     return frame.yUp ? QStringLiteral(
                            "Axes inclinés : l'axe y, perpendiculaire à l'axe x, est "
@@ -254,7 +256,8 @@ QString DirectionNoteText(const FrameOfReference& frame) {
   return QStringLiteral("L'axe y est orienté vers le bas de l'écran : une chute donne 2a > 0.");
 }
 
-std::vector<SheetCell> ModelCells(const Kinematics& kinematics, const MotionModel& model) {
+std::vector<SheetCell> ModelCells(const results::Kinematics& kinematics,
+                                  const results::MotionModel& model) {
   std::vector<SheetCell> cells;
   if (kinematics.rows.empty())
     return cells;
@@ -275,7 +278,7 @@ std::vector<SheetCell> ModelCells(const Kinematics& kinematics, const MotionMode
                model.span, kValueFormat);
 
   const QString lineTitle = QStringLiteral("Mouvement horizontal : x(t) = a·t + b");
-  if (const std::optional<LineFit>& line = model.horizontal) {
+  if (const std::optional<results::LineFit>& line = model.horizontal) {
     block.Heading(kLineHeadRow, lineTitle);
     block.Line(kLineFirstRow, QStringLiteral("Vitesse horizontale (m/s)"),
                LinestItem('D', last, false, 1, 1), line->slope, LinestItem('D', last, false, 2, 1),
@@ -285,11 +288,11 @@ std::vector<SheetCell> ModelCells(const Kinematics& kinematics, const MotionMode
                    model.horizontalResidualPixels.value_or(line->residual * pixels));
   } else {
     block.Text(kLabelColumn, kLineHeadRow, lineTitle);
-    block.Text(kLabelColumn, kLineFirstRow, WithoutFit(rows, kLineFitPoints));
+    block.Text(kLabelColumn, kLineFirstRow, WithoutFit(rows, results::kLineFitPoints));
   }
 
   const QString parabolaTitle = QStringLiteral("Mouvement vertical : y(t) = a·t² + b·t + c");
-  if (const std::optional<ParabolaFit>& parabola = model.vertical) {
+  if (const std::optional<results::ParabolaFit>& parabola = model.vertical) {
     block.Heading(kParabolaHeadRow, parabolaTitle);
     block.Line(kParabolaFirstRow, QStringLiteral("a (m/s²)"), LinestItem('E', last, true, 1, 1),
                parabola->a, LinestItem('E', last, true, 2, 1), parabola->aError);
@@ -305,10 +308,10 @@ std::vector<SheetCell> ModelCells(const Kinematics& kinematics, const MotionMode
                    model.verticalResidualPixels.value_or(parabola->residual * pixels));
   } else {
     block.Text(kLabelColumn, kParabolaHeadRow, parabolaTitle);
-    block.Text(kLabelColumn, kParabolaFirstRow, WithoutFit(rows, kParabolaFitPoints));
+    block.Text(kLabelColumn, kParabolaFirstRow, WithoutFit(rows, results::kParabolaFitPoints));
   }
   block.Text(kLabelColumn, kDirectionRow, DirectionNoteText(kinematics.frame));
-  if (ModelMisfits(model))
+  if (results::ModelMisfits(model))
     block.Text(kLabelColumn, kMisfitRow, kMisfitNoteText);
   return cells;
 }
@@ -317,15 +320,16 @@ std::vector<ColumnWidth> ColumnWidths() {
   std::vector<ColumnWidth> widths;
   // A width counts the default font's widest digit; its letters, spaces and brackets
   // are narrower, about four fifths of that on average, and two more leave a margin.
-  for (std::size_t column = 0; column < kHeaderTexts.size(); ++column)
-    widths.push_back({static_cast<char>('A' + column),
-                      std::ceil(0.8 * static_cast<double>(kHeaderTexts[column].size())) + 2.0});
+  for (std::size_t column = 0; column < results::kHeaderTexts.size(); ++column)
+    widths.push_back(
+        {static_cast<char>('A' + column),
+         std::ceil(0.8 * static_cast<double>(results::kHeaderTexts[column].size())) + 2.0});
   widths.push_back({kValueColumn, 12.0});
   widths.push_back({kErrorColumn, 15.0});
   return widths;
 }
 
-int SheetRowOf(const Kinematics& kinematics, const KinematicsRow& row) {
+int SheetRowOf(const results::Kinematics& kinematics, const results::KinematicsRow& row) {
   return SheetRowOf(static_cast<std::size_t>(&row - kinematics.rows.data()));
 }
 

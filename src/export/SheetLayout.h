@@ -20,10 +20,10 @@ struct SheetCell {
 // times, frames and positions in F1 when any applies (Kinematics::note), then per data row
 // A to E and the formulas of F to I; then, only when some row is doubtful or corrected,
 // "Remarque" in J2 and "douteux" or "corrigé" in column J of each such row.
-[[nodiscard]] std::vector<SheetCell> SheetCells(const Kinematics& kinematics);
+[[nodiscard]] std::vector<SheetCell> SheetCells(const results::Kinematics& kinematics);
 
 // The chart of x and y in metres against time beside the data; none without data rows.
-[[nodiscard]] std::optional<ScatterChart> MotionChart(const Kinematics& kinematics);
+[[nodiscard]] std::optional<ScatterChart> MotionChart(const results::Kinematics& kinematics);
 
 // The widest the trajectory picture is shown on the sheet, in pixels.
 inline constexpr int kTrajectoryPictureMaxWidth = 640;
@@ -35,7 +35,7 @@ inline constexpr int kTrajectoryPictureMaxWidth = 640;
 
 // The chart of Vx and Vy against time, at S3 beside the positions' chart and of the same
 // size; none without a velocity row (fewer than three data rows).
-[[nodiscard]] std::optional<ScatterChart> VelocityChart(const Kinematics& kinematics);
+[[nodiscard]] std::optional<ScatterChart> VelocityChart(const results::Kinematics& kinematics);
 
 // The labels of the residuals' standard deviation of each fit, in pixels, and the note
 // that stands under the model when one exceeds kMisfitResidualPixels.
@@ -56,12 +56,12 @@ inline const QString kMisfitNoteText =
 // few points, or that the times do not allow, says so in words instead. Labels stand in K
 // and run on over the empty L to N; values are in O, standard errors in P. Nothing
 // without data rows.
-[[nodiscard]] std::vector<SheetCell> ModelCells(const Kinematics& kinematics,
-                                                const MotionModel& model);
+[[nodiscard]] std::vector<SheetCell> ModelCells(const results::Kinematics& kinematics,
+                                                const results::MotionModel& model);
 
 // Which way y points in `frame`, with the sign a fall gives 2a when the axes are untilted:
 // down the screen (2a > 0) unless y is up (2a < 0).
-[[nodiscard]] QString DirectionNoteText(const FrameOfReference& frame);
+[[nodiscard]] QString DirectionNoteText(const results::FrameOfReference& frame);
 
 struct ColumnWidth {
   char column = 'A';
@@ -80,6 +80,7 @@ inline constexpr int kFrozenRows = 2;
 }
 
 // The sheet row of `row`, one of kinematics.rows.
-[[nodiscard]] int SheetRowOf(const Kinematics& kinematics, const KinematicsRow& row);
+[[nodiscard]] int SheetRowOf(const results::Kinematics& kinematics,
+                             const results::KinematicsRow& row);
 
 }  // namespace mobirel::exporting

@@ -33,10 +33,10 @@ namespace {
 // One point's sheet: its data, the fitted model, its energies when it has a mass, the
 // widths, the headers kept in view, the velocity, motion and energy charts, then the trajectory
 // picture when there is one.
-[[nodiscard]] bool WritePointSheet(Worksheet& sheet, const Kinematics& kinematics,
+[[nodiscard]] bool WritePointSheet(Worksheet& sheet, const results::Kinematics& kinematics,
                                    const QByteArray& trajectoryPng) {
   if (!WriteCells(sheet, SheetCells(kinematics)) ||
-      !WriteCells(sheet, ModelCells(kinematics, FitMotion(kinematics))) ||
+      !WriteCells(sheet, ModelCells(kinematics, results::FitMotion(kinematics))) ||
       !WriteCells(sheet, EnergyCells(kinematics)) || !SetWidths(sheet, ColumnWidths()) ||
       !sheet.FreezeTopRows(kFrozenRows) || !AddChart(sheet, VelocityChart(kinematics)) ||
       !AddChart(sheet, MotionChart(kinematics)) || !AddChart(sheet, EnergyChart(kinematics)))
@@ -46,7 +46,8 @@ namespace {
 }
 
 // The sheet of every point side by side, with their trajectories' chart.
-[[nodiscard]] bool WriteAllPointsSheet(Worksheet& sheet, const std::vector<Kinematics>& points) {
+[[nodiscard]] bool WriteAllPointsSheet(Worksheet& sheet,
+                                       const std::vector<results::Kinematics>& points) {
   return WriteCells(sheet, AllPointsCells(points)) &&
          SetWidths(sheet, AllPointsColumnWidths(static_cast<int>(points.size()))) &&
          sheet.FreezeTopRows(kFrozenRows) && AddChart(sheet, AllPointsChart(points));
@@ -54,7 +55,7 @@ namespace {
 
 }  // namespace
 
-ExportResult ExportWorkbook(const Measurement& measurement, const ExportInputs& inputs,
+ExportResult ExportWorkbook(const Measurement& measurement, const results::ExportInputs& inputs,
                             SpreadsheetApplicationFactory& factory,
                             const QByteArray& trajectoryPng) {
   std::unique_ptr<SpreadsheetApplication> application = factory.Create();
@@ -66,7 +67,8 @@ ExportResult ExportWorkbook(const Measurement& measurement, const ExportInputs& 
   if (!sheet)
     return {ExportStatus::NotWritten, {}, application->FailureReason()};
 
-  const std::vector<Kinematics> points = ComputePointsKinematics(measurement, inputs);
+  const std::vector<results::Kinematics> points =
+      results::ComputePointsKinematics(measurement, inputs);
   if (!WritePointSheet(*sheet, points.front(), trajectoryPng))
     return {ExportStatus::NotWritten, {}, application->FailureReason()};
   for (std::size_t point = 1; point < points.size(); ++point) {

@@ -21,7 +21,7 @@ namespace mobirel::exporting {
 // then it lets go. A frame rate of 0 counts as 1. Stops at the first operation that
 // fails.
 [[nodiscard]] ExportResult ExportWorkbook(const Measurement& measurement,
-                                          const ExportInputs& inputs,
+                                          const results::ExportInputs& inputs,
                                           SpreadsheetApplicationFactory& factory,
                                           const QByteArray& trajectoryPng = {});
 

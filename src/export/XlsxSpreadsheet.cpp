@@ -163,7 +163,7 @@ class XlsxWorksheet final : public Worksheet {
   lxw_error Write(CellPosition cell, double number) {
     // No cell holds an infinity or a NaN: it shows the spreadsheet's error instead.
     if (!std::isfinite(number))
-      return Write(cell, SheetErrorText(Uncomputable::OutOfRange));
+      return Write(cell, SheetErrorText(results::Uncomputable::OutOfRange));
     return worksheet_write_number(sheet_, cell.row, cell.column, number, nullptr);
   }
   lxw_error Write(CellPosition cell, const Formula& formula) {
@@ -172,7 +172,8 @@ class XlsxWorksheet final : public Worksheet {
     if (const auto* number = std::get_if<double>(&formula.result))
       return worksheet_write_formula_num(sheet_, cell.row, cell.column, text.constData(), format,
                                          *number);
-    const QByteArray error = SheetErrorText(std::get<Uncomputable>(formula.result)).toUtf8();
+    const QByteArray error =
+        SheetErrorText(std::get<results::Uncomputable>(formula.result)).toUtf8();
     return worksheet_write_formula_str(sheet_, cell.row, cell.column, text.constData(), format,
                                        error.constData());
   }

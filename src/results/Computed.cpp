@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace mobirel::exporting {
+namespace mobirel::results {
 
 namespace {
 
@@ -74,4 +74,4 @@ Computed CentralDifference(const Computed& after, const Computed& before, double
   return Divide(Subtract(after, before), Subtract(Operand(timeAfter), Operand(timeBefore)));
 }
 
-}  // namespace mobirel::exporting
+}  // namespace mobirel::results

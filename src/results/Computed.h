@@ -2,7 +2,7 @@
 
 #include <variant>
 
-namespace mobirel::exporting {
+namespace mobirel::results {
 
 // Why a result has no number.
 enum class Uncomputable {
@@ -38,4 +38,4 @@ using Computed = std::variant<double, Uncomputable>;
 [[nodiscard]] Computed CentralDifference(const Computed& after, const Computed& before,
                                          double timeAfter, double timeBefore);
 
-}  // namespace mobirel::exporting
+}  // namespace mobirel::results

@@ -4,7 +4,7 @@
 
 #include "core/NumberText.h"
 
-namespace mobirel::exporting {
+namespace mobirel::results {
 
 std::optional<double> ReadMass(const QString& text, const QLocale& locale) {
   const std::optional<double> typed = ReadLocaleNumber(text, locale);
@@ -53,4 +53,4 @@ std::optional<Energies> RowEnergiesOf(const Kinematics& kinematics, const Kinema
                          *kinematics.mass);
 }
 
-}  // namespace mobirel::exporting
+}  // namespace mobirel::results

@@ -8,7 +8,7 @@
 #include "results/FrameOfReference.h"
 #include "results/Kinematics.h"
 
-namespace mobirel::exporting {
+namespace mobirel::results {
 
 // The headers of a point's energy columns.
 inline const QString kKineticEnergyHeaderText = QStringLiteral("Ec(J)");
@@ -47,4 +47,4 @@ enum class HeightForm { Y, MinusY, Tilted };
 [[nodiscard]] std::optional<Energies> RowEnergiesOf(const Kinematics& kinematics,
                                                     const KinematicsRow& row);
 
-}  // namespace mobirel::exporting
+}  // namespace mobirel::results

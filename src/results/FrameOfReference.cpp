@@ -6,7 +6,7 @@
 
 #include "core/NumberText.h"
 
-namespace mobirel::exporting {
+namespace mobirel::results {
 
 namespace {
 
@@ -108,4 +108,4 @@ QString FrameNoteText(const FrameOfReference& frame) {
   return text;
 }
 
-}  // namespace mobirel::exporting
+}  // namespace mobirel::results

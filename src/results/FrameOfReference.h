@@ -6,7 +6,7 @@
 #include "core/Points.h"
 #include "core/ReferenceFrame.h"
 
-namespace mobirel::exporting {
+namespace mobirel::results {
 
 // A place on the picture in pixels: x to the right, y down from the top-left corner.
 struct PicturePoint {
@@ -79,4 +79,4 @@ struct HeightCoefficients {
 // a degree. Empty for the screen's frame, whose numbers need no saying.
 [[nodiscard]] QString FrameNoteText(const FrameOfReference& frame);
 
-}  // namespace mobirel::exporting
+}  // namespace mobirel::results

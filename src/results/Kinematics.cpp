@@ -9,7 +9,7 @@
 #include "results/MissingFrames.h"
 #include "results/ReadoutTimes.h"
 
-namespace mobirel::exporting {
+namespace mobirel::results {
 
 namespace {
 
@@ -318,4 +318,4 @@ Kinematics ComputeKinematics(const Measurement& measurement, const ExportInputs&
   return result;
 }
 
-}  // namespace mobirel::exporting
+}  // namespace mobirel::results

@@ -11,7 +11,7 @@
 #include "results/Computed.h"
 #include "results/FrameOfReference.h"
 
-namespace mobirel::exporting {
+namespace mobirel::results {
 
 // The fixed French texts of the results.
 inline const QString kTitleText = QStringLiteral("Données issues de du logiciel Mobirel");
@@ -165,4 +165,4 @@ struct Kinematics {
 [[nodiscard]] Kinematics ComputeKinematics(const Measurement& measurement,
                                            const ExportInputs& inputs);
 
-}  // namespace mobirel::exporting
+}  // namespace mobirel::results

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-namespace mobirel::exporting {
+namespace mobirel::results {
 
 namespace {
 
@@ -165,4 +165,4 @@ std::optional<std::array<double, 3>> FitPath(std::span<const double> times,
   return std::nullopt;
 }
 
-}  // namespace mobirel::exporting
+}  // namespace mobirel::results

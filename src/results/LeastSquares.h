@@ -8,7 +8,7 @@
 #include <optional>
 #include <span>
 
-namespace mobirel::exporting {
+namespace mobirel::results {
 
 // The standard error of each coefficient and the residuals' standard deviation, over
 // n − P degrees of freedom, in the values' unit.
@@ -55,4 +55,4 @@ extern template std::optional<PolynomialFit<3>> FitPolynomial<3>(std::span<const
                                                            std::span<const double> values,
                                                            int degree);
 
-}  // namespace mobirel::exporting
+}  // namespace mobirel::results

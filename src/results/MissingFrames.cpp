@@ -5,7 +5,7 @@
 
 #include "results/PointsResults.h"
 
-namespace mobirel::exporting {
+namespace mobirel::results {
 
 namespace {
 
@@ -101,4 +101,4 @@ QString VideoEndsNoteText(int frame) {
   return QStringLiteral("La vidéo s'arrête à l'image %1 : le fichier est incomplet.").arg(frame);
 }
 
-}  // namespace mobirel::exporting
+}  // namespace mobirel::results

@@ -10,7 +10,7 @@
 
 #include "core/Measurement.h"
 
-namespace mobirel::exporting {
+namespace mobirel::results {
 
 // The frames an analysis of first..last went through: all of them when it ran to its end
 // (`endedAt` empty); before `endedAt` when it stopped or ran out of room there, since that
@@ -46,4 +46,4 @@ namespace mobirel::exporting {
 // not give frame `frame` and those after it.
 [[nodiscard]] QString VideoEndsNoteText(int frame);
 
-}  // namespace mobirel::exporting
+}  // namespace mobirel::results

@@ -8,7 +8,7 @@
 
 #include "results/LeastSquares.h"
 
-namespace mobirel::exporting {
+namespace mobirel::results {
 
 std::optional<LineFit> FitLine(std::span<const double> times, std::span<const double> values) {
   if (times.size() < static_cast<std::size_t>(kLineFitPoints))
@@ -91,4 +91,4 @@ bool ModelMisfits(const MotionModel& model) {
   return largest && *largest > kMisfitResidualPixels;
 }
 
-}  // namespace mobirel::exporting
+}  // namespace mobirel::results

@@ -5,7 +5,7 @@
 
 #include "results/Kinematics.h"
 
-namespace mobirel::exporting {
+namespace mobirel::results {
 
 // v(t) = slope·t + intercept, with the standard error of the slope and the residuals'
 // standard deviation (LINEST's standard error of the estimate: over n − 2 degrees of
@@ -73,4 +73,4 @@ inline constexpr double kMisfitResidualPixels = 3.0;
 // kMisfitResidualPixels.
 [[nodiscard]] bool ModelMisfits(const MotionModel& model);
 
-}  // namespace mobirel::exporting
+}  // namespace mobirel::results

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-namespace mobirel::exporting {
+namespace mobirel::results {
 
 namespace {
 
@@ -92,4 +92,4 @@ std::vector<PointsLine> PointsLines(const std::vector<Kinematics>& points) {
   }
 }
 
-}  // namespace mobirel::exporting
+}  // namespace mobirel::results

@@ -8,7 +8,7 @@
 #include "core/Measurement.h"
 #include "results/Kinematics.h"
 
-namespace mobirel::exporting {
+namespace mobirel::results {
 
 // How many markers the measurement follows: its points, at most kMaxMarkers.
 [[nodiscard]] int MarkerCount(const Measurement& measurement);
@@ -42,4 +42,4 @@ struct PointsLine {
 // point stands on exactly one line. The rows point into `points`.
 [[nodiscard]] std::vector<PointsLine> PointsLines(const std::vector<Kinematics>& points);
 
-}  // namespace mobirel::exporting
+}  // namespace mobirel::results

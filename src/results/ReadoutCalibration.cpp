@@ -8,7 +8,7 @@
 #include "results/MotionFit.h"
 #include "results/ReadoutTimes.h"
 
-namespace mobirel::exporting {
+namespace mobirel::results {
 
 namespace {
 
@@ -156,4 +156,4 @@ QString ReadoutCalibrationMessage(ReadoutCalibrationError error) {
   return QStringLiteral("Trop peu de positions pour trouver la lecture du capteur.");
 }
 
-}  // namespace mobirel::exporting
+}  // namespace mobirel::results

@@ -7,7 +7,7 @@
 #include <span>
 #include <variant>
 
-namespace mobirel::exporting {
+namespace mobirel::results {
 
 // The acceleration of a free fall the readout is found for, in m/s².
 inline constexpr double kFreeFallAcceleration = 9.81;
@@ -61,4 +61,4 @@ inline constexpr double kLeastSensitivity = 0.0005;
 // The French sentence that tells the user why no readout was found.
 [[nodiscard]] QString ReadoutCalibrationMessage(ReadoutCalibrationError error);
 
-}  // namespace mobirel::exporting
+}  // namespace mobirel::results

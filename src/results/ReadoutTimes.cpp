@@ -5,7 +5,7 @@
 
 #include "core/NumberText.h"
 
-namespace mobirel::exporting {
+namespace mobirel::results {
 
 bool CorrectsForReadout(double readoutMs) {
   return std::isfinite(readoutMs) && readoutMs != 0.0;
@@ -32,4 +32,4 @@ QString ReadoutNoteText(double readoutMs) {
       .arg(DisplayNumber(readoutMs, 15, QLocale(QLocale::French, QLocale::France)));
 }
 
-}  // namespace mobirel::exporting
+}  // namespace mobirel::results

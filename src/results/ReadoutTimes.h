@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-namespace mobirel::exporting {
+namespace mobirel::results {
 
 // Each position's own time: its picture's time plus its row's share of the readout,
 // (row / storedHeight) × readout, less the first position's share, so that the first
@@ -31,4 +31,4 @@ namespace mobirel::exporting {
 // of numbers (comma decimal separator, no grouping, up to 15 significant digits).
 [[nodiscard]] QString ReadoutNoteText(double readoutMs);
 
-}  // namespace mobirel::exporting
+}  // namespace mobirel::results

@@ -23,7 +23,7 @@ double ValueAt(const Polynomial& c, double t) {
 // The least-squares path of degree `degree` (1 or 2) through (t, v); where the times
 // cannot pin it down, a standstill at the last value.
 Polynomial FitPolynomial(const std::vector<double>& t, const std::vector<double>& v, int degree) {
-  if (const std::optional<Polynomial> path = exporting::FitPath(t, v, degree))
+  if (const std::optional<Polynomial> path = results::FitPath(t, v, degree))
     return *path;
   return {v.back(), 0.0, 0.0};
 }

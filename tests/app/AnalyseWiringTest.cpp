@@ -450,7 +450,7 @@ TEST(AnalyseWiring, TellsTheFramesASecondAnalysisFromTheFirstPictureDidNotFindTh
   const Measurement measurement = f.form->analyseWiring().CurrentRequest().measurement;
   ASSERT_TRUE(measurement.analysed.has_value());
   EXPECT_EQ(*measurement.analysed, (FrameRange{0, 39}));
-  EXPECT_TRUE(exporting::FrameNotes(measurement)
+  EXPECT_TRUE(results::FrameNotes(measurement)
                   .endsWith(QStringLiteral("%1 images sans le point.").arg(40 - found)));
 }
 

@@ -252,18 +252,17 @@ TEST(ClassFrameWindow, ATiltedAxisGivesTheComponentsAlongIt) {
   const ExportRequest tilted = form.analyseWiring().CurrentRequest();
   EXPECT_TRUE(f.user.dialogs.shown.empty());
 
-  const exporting::Kinematics before =
-      exporting::ComputeKinematics(upright.measurement, upright.inputs);
-  const exporting::Kinematics after =
-      exporting::ComputeKinematics(tilted.measurement, tilted.inputs);
+  const results::Kinematics before =
+      results::ComputeKinematics(upright.measurement, upright.inputs);
+  const results::Kinematics after = results::ComputeKinematics(tilted.measurement, tilted.inputs);
   EXPECT_TRUE(after.note.contains(QStringLiteral("axe x incliné de 29,9°")))
       << after.note.toStdString();
   const double angle = std::atan2(50.0, 87.0);
   ASSERT_EQ(before.rows.size(), after.rows.size());
   ASSERT_GE(after.rows.size(), 30u);
   for (std::size_t i = 0; i < after.rows.size(); ++i) {
-    const exporting::KinematicsRow& u = before.rows[i];
-    const exporting::KinematicsRow& t = after.rows[i];
+    const results::KinematicsRow& u = before.rows[i];
+    const results::KinematicsRow& t = after.rows[i];
     EXPECT_NEAR(t.xMetres, u.xMetres * std::cos(angle) + u.yMetres * std::sin(angle), 1e-9);
     EXPECT_NEAR(t.yMetres, -u.xMetres * std::sin(angle) + u.yMetres * std::cos(angle), 1e-9);
     EXPECT_EQ(t.x, u.x);

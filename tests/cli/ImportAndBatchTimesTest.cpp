@@ -86,8 +86,8 @@ std::vector<double> WindowTimes(const QString& path, std::optional<double> captu
   for (std::int16_t n = 0; n < imported.frameCount; ++n)
     measurement.points[0].trajectory.push_back(TrackedPoint{{n, n}, n});
   std::vector<double> times;
-  for (const exporting::KinematicsRow& row :
-       exporting::ComputeKinematics(measurement, exporting::ExportInputs{}).rows)
+  for (const results::KinematicsRow& row :
+       results::ComputeKinematics(measurement, results::ExportInputs{}).rows)
     times.push_back(row.time);
   return times;
 }

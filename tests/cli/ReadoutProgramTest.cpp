@@ -128,8 +128,8 @@ TEST(ReadoutCalibrationProgram, RefusesADropAcrossOneSensorRow) {
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
   EXPECT_EQ(run.err, QStringLiteral("mobirel-analyse : ") +
-                         exporting::ReadoutCalibrationMessage(
-                             exporting::ReadoutCalibrationError::SameSensorRows) +
+                         results::ReadoutCalibrationMessage(
+                             results::ReadoutCalibrationError::SameSensorRows) +
                          QLatin1Char('\n'));
 }
 

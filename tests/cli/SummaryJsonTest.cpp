@@ -8,11 +8,11 @@ namespace mobirel::cli {
 namespace {
 
 TEST(SummaryJson, WritesEveryFitInAFixedOrder) {
-  exporting::MotionModel model;
+  results::MotionModel model;
   model.points = 30;
   model.span = 0.58;
-  model.horizontal = exporting::LineFit{2.0, 0.5, 0.00125};
-  model.vertical = exporting::ParabolaFit{4.9, -0.005, 0.3, 0.01};
+  model.horizontal = results::LineFit{2.0, 0.5, 0.00125};
+  model.vertical = results::ParabolaFit{4.9, -0.005, 0.3, 0.01};
   model.horizontalResidualPixels = 0.25;
   model.verticalResidualPixels = 4.5;
   EXPECT_EQ(SummaryJson(model, 2, 89),
@@ -22,10 +22,10 @@ TEST(SummaryJson, WritesEveryFitInAFixedOrder) {
 }
 
 TEST(SummaryJson, GivesNullForAFitThatCannotBeMade) {
-  exporting::MotionModel model;
+  results::MotionModel model;
   model.points = 3;
   model.span = 0.08;
-  model.horizontal = exporting::LineFit{-1.5, 0.0, 0.0};
+  model.horizontal = results::LineFit{-1.5, 0.0, 0.0};
   model.horizontalResidualPixels = 0.0;
   EXPECT_EQ(SummaryJson(model),
             "{\"vx\":-1.5,\"vxError\":0,\"a\":null,\"b\":null,\"c\":null,\"g2a\":null,"
@@ -36,7 +36,7 @@ TEST(SummaryJson, GivesNullForAFitThatCannotBeMade) {
 // One point of several, or a corrected analysis: its number first, the hand positions
 // last, the keys between as ever.
 TEST(SummaryJson, NamesThePointAndCountsItsCorrections) {
-  exporting::MotionModel model;
+  results::MotionModel model;
   model.points = 2;
   model.span = 0.04;
   EXPECT_EQ(SummaryJson(model, 1, 4, {2, 3}),
@@ -56,7 +56,7 @@ TEST(SummaryJson, WritesDotDecimalsWhateverTheLocale) {
   const std::string before = kept ? kept : "C";
   if (!std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
     GTEST_SKIP() << "the French locale is not installed";
-  exporting::MotionModel model;
+  results::MotionModel model;
   model.points = 4;
   model.span = 0.25;
   const std::string json = SummaryJson(model);

@@ -25,10 +25,10 @@ namespace {
 // a negative one, and a short row.
 ClassCsvTable Hostile() {
   ClassCsvTable table = KinematicsTable(ThrownBall(8));
-  table.rows[1][5] = Computed{Uncomputable::DivisionByZero};
-  table.rows[2][5] = Computed{1.5e-7};
-  table.rows[3][5] = Computed{-2.25e+21};
-  table.rows.push_back({Computed{0.5}, Computed{1.0}});
+  table.rows[1][5] = results::Computed{results::Uncomputable::DivisionByZero};
+  table.rows[2][5] = results::Computed{1.5e-7};
+  table.rows[3][5] = results::Computed{-2.25e+21};
+  table.rows.push_back({results::Computed{0.5}, results::Computed{1.0}});
   return table;
 }
 
@@ -59,7 +59,7 @@ TEST(ClassCsvTest, WritesTodaysHeaderWithSemicolonsAndTheStylesDecimalMark) {
 }
 
 TEST(ClassCsvTest, HoldsTodaysNumbers) {
-  const Kinematics kinematics = ThrownBall(8);
+  const results::Kinematics kinematics = ThrownBall(8);
   std::ostringstream today;
   ASSERT_TRUE(WriteCsv(today, kinematics));
   std::string python = Written(KinematicsTable(kinematics), ClassCsvStyle::Python);
@@ -71,7 +71,7 @@ TEST(ClassCsvTest, HoldsTodaysNumbers) {
 TEST(ClassCsvTest, KeepsHeadersOnOneLineOfCells) {
   ClassCsvTable table;
   table.headers = {"a;b", "c\r\nd"};
-  table.rows = {{Computed{1.0}, Computed{2.0}}};
+  table.rows = {{results::Computed{1.0}, results::Computed{2.0}}};
   EXPECT_EQ(Written(table, ClassCsvStyle::Python), "a,b;c  d\r\n1;2\r\n");
 }
 

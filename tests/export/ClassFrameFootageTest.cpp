@@ -113,7 +113,7 @@ const std::optional<Footage>& FineThrow() {
   return footage;
 }
 
-const ExportInputs kTenMetres = {QStringLiteral("10"), 10.0, QLocale::c()};
+const results::ExportInputs kTenMetres = {QStringLiteral("10"), 10.0, QLocale::c()};
 
 // The falling ball alone, its origin where it starts, y up, 0.25 kg.
 Measurement Fall(const Footage& footage) {
@@ -265,13 +265,14 @@ TEST(ClassFrameFootage, ATiltedAxisGivesTheComponentsAlongIt) {
   // A point on a line rising at 30°: 1000 px along it... (866, -500) from the origin.
   tilted.frame.xAxisPoint = PixelPoint{static_cast<std::int16_t>(start.x + 866),
                                        static_cast<std::int16_t>(start.y - 500)};
-  const std::vector<Kinematics> points = ComputePointsKinematics(tilted, kTenMetres);
+  const std::vector<results::Kinematics> points =
+      results::ComputePointsKinematics(tilted, kTenMetres);
   ASSERT_EQ(points.size(), 2u);
   const double ppm = footage->clip.pixelsPerMetre;
   const double angle = std::atan2(500.0, 866.0);
   const auto& truth = footage->clip.markers[0].pictures;
   const double top = truth.front().centre.y();
-  for (const KinematicsRow& row : points[0].rows) {
+  for (const results::KinematicsRow& row : points[0].rows) {
     const double fallen = (truth[static_cast<std::size_t>(row.frame)].centre.y() - top) / ppm;
     EXPECT_NEAR(row.xMetres, -fallen * std::sin(angle), 0.03) << "frame " << row.frame;
     EXPECT_NEAR(row.yMetres, -fallen * std::cos(angle), 0.03) << "frame " << row.frame;
@@ -280,11 +281,11 @@ TEST(ClassFrameFootage, ATiltedAxisGivesTheComponentsAlongIt) {
   Measurement glide = tilted;
   glide.points[0].mass = 0.0;
   glide.points[1].mass = 0.1;
-  const std::vector<Kinematics> both = ComputePointsKinematics(glide, kTenMetres);
+  const std::vector<results::Kinematics> both = results::ComputePointsKinematics(glide, kTenMetres);
   EXPECT_FALSE(both[0].mass);
   ASSERT_TRUE(both[1].mass);
   std::vector<double> potentials;
-  for (const KinematicsRow& row : both[1].rows)
+  for (const results::KinematicsRow& row : both[1].rows)
     if (const std::optional<RowEnergies> energies = KinematicsRowEnergies(both[1], row))
       potentials.push_back(std::get<double>(energies->potential.result));
   ASSERT_GE(potentials.size(), 20u);
@@ -305,8 +306,9 @@ TEST(ClassFrameFootage, RegressiReadsTheWorkbooksTimesPositionsAndEnergies) {
   std::ostringstream out;
   ASSERT_TRUE(WriteRegressiFile(out, both, kTenMetres, QStringLiteral("deux balles.mp4")));
   const QByteArray file = QByteArray::fromStdString(out.str());
-  const std::vector<Kinematics> points = ComputePointsKinematics(both, kTenMetres);
-  const std::vector<PointsLine> lines = PointsLines(points);
+  const std::vector<results::Kinematics> points =
+      results::ComputePointsKinematics(both, kTenMetres);
+  const std::vector<results::PointsLine> lines = results::PointsLines(points);
   for (const char mark : {'.', ','}) {
     const std::optional<Rw3Read> read = ReadLikeRegressi(file, mark);
     ASSERT_TRUE(read);
@@ -317,7 +319,7 @@ TEST(ClassFrameFootage, RegressiReadsTheWorkbooksTimesPositionsAndEnergies) {
     for (std::size_t j = 0; j < lines.size(); ++j) {
       EXPECT_EQ(read->rows[j][0], lines[j].time);
       for (std::size_t k = 0; k < 2; ++k) {
-        const KinematicsRow* row = lines[j].rows[k];
+        const results::KinematicsRow* row = lines[j].rows[k];
         ASSERT_TRUE(row);
         EXPECT_EQ(read->rows[j][1 + 5 * k], row->xMetres);
         EXPECT_EQ(read->rows[j][2 + 5 * k], row->yMetres);
@@ -349,7 +351,7 @@ TEST(ClassFrameFootage, PythonReadsTheClassCsvOfTheFall) {
   ASSERT_TRUE(testing::RunProcess(
       MOBIREL_CSV_PYTHON, {MOBIREL_EXPORT_TEST_DIR "/read_class_csv.py", path}, &output, 120000));
   const QJsonObject read = QJsonDocument::fromJson(output).object();
-  const Kinematics kinematics = ComputeKinematics(fall, kTenMetres);
+  const results::Kinematics kinematics = results::ComputeKinematics(fall, kTenMetres);
   const QJsonArray columns = read["columns"].toArray();
   ASSERT_EQ(columns.size(), 12);
   EXPECT_EQ(columns[4].toString(), "Position y (m)");

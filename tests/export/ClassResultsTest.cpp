@@ -30,7 +30,7 @@ Measurement Drop(int frames = 8) {
   return measurement;
 }
 
-const ExportInputs kOneMetre = {QStringLiteral("1"), 1.0, QLocale::c()};
+const results::ExportInputs kOneMetre = {QStringLiteral("1"), 1.0, QLocale::c()};
 
 struct DirectionRow {
   const char* name;
@@ -43,8 +43,8 @@ class DirectionNoteTest : public testing::TestWithParam<DirectionRow> {};
 TEST_P(DirectionNoteTest, SaysWhichWayYPointsInTheChosenFrame) {
   Measurement measurement = Drop();
   measurement.frame = GetParam().frame;
-  const Kinematics kinematics = ComputeKinematics(measurement, kOneMetre);
-  const std::vector<SheetCell> cells = ModelCells(kinematics, FitMotion(kinematics));
+  const results::Kinematics kinematics = results::ComputeKinematics(measurement, kOneMetre);
+  const std::vector<SheetCell> cells = ModelCells(kinematics, results::FitMotion(kinematics));
   const auto note = std::find_if(cells.begin(), cells.end(),
                                  [](const SheetCell& cell) { return cell.address == "K33"; });
   ASSERT_NE(note, cells.end());
@@ -76,10 +76,10 @@ TEST(ClassResults, GivesTheMetresInTheFrameAndSaysItLastInF1) {
   Measurement measurement = Drop();
   measurement.timing.frameRateForced = true;
   measurement.frame = {PixelPoint{200, 100}, true, {}};
-  const Kinematics kinematics = ComputeKinematics(measurement, kOneMetre);
-  EXPECT_EQ(
-      kinematics.note,
-      kFrameRateNoteText + QStringLiteral(" Repère : origine (200 ; 100) px, y vers le haut"));
+  const results::Kinematics kinematics = results::ComputeKinematics(measurement, kOneMetre);
+  EXPECT_EQ(kinematics.note,
+            results::kFrameRateNoteText +
+                QStringLiteral(" Repère : origine (200 ; 100) px, y vers le haut"));
   EXPECT_EQ(kinematics.rows.front().xMetres, 0.0);
   EXPECT_EQ(kinematics.rows.front().yMetres, 0.0);
   EXPECT_EQ(kinematics.rows.back().y, measurement.points[0].trajectory.back().position.y);
@@ -87,7 +87,7 @@ TEST(ClassResults, GivesTheMetresInTheFrameAndSaysItLastInF1) {
                    (100.0 - measurement.points[0].trajectory.back().position.y) / 100.0);
   // A point on the x axis that is the origin itself gives no tilt.
   measurement.frame.xAxisPoint = PixelPoint{200, 100};
-  EXPECT_EQ(ComputeKinematics(measurement, kOneMetre).frame.xAxisDegrees, 0.0);
+  EXPECT_EQ(results::ComputeKinematics(measurement, kOneMetre).frame.xAxisDegrees, 0.0);
 }
 
 TEST(ClassResults, GivesEachPointItsOwnMassAndTheCommonFrame) {
@@ -97,23 +97,24 @@ TEST(ClassResults, GivesEachPointItsOwnMassAndTheCommonFrame) {
   measurement.frame = {PixelPoint{10, 20}, true, {}};
   measurement.points[0].mass = 0.5;
   measurement.points[1].mass = -1.0;  // point 2's is no mass, point 3 has none
-  const std::vector<Kinematics> points = ComputePointsKinematics(measurement, kOneMetre);
+  const std::vector<results::Kinematics> points =
+      results::ComputePointsKinematics(measurement, kOneMetre);
   ASSERT_EQ(points.size(), 3u);
   EXPECT_EQ(points[0].mass, 0.5);
   EXPECT_FALSE(points[1].mass);
   EXPECT_FALSE(points[2].mass);
-  for (const Kinematics& point : points)
-    EXPECT_EQ(point.frame.origin, (PicturePoint{10, 20}));
+  for (const results::Kinematics& point : points)
+    EXPECT_EQ(point.frame.origin, (results::PicturePoint{10, 20}));
 }
 
 TEST(ClassResults, PutsTheEnergiesBesideTheChartsWithTheMassInACell) {
   Measurement measurement = Drop();
-  EXPECT_TRUE(EnergyCells(ComputeKinematics(measurement, kOneMetre)).empty());
-  EXPECT_FALSE(EnergyChart(ComputeKinematics(measurement, kOneMetre)));
+  EXPECT_TRUE(EnergyCells(results::ComputeKinematics(measurement, kOneMetre)).empty());
+  EXPECT_FALSE(EnergyChart(results::ComputeKinematics(measurement, kOneMetre)));
 
   measurement.points[0].mass = 0.2;
   measurement.frame = {PixelPoint{200, 100}, true, {}};
-  const Kinematics kinematics = ComputeKinematics(measurement, kOneMetre);
+  const results::Kinematics kinematics = results::ComputeKinematics(measurement, kOneMetre);
   QStringList addresses;
   QString formula;
   for (const SheetCell& cell : EnergyCells(kinematics)) {
@@ -146,15 +147,16 @@ TEST(ClassResults, TakesThePicturesHeightForThePotentialEnergyInATiltedFrame) {
     Measurement measurement = Drop();
     measurement.frame = {PixelPoint{150, 130}, yUp, PixelPoint{250, 80}};
     measurement.points[0].mass = 0.2;
-    const Kinematics kinematics = ComputeKinematics(measurement, kOneMetre);
+    const results::Kinematics kinematics = results::ComputeKinematics(measurement, kOneMetre);
     int rows = 0;
-    for (const KinematicsRow& row : kinematics.rows) {
+    for (const results::KinematicsRow& row : kinematics.rows) {
       const std::optional<RowEnergies> energies = KinematicsRowEnergies(kinematics, row);
       if (!energies)
         continue;
       ++rows;
-      const double h = HeightAboveOrigin(
-          kinematics.frame, PicturePoint{double(row.x), double(row.y)}, kinematics.pixelsPerMetre);
+      const double h = results::HeightAboveOrigin(
+          kinematics.frame, results::PicturePoint{double(row.x), double(row.y)},
+          kinematics.pixelsPerMetre);
       EXPECT_NEAR(std::get<double>(energies->potential.result), 0.2 * 9.81 * h, 1e-12)
           << (yUp ? "y up, frame " : "y down, frame ") << row.frame;
     }
@@ -162,7 +164,7 @@ TEST(ClassResults, TakesThePicturesHeightForThePotentialEnergyInATiltedFrame) {
   }
 }
 
-std::vector<std::string> CsvLines(const std::vector<Kinematics>& points) {
+std::vector<std::string> CsvLines(const std::vector<results::Kinematics>& points) {
   std::ostringstream out;
   EXPECT_TRUE(WritePointsCsv(out, points));
   std::vector<std::string> lines;
@@ -176,7 +178,7 @@ std::vector<std::string> CsvLines(const std::vector<Kinematics>& points) {
 TEST(ClassResults, WritesEachWeighedPointsEnergiesAfterItsColumnsInTheCsv) {
   Measurement measurement = Drop();
   measurement.points[0].mass = 0.2;
-  const Kinematics one = ComputeKinematics(measurement, kOneMetre);
+  const results::Kinematics one = results::ComputeKinematics(measurement, kOneMetre);
   std::vector<std::string> lines = CsvLines({one});
   ASSERT_EQ(lines.size(), 9u);
   EXPECT_TRUE(lines[0].ends_with(",Ay (m/s²),Ec(J),Epp(J),Em(J)")) << lines[0];
@@ -189,7 +191,7 @@ TEST(ClassResults, WritesEachWeighedPointsEnergiesAfterItsColumnsInTheCsv) {
   measurement.points.push_back({Drop(5).points[0].trajectory});
   measurement.points[0].mass = 0.0;
   measurement.points[1].mass = 0.3;
-  lines = CsvLines(ComputePointsKinematics(measurement, kOneMetre));
+  lines = CsvLines(results::ComputePointsKinematics(measurement, kOneMetre));
   EXPECT_EQ(lines[0],
             "Temps(s),Position x(pixels),Position y (pixels),Position x(m),Position y (m),"
             "P2 Position x(pixels),P2 Position y (pixels),P2 Position x(m),P2 Position y (m),"

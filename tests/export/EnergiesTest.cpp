@@ -13,7 +13,7 @@
 namespace mobirel::exporting {
 namespace {
 
-double Number(const Computed& value) {
+double Number(const results::Computed& value) {
   if (const auto* number = std::get_if<double>(&value))
     return *number;
   return std::numeric_limits<double>::quiet_NaN();
@@ -21,7 +21,7 @@ double Number(const Computed& value) {
 
 struct FormulaRow {
   const char* name;
-  FrameOfReference frame;
+  results::FrameOfReference frame;
   MassOperand mass;
   QString energyColumn;
   const char* kinetic;
@@ -33,7 +33,7 @@ class EnergyFormulaTest : public testing::TestWithParam<FormulaRow> {};
 
 TEST_P(EnergyFormulaTest, WritesLiveFormulasOverTheRowsCells) {
   const FormulaRow& row = GetParam();
-  const EnergyInputs inputs{5, 0.3, -0.4, Computed{1.5}, Computed{-2.0}};
+  const EnergyInputs inputs{5, 0.3, -0.4, results::Computed{1.5}, results::Computed{-2.0}};
   const std::optional<RowEnergies> energies =
       ComputeRowEnergies(inputs, {}, row.frame, row.mass, row.energyColumn);
   ASSERT_TRUE(energies);
@@ -42,7 +42,7 @@ TEST_P(EnergyFormulaTest, WritesLiveFormulasOverTheRowsCells) {
   EXPECT_EQ(energies->mechanical.text, QString::fromUtf8(row.mechanical));
 
   const double m = row.mass.kilograms;
-  const double h = HeightOfFramePosition(row.frame, {0.3, -0.4});
+  const double h = results::HeightOfFramePosition(row.frame, {0.3, -0.4});
   EXPECT_DOUBLE_EQ(Number(energies->kinetic.result), 0.5 * m * (1.5 * 1.5 + 2.0 * 2.0));
   EXPECT_DOUBLE_EQ(Number(energies->potential.result), m * 9.81 * h);
   EXPECT_DOUBLE_EQ(Number(energies->mechanical.result),
@@ -51,7 +51,7 @@ TEST_P(EnergyFormulaTest, WritesLiveFormulasOverTheRowsCells) {
 
 INSTANTIATE_TEST_SUITE_P(Frames, EnergyFormulaTest,
                          testing::Values(FormulaRow{"YUpReadsTheHeightFromE",
-                                                    {PicturePoint{10, 20}, true, 0.0},
+                                                    {results::PicturePoint{10, 20}, true, 0.0},
                                                     {0.25, "$R$2"},
                                                     "J",
                                                     "=0.5*$R$2*(F5^2+G5^2)",
@@ -65,28 +65,28 @@ INSTANTIATE_TEST_SUITE_P(Frames, EnergyFormulaTest,
                                                     "=$R$2*9.81*(-E5)",
                                                     "=J5+K5"},
                                          FormulaRow{"NumberForTheMass",
-                                                    {PicturePoint{10, 20}, true, 0.0},
+                                                    {results::PicturePoint{10, 20}, true, 0.0},
                                                     {0.05, ""},
                                                     "J",
                                                     "=0.5*0.05*(F5^2+G5^2)",
                                                     "=0.05*9.81*E5",
                                                     "=J5+K5"},
                                          FormulaRow{"TinyMassWithExponent",
-                                                    {PicturePoint{10, 20}, true, 0.0},
+                                                    {results::PicturePoint{10, 20}, true, 0.0},
                                                     {2e-05, ""},
                                                     "J",
                                                     "=0.5*2E-05*(F5^2+G5^2)",
                                                     "=2E-05*9.81*E5",
                                                     "=J5+K5"},
                                          FormulaRow{"ColumnsPastZ",
-                                                    {PicturePoint{10, 20}, true, 0.0},
+                                                    {results::PicturePoint{10, 20}, true, 0.0},
                                                     {1.0, "$B$1"},
                                                     "Z",
                                                     "=0.5*$B$1*(F5^2+G5^2)",
                                                     "=$B$1*9.81*E5",
                                                     "=Z5+AA5"},
                                          FormulaRow{"TiltedFrameCombinesXAndY",
-                                                    {PicturePoint{10, 20}, true, 90.0},
+                                                    {results::PicturePoint{10, 20}, true, 90.0},
                                                     {1.0, "$B$1"},
                                                     "J",
                                                     "=0.5*$B$1*(F5^2+G5^2)",
@@ -97,25 +97,28 @@ INSTANTIATE_TEST_SUITE_P(Frames, EnergyFormulaTest,
                          });
 
 TEST(EnergyRowsTest, AreOnlyOnRowsWithBothVelocities) {
-  const FrameOfReference frame{PicturePoint{0, 0}, true, 0.0};
+  const results::FrameOfReference frame{results::PicturePoint{0, 0}, true, 0.0};
   EXPECT_FALSE(ComputeRowEnergies({3, 0, 0, std::nullopt, std::nullopt}, {}, frame, {1, ""}, "J"));
-  EXPECT_FALSE(ComputeRowEnergies({3, 0, 0, Computed{1.0}, std::nullopt}, {}, frame, {1, ""}, "J"));
-  EXPECT_TRUE(ComputeRowEnergies({3, 0, 0, Computed{1.0}, Computed{0.0}}, {}, frame, {1, ""}, "J"));
+  EXPECT_FALSE(
+      ComputeRowEnergies({3, 0, 0, results::Computed{1.0}, std::nullopt}, {}, frame, {1, ""}, "J"));
+  EXPECT_TRUE(ComputeRowEnergies({3, 0, 0, results::Computed{1.0}, results::Computed{0.0}}, {},
+                                 frame, {1, ""}, "J"));
 }
 
 TEST(EnergyRowsTest, CarryTheSheetsErrors) {
-  const FrameOfReference frame{PicturePoint{0, 0}, true, 0.0};
+  const results::FrameOfReference frame{results::PicturePoint{0, 0}, true, 0.0};
   const auto divided = ComputeRowEnergies(
-      {3, 0, 0.5, Computed{Uncomputable::DivisionByZero}, Computed{1.0}}, {}, frame, {2, ""}, "J");
+      {3, 0, 0.5, results::Computed{results::Uncomputable::DivisionByZero}, results::Computed{1.0}},
+      {}, frame, {2, ""}, "J");
   ASSERT_TRUE(divided);
-  EXPECT_EQ(divided->kinetic.result, Computed{Uncomputable::DivisionByZero});
+  EXPECT_EQ(divided->kinetic.result, results::Computed{results::Uncomputable::DivisionByZero});
   EXPECT_DOUBLE_EQ(Number(divided->potential.result), 2 * 9.81 * 0.5);
-  EXPECT_EQ(divided->mechanical.result, Computed{Uncomputable::DivisionByZero});
+  EXPECT_EQ(divided->mechanical.result, results::Computed{results::Uncomputable::DivisionByZero});
 
-  const auto huge =
-      ComputeRowEnergies({3, 0, 0, Computed{1e200}, Computed{1.0}}, {}, frame, {2, ""}, "J");
+  const auto huge = ComputeRowEnergies({3, 0, 0, results::Computed{1e200}, results::Computed{1.0}},
+                                       {}, frame, {2, ""}, "J");
   ASSERT_TRUE(huge);
-  EXPECT_EQ(huge->kinetic.result, Computed{Uncomputable::OutOfRange});
+  EXPECT_EQ(huge->kinetic.result, results::Computed{results::Uncomputable::OutOfRange});
 }
 
 // A ball dropped from rest, filmed at 25 frames/s at 400 pixels per metre, its positions
@@ -123,13 +126,13 @@ TEST(EnergyRowsTest, CarryTheSheetsErrors) {
 TEST(EnergyRowsTest, KeepTheMechanicalEnergyOfAFreeFall) {
   const double ppm = 400.0;
   const double rate = 25.0;
-  const FrameOfReference frame{PicturePoint{320, 60}, true, 0.0};
+  const results::FrameOfReference frame{results::PicturePoint{320, 60}, true, 0.0};
   std::vector<double> t;
-  std::vector<FramePosition> p;
+  std::vector<results::FramePosition> p;
   for (int i = 0; i < 14; ++i) {
     t.push_back(i / rate);
     const double fallen = 0.5 * 9.81 * t.back() * t.back() * ppm;
-    p.push_back(ToFrame(frame, {320, 60 + std::round(fallen)}, ppm));
+    p.push_back(results::ToFrame(frame, {320, 60 + std::round(fallen)}, ppm));
   }
   EXPECT_EQ(p.front().y, 0.0);
   std::vector<double> em;
@@ -137,8 +140,8 @@ TEST(EnergyRowsTest, KeepTheMechanicalEnergyOfAFreeFall) {
   for (std::size_t i = 1; i + 1 < p.size(); ++i) {
     const double dt = t[i + 1] - t[i - 1];
     const EnergyInputs row{static_cast<int>(i) + 3, p[i].x, p[i].y,
-                           Computed{(p[i + 1].x - p[i - 1].x) / dt},
-                           Computed{(p[i + 1].y - p[i - 1].y) / dt}};
+                           results::Computed{(p[i + 1].x - p[i - 1].x) / dt},
+                           results::Computed{(p[i + 1].y - p[i - 1].y) / dt}};
     const auto energies = ComputeRowEnergies(row, {}, frame, {0.1, ""}, "J");
     ASSERT_TRUE(energies);
     em.push_back(Number(energies->mechanical.result));
@@ -162,10 +165,11 @@ TEST(EnergyRowsTest, KeepTheMechanicalEnergyInTheScreensFrame) {
         {{320, static_cast<std::int16_t>(60 + std::lround(0.5 * 9.81 * t * t * 400))},
          static_cast<std::int16_t>(frame)});
   }
-  const Kinematics kinematics = ComputeKinematics(measurement, {"1", 1.0, QLocale::c()});
+  const results::Kinematics kinematics =
+      results::ComputeKinematics(measurement, {"1", 1.0, QLocale::c()});
   std::vector<double> em;
   std::vector<double> epp;
-  for (const KinematicsRow& row : kinematics.rows) {
+  for (const results::KinematicsRow& row : kinematics.rows) {
     const int r = SheetRowOf(kinematics, row);
     const auto energies = ComputeRowEnergies(EnergyInputsOf(row, r), {}, {}, {0.1, "$R$2"}, "J");
     ASSERT_EQ(energies.has_value(), row.vx.has_value());
@@ -192,8 +196,9 @@ class MassTest : public testing::TestWithParam<MassRow> {};
 
 TEST_P(MassTest, IsReadAsTheDistanceBoxReadsItsNumber) {
   const MassRow& row = GetParam();
-  EXPECT_EQ(ReadMass(QString::fromUtf8(row.typed), QLocale(QString::fromLatin1(row.locale))),
-            row.kilograms);
+  EXPECT_EQ(
+      results::ReadMass(QString::fromUtf8(row.typed), QLocale(QString::fromLatin1(row.locale))),
+      row.kilograms);
 }
 
 INSTANTIATE_TEST_SUITE_P(

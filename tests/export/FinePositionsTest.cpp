@@ -37,9 +37,9 @@ Measurement Measured() {
   return measurement;
 }
 
-const ExportInputs kOneMetre{QStringLiteral("1"), 1.0, QLocale::c()};
+const results::ExportInputs kOneMetre{QStringLiteral("1"), 1.0, QLocale::c()};
 
-std::string Csv(const std::vector<Kinematics>& points) {
+std::string Csv(const std::vector<results::Kinematics>& points) {
   std::ostringstream out;
   EXPECT_TRUE(WritePointsCsv(out, points));
   return out.str();
@@ -50,7 +50,7 @@ std::vector<QStringList> CsvRows(const std::string& text) {
 }
 
 TEST(FinePositions, GiveTheCentreToTheHundredthAndTheWholePixelOfAHandPosition) {
-  const Kinematics kinematics = ComputeKinematics(Measured(), kOneMetre);
+  const results::Kinematics kinematics = results::ComputeKinematics(Measured(), kOneMetre);
   ASSERT_EQ(kinematics.rows.size(), 4u);
   EXPECT_EQ(kinematics.rows[0].x, 120.35);
   EXPECT_EQ(kinematics.rows[0].y, 199.62);
@@ -65,13 +65,14 @@ TEST(FinePositions, GiveTheCentreToTheHundredthAndTheWholePixelOfAHandPosition) 
 TEST(FinePositions, AreRoundedToTheHundredthWhateverTheTrackerHandsOver) {
   Measurement measurement = Measured();
   measurement.points[0].trajectory[0].centre = FinePoint{120.3549, 199.6251};
-  const Kinematics kinematics = ComputeKinematics(measurement, kOneMetre);
+  const results::Kinematics kinematics = results::ComputeKinematics(measurement, kOneMetre);
   EXPECT_EQ(kinematics.rows[0].x, 120.35);
   EXPECT_EQ(kinematics.rows[0].y, 199.63);
 }
 
 TEST(FinePositions, StandInThePixelColumnsAsNumbersWithDecimalsAndWholePixelsAsBefore) {
-  const std::vector<SheetCell> cells = SheetCells(ComputeKinematics(Measured(), kOneMetre));
+  const std::vector<SheetCell> cells =
+      SheetCells(results::ComputeKinematics(Measured(), kOneMetre));
   const auto at = [&cells](const char* address) -> const CellValue& {
     for (const SheetCell& cell : cells)
       if (cell.address == QLatin1String(address))
@@ -88,7 +89,8 @@ TEST(FinePositions, StandInThePixelColumnsAsNumbersWithDecimalsAndWholePixelsAsB
 }
 
 TEST(FinePositions, AreWrittenWithTheirDecimalsInEveryCsv) {
-  const std::vector<Kinematics> one = ComputePointsKinematics(Measured(), kOneMetre);
+  const std::vector<results::Kinematics> one =
+      results::ComputePointsKinematics(Measured(), kOneMetre);
   const std::vector<QStringList> rows = CsvRows(Csv(one));
   ASSERT_EQ(rows.size(), 5u);
   EXPECT_EQ(rows[1].mid(0, 5), QStringList({"0", "120.35", "199.62", "1.2035", "1.9962"}));
@@ -97,7 +99,8 @@ TEST(FinePositions, AreWrittenWithTheirDecimalsInEveryCsv) {
   // Several points side by side.
   Measurement two = Measured();
   two.points.push_back({Measured().points[0].trajectory});
-  const std::vector<QStringList> side = CsvRows(Csv(ComputePointsKinematics(two, kOneMetre)));
+  const std::vector<QStringList> side =
+      CsvRows(Csv(results::ComputePointsKinematics(two, kOneMetre)));
   ASSERT_EQ(side.size(), 5u);
   EXPECT_EQ(side[3].mid(0, 9), QStringList({"0.2", "140.5", "221.25", "1.405", "2.2125", "140.5",
                                             "221.25", "1.405", "2.2125"}));
@@ -113,7 +116,8 @@ TEST(FinePositions, AreWrittenWithTheirDecimalsInEveryCsv) {
 }
 
 TEST(FinePositions, GiveRegressiTheMetresOfTheCentre) {
-  const Rw3Table table = PointsRw3Table(ComputePointsKinematics(Measured(), kOneMetre), "v.mp4");
+  const Rw3Table table =
+      PointsRw3Table(results::ComputePointsKinematics(Measured(), kOneMetre), "v.mp4");
   ASSERT_EQ(table.rows.size(), 4u);
   ASSERT_EQ(table.rows[0].size(), 3u);
   EXPECT_DOUBLE_EQ(*table.rows[0][1], 1.2035);
@@ -128,7 +132,7 @@ TEST(FinePositions, GiveTheSheetOfEveryPointAndTheEnergiesTheMetresOfTheCentre) 
   two.points.push_back({Measured().points[0].trajectory});
   two.points[0].mass = 0.5;
   two.points[1].mass = 0.5;
-  const std::vector<Kinematics> points = ComputePointsKinematics(two, kOneMetre);
+  const std::vector<results::Kinematics> points = results::ComputePointsKinematics(two, kOneMetre);
   for (const SheetCell& cell : AllPointsCells(points)) {
     if (cell.address == QLatin1String("B3")) {
       EXPECT_DOUBLE_EQ(std::get<double>(cell.value), 1.2035);
@@ -147,7 +151,7 @@ TEST(FinePositions, MoveTheReadoutTimesByTheCentresRow) {
   Measurement measurement = Measured();
   measurement.timing.readout = 10.0;
   measurement.shown = ShownPicture{{400, 1000}, 0, false, {400, 1000}};
-  const Kinematics kinematics = ComputeKinematics(measurement, kOneMetre);
+  const results::Kinematics kinematics = results::ComputeKinematics(measurement, kOneMetre);
   // 10 ms over 1000 rows: 10 µs a row, from the first position's row 199.62.
   EXPECT_NEAR(kinematics.rows[1].time, 0.1 + (210 - 199.62) * 1e-5, 1e-12);
   EXPECT_NEAR(kinematics.rows[2].time, 0.2 + (221.25 - 199.62) * 1e-5, 1e-12);
@@ -157,10 +161,11 @@ TEST(FinePositions, LeaveAMeasurementWithoutCentresWrittenExactlyAsBefore) {
   Measurement whole = Measured();
   for (TrackedPoint& point : whole.points[0].trajectory)
     point.centre.reset();
-  const std::vector<QStringList> rows = CsvRows(Csv(ComputePointsKinematics(whole, kOneMetre)));
+  const std::vector<QStringList> rows =
+      CsvRows(Csv(results::ComputePointsKinematics(whole, kOneMetre)));
   ASSERT_EQ(rows.size(), 5u);
   EXPECT_EQ(rows[1].mid(0, 3), QStringList({"0", "120", "200"}));
-  for (const SheetCell& cell : SheetCells(ComputeKinematics(whole, kOneMetre)))
+  for (const SheetCell& cell : SheetCells(results::ComputeKinematics(whole, kOneMetre)))
     if (cell.address.startsWith('B') && cell.address != QLatin1String("B2")) {
       EXPECT_TRUE(std::holds_alternative<std::int16_t>(cell.value)) << cell.address.toStdString();
     }

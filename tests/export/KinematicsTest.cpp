@@ -28,17 +28,17 @@ Measurement FiveEntries(double frameRate) {
 
 // A computed result as text: the number to 12 significant digits, an error's text, or
 // "-" where the sheet has no formula.
-QString Shown(const std::optional<Computed>& value) {
+QString Shown(const std::optional<results::Computed>& value) {
   if (!value)
     return "-";
-  if (const auto* error = std::get_if<Uncomputable>(&*value))
+  if (const auto* error = std::get_if<results::Uncomputable>(&*value))
     return SheetErrorText(*error);
   return QString::number(std::get<double>(*value), 'g', 12);
 }
 
-QStringList Results(const Kinematics& kinematics) {
+QStringList Results(const results::Kinematics& kinematics) {
   QStringList shown;
-  for (const KinematicsRow& row : kinematics.rows)
+  for (const results::KinematicsRow& row : kinematics.rows)
     shown << Shown(row.vx) + ' ' + Shown(row.vy) + ' ' + Shown(row.ax) + ' ' + Shown(row.ay);
   return shown;
 }
@@ -65,7 +65,7 @@ TEST(Kinematics, ComputesWhatTheFormulasShow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(Results(ComputeKinematics(FiveEntries(c.frameRate), {})), c.results);
+    EXPECT_EQ(Results(results::ComputeKinematics(FiveEntries(c.frameRate), {})), c.results);
   }
 }
 
@@ -77,7 +77,7 @@ TEST(Kinematics, ConstantVelocityGivesNoAcceleration) {
   for (int i = 1; i <= 12; ++i)
     measurement.points[0].trajectory.push_back(
         {{static_cast<std::int16_t>(100 + 7 * i), 10}, static_cast<std::int16_t>(i)});
-  for (const KinematicsRow& row : ComputeKinematics(measurement, {}).rows) {
+  for (const results::KinematicsRow& row : results::ComputeKinematics(measurement, {}).rows) {
     if (row.ax) {
       EXPECT_EQ(std::get<double>(*row.ax), 0.0) << "frame " << row.frame;
     }
@@ -155,7 +155,7 @@ TEST(Kinematics, TimesComeFromThePicturesOrTheFramesAndTheCaptureRate) {
     measurement.timing.captureRate = c.captureRate;
     for (std::size_t i = 0; i < c.frames.size(); ++i)
       measurement.points[0].trajectory[i].frame = c.frames[i];
-    const Kinematics kinematics = ComputeKinematics(measurement, {});
+    const results::Kinematics kinematics = results::ComputeKinematics(measurement, {});
     ASSERT_EQ(kinematics.rows.size(), c.times.size());
     for (std::size_t i = 0; i < c.times.size(); ++i)
       EXPECT_NEAR(kinematics.rows[i].time, c.times[i], 1e-12) << "entry " << i + 1;
@@ -174,7 +174,7 @@ TEST(Kinematics, VelocitiesDivideByTheTrueIntervals) {
     measurement.points[0].trajectory.push_back({{xs[frame], 50}, frame});
   // Vx: (1.3 - 1) / 0.3, (1.5 - 1.1) / 0.25, (1.6 - 1.3) / 0.3, (2 - 1.5) / 0.35;
   // Ax: (1 - 1) / 0.25, (0.5 / 0.35 - 1.6) / 0.3.
-  EXPECT_EQ(Results(ComputeKinematics(measurement, {})),
+  EXPECT_EQ(Results(results::ComputeKinematics(measurement, {})),
             QStringList({"- - - -", "1 0 - -", "1.6 0 0 0", "1 0 -0.571428571429 0",
                          "1.42857142857 0 - -", "- - - -"}));
 }
@@ -184,7 +184,7 @@ TEST(Kinematics, KeepsToTheTrajectoryBounds) {
     SCOPED_TRACE(count);
     Measurement measurement;
     measurement.points[0].trajectory.resize(static_cast<std::size_t>(count));
-    const Kinematics kinematics = ComputeKinematics(measurement, {});
+    const results::Kinematics kinematics = results::ComputeKinematics(measurement, {});
     EXPECT_EQ(static_cast<int>(kinematics.rows.size()), std::clamp(count, 0, kMaxPoints));
   }
 }
@@ -200,7 +200,7 @@ TEST(Kinematics, ScaleLengthSpansTheWholeCoordinateRange) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_DOUBLE_EQ(ScaleLength(c.scale), 65535.0 * std::sqrt(2.0));
+    EXPECT_DOUBLE_EQ(results::ScaleLength(c.scale), 65535.0 * std::sqrt(2.0));
   }
 }
 
@@ -222,7 +222,7 @@ TEST(Kinematics, DistanceFallsBackOnTheLastConfirmedOne) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text.toStdString());
-    EXPECT_EQ(DistanceInMetres({c.text, c.confirmed, french}), c.expected);
+    EXPECT_EQ(results::DistanceInMetres({c.text, c.confirmed, french}), c.expected);
   }
 }
 
@@ -230,7 +230,7 @@ TEST(CsvWriter, WritesHeaderAndOneLinePerRowWithComputedResults) {
   Measurement measurement = FiveEntries(25);
   measurement.points[0].trajectory.pop_back();
   std::ostringstream out;
-  ASSERT_TRUE(WriteCsv(out, ComputeKinematics(measurement, {})));
+  ASSERT_TRUE(WriteCsv(out, results::ComputeKinematics(measurement, {})));
 
   const QStringList lines = QString::fromStdString(out.str()).split("\r\n");
   ASSERT_EQ(lines.size(), 6) << "header, four rows, nothing after the last line end";
@@ -246,8 +246,8 @@ TEST(CsvWriter, WritesHeaderAndOneLinePerRowWithComputedResults) {
 
 TEST(CsvWriter, WritesErrorsAsTheSpreadsheetShowsThem) {
   std::ostringstream out;
-  ASSERT_TRUE(
-      WriteCsv(out, ComputeKinematics(FiveEntries(std::numeric_limits<double>::infinity()), {})));
+  ASSERT_TRUE(WriteCsv(
+      out, results::ComputeKinematics(FiveEntries(std::numeric_limits<double>::infinity()), {})));
   const QStringList lines = QString::fromStdString(out.str()).split("\r\n");
   ASSERT_GE(lines.size(), 4);
   EXPECT_EQ(lines[3], "0,121,195,2.42,3.9,#DIV/0!,#DIV/0!,#DIV/0!,#DIV/0!");
@@ -256,7 +256,7 @@ TEST(CsvWriter, WritesErrorsAsTheSpreadsheetShowsThem) {
 TEST(CsvWriter, ReportsAFailingStream) {
   std::ostringstream out;
   out.setstate(std::ios::badbit);
-  EXPECT_FALSE(WriteCsv(out, ComputeKinematics(FiveEntries(25), {})));
+  EXPECT_FALSE(WriteCsv(out, results::ComputeKinematics(FiveEntries(25), {})));
 }
 
 }  // namespace

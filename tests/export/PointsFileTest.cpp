@@ -67,7 +67,7 @@ void ExpectNumber(const std::vector<QStringList>& rows, const QString& address, 
       << address.toStdString() << " shows " << shown.toStdString();
 }
 
-std::optional<double> Value(const std::optional<Computed>& number) {
+std::optional<double> Value(const std::optional<results::Computed>& number) {
   if (!number || !std::holds_alternative<double>(*number))
     return std::nullopt;
   return std::get<double>(*number);
@@ -92,16 +92,17 @@ TEST(PointsFile, LibreOfficeReadsEveryPointsSheetAndTheSheetOfAllPoints) {
       testing::CalcReadBackSheets(result.file, dir.filePath("calc"));
   ASSERT_TRUE(sheets.has_value()) << "LibreOffice wrote no CSV";
   ASSERT_EQ(sheets->size(), 3);
-  const std::vector<Kinematics> points = ComputePointsKinematics(measurement, {"1", 1.0, {}});
+  const std::vector<results::Kinematics> points =
+      results::ComputePointsKinematics(measurement, {"1", 1.0, {}});
 
   // Each point's sheet: its positions and what Calc computes from its formulas.
   for (int point = 0; point < 2; ++point) {
     const QString name = point == 0 ? kSheetName : PointSheetName(2);
     SCOPED_TRACE(name.toStdString());
     const std::vector<QStringList>& rows = (*sheets)[name];
-    EXPECT_EQ(Cell(rows, "A1"), kTitleText);
+    EXPECT_EQ(Cell(rows, "A1"), results::kTitleText);
     EXPECT_EQ(Cell(rows, "E2"), "Position y (m)");
-    for (const KinematicsRow& row : points[static_cast<std::size_t>(point)].rows) {
+    for (const results::KinematicsRow& row : points[static_cast<std::size_t>(point)].rows) {
       const int r = SheetRowOf(points[static_cast<std::size_t>(point)], row);
       ExpectNumber(rows, Address('A', r), row.time);
       ExpectNumber(rows, Address('B', r), row.x);
@@ -110,7 +111,7 @@ TEST(PointsFile, LibreOfficeReadsEveryPointsSheetAndTheSheetOfAllPoints) {
         ExpectNumber(rows, Address('F', r), *vx);
       if (const std::optional<double> ay = Value(row.ay))
         ExpectNumber(rows, Address('I', r), *ay);
-      EXPECT_EQ(Cell(rows, Address('J', r)), row.corrected ? kCorrectedText : QString());
+      EXPECT_EQ(Cell(rows, Address('J', r)), row.corrected ? results::kCorrectedText : QString());
     }
     ExpectNumber(rows, "O21", point == 0 ? 12 : 11);
   }
@@ -124,17 +125,17 @@ TEST(PointsFile, LibreOfficeReadsEveryPointsSheetAndTheSheetOfAllPoints) {
   // own least squares find the program's 2a, about 2 · 980 px/s² at 200 px/m.
   const std::vector<QStringList>& first = (*sheets)[kSheetName];
   ExpectNumber(first, "A3", 0.08);
-  const std::optional<ParabolaFit> fall = FitMotion(points[0]).vertical;
+  const std::optional<results::ParabolaFit> fall = results::FitMotion(points[0]).vertical;
   ASSERT_TRUE(fall.has_value());
   EXPECT_NEAR(testing::CalcNumber(Cell(first, "O31")), 2 * fall->a, 1e-6);
   EXPECT_NEAR(2 * fall->a, 9.8, 0.2);
   EXPECT_TRUE(Cell(first, "F1").isEmpty());
 
   const std::vector<QStringList>& all = (*sheets)[kAllPointsSheetName];
-  EXPECT_EQ(all[0].value(0), kTitleText);
+  EXPECT_EQ(all[0].value(0), results::kTitleText);
   EXPECT_EQ(all[1].mid(0, 5), QStringList({"Temps(s)", "P1 Position x(m)", "P1 Position y (m)",
                                            "P2 Position x(m)", "P2 Position y (m)"}));
-  const std::vector<PointsLine> lines = PointsLines(points);
+  const std::vector<results::PointsLine> lines = results::PointsLines(points);
   ASSERT_EQ(lines.size(), 14u) << "frames 0 to 13";
   ASSERT_GE(all.size(), 2 + lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -142,7 +143,7 @@ TEST(PointsFile, LibreOfficeReadsEveryPointsSheetAndTheSheetOfAllPoints) {
     const int r = static_cast<int>(i) + 3;
     ExpectNumber(all, Address('A', r), lines[i].frame / 25.0);
     for (int point = 0; point < 2; ++point) {
-      const KinematicsRow* row = lines[i].rows[static_cast<std::size_t>(point)];
+      const results::KinematicsRow* row = lines[i].rows[static_cast<std::size_t>(point)];
       const char x = static_cast<char>('B' + 2 * point);
       const char y = static_cast<char>(x + 1);
       if (row) {
@@ -199,7 +200,8 @@ TEST(PointsFile, ChartsEachPointAgainstItsOwnColumnsOfTheSheetOfAllPoints) {
 TEST(PointsFile, PythonsCsvModuleReadsThePointsSideBySide) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  const std::vector<Kinematics> points = ComputePointsKinematics(FallAndGlide(), {});
+  const std::vector<results::Kinematics> points =
+      results::ComputePointsKinematics(FallAndGlide(), {});
   const QString path = dir.filePath("points.csv");
   {
     std::ofstream out(QFile::encodeName(path).toStdString(), std::ios::binary);
@@ -212,7 +214,7 @@ TEST(PointsFile, PythonsCsvModuleReadsThePointsSideBySide) {
   QByteArray output;
   ASSERT_TRUE(testing::RunProcess(QStringLiteral("python3"), {"-c", reader, path}, &output, 60000));
   const QJsonArray rows = QJsonDocument::fromJson(output).array();
-  const std::vector<PointsLine> lines = PointsLines(points);
+  const std::vector<results::PointsLine> lines = results::PointsLines(points);
   ASSERT_EQ(rows.size(), static_cast<qsizetype>(1 + lines.size()));
   QStringList header;
   for (const QJsonValue& field : rows[0].toArray())
@@ -227,7 +229,7 @@ TEST(PointsFile, PythonsCsvModuleReadsThePointsSideBySide) {
     ASSERT_EQ(row.size(), 9);
     EXPECT_NEAR(row[0].toString().toDouble(), lines[i].frame / 25.0, 1e-12);
     for (int point = 0; point < 2; ++point) {
-      const KinematicsRow* found = lines[i].rows[static_cast<std::size_t>(point)];
+      const results::KinematicsRow* found = lines[i].rows[static_cast<std::size_t>(point)];
       const qsizetype at = 1 + 4 * point;
       if (!found) {
         for (qsizetype k = at; k < at + 4; ++k)

@@ -41,14 +41,14 @@ Measurement TwoPoints() {
   return measurement;
 }
 
-std::vector<double> Times(const Kinematics& kinematics) {
+std::vector<double> Times(const results::Kinematics& kinematics) {
   std::vector<double> times;
-  for (const KinematicsRow& row : kinematics.rows)
+  for (const results::KinematicsRow& row : kinematics.rows)
     times.push_back(row.time);
   return times;
 }
 
-void ExpectTimes(const Kinematics& kinematics, const std::vector<double>& expected) {
+void ExpectTimes(const results::Kinematics& kinematics, const std::vector<double>& expected) {
   const std::vector<double> times = Times(kinematics);
   ASSERT_EQ(times.size(), expected.size());
   for (std::size_t i = 0; i < times.size(); ++i)
@@ -93,14 +93,15 @@ TEST(PointsResults, EveryPointsTimesCountFromTheFirstFrameAnyMarkerWasFoundIn) {
     measurement.timing.positionTimes = c.positionTimes;
     measurement.timing.captureRate = c.captureRate;
     measurement.points[1].trajectory = Found({300, 100}, c.secondFrames);
-    const std::vector<Kinematics> points = ComputePointsKinematics(measurement, {});
+    const std::vector<results::Kinematics> points =
+        results::ComputePointsKinematics(measurement, {});
     ASSERT_EQ(points.size(), 2u);
     ExpectTimes(points[0], c.first);
     ExpectTimes(points[1], c.second);
   }
 }
 
-QString CsvOf(const std::vector<Kinematics>& points) {
+QString CsvOf(const std::vector<results::Kinematics>& points) {
   std::ostringstream out;
   EXPECT_TRUE(WritePointsCsv(out, points));
   return QString::fromStdString(out.str());
@@ -118,11 +119,12 @@ TEST(PointsResults, OneMarkerGivesExactlyItsOwnResults) {
   const Case cases[] = {{"frames from frame 2", late}, {"picture times", timed}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::vector<Kinematics> points = ComputePointsKinematics(c.measurement, {});
+    const std::vector<results::Kinematics> points =
+        results::ComputePointsKinematics(c.measurement, {});
     ASSERT_EQ(points.size(), 1u);
-    EXPECT_FALSE(PointMeasurement(c.measurement, 0).timeOrigin.has_value());
+    EXPECT_FALSE(results::PointMeasurement(c.measurement, 0).timeOrigin.has_value());
     std::ostringstream alone;
-    ASSERT_TRUE(WriteCsv(alone, ComputeKinematics(c.measurement, {})));
+    ASSERT_TRUE(WriteCsv(alone, results::ComputeKinematics(c.measurement, {})));
     EXPECT_EQ(CsvOf(points).toStdString(), alone.str());
     EXPECT_EQ(points[0].rows.front().time, 0.0);
   }
@@ -132,16 +134,16 @@ TEST(PointsResults, TakesNoMoreThanFourMarkersAndNothingBeyondThem) {
   Measurement measurement = TwoPoints();
   measurement.points.resize(1);
   measurement.points.resize(6, {Found({0, 0}, {0, 1})});
-  EXPECT_EQ(MarkerCount(measurement), kMaxMarkers);
-  EXPECT_EQ(ComputePointsKinematics(measurement, {}).size(), 4u);
-  EXPECT_TRUE(PointMeasurement(measurement, 7).points[0].trajectory.empty());
+  EXPECT_EQ(results::MarkerCount(measurement), kMaxMarkers);
+  EXPECT_EQ(results::ComputePointsKinematics(measurement, {}).size(), 4u);
+  EXPECT_TRUE(results::PointMeasurement(measurement, 7).points[0].trajectory.empty());
   EXPECT_EQ(PointSheetName(2), "Point 2");
-  EXPECT_EQ(FirstFrameOfAnyMarker(measurement), std::optional<std::int16_t>(0));
-  EXPECT_EQ(FirstFrameOfAnyMarker(Measurement{}), std::nullopt);
+  EXPECT_EQ(results::FirstFrameOfAnyMarker(measurement), std::optional<std::int16_t>(0));
+  EXPECT_EQ(results::FirstFrameOfAnyMarker(Measurement{}), std::nullopt);
 }
 
 TEST(PointsCsv, PutsThePointsSideBySideOnEveryFrameAnyWasFoundIn) {
-  const QStringList lines = CsvOf(ComputePointsKinematics(TwoPoints(), {})).split("\r\n");
+  const QStringList lines = CsvOf(results::ComputePointsKinematics(TwoPoints(), {})).split("\r\n");
   const QStringList expected = {
       "Temps(s),Position x(pixels),Position y (pixels),Position x(m),Position y (m),"
       "P2 Position x(pixels),P2 Position y (pixels),P2 Position x(m),P2 Position y (m)",
@@ -157,7 +159,7 @@ TEST(PointsCsv, PutsThePointsSideBySideOnEveryFrameAnyWasFoundIn) {
 
   std::ostringstream failing;
   failing.setstate(std::ios::badbit);
-  EXPECT_FALSE(WritePointsCsv(failing, ComputePointsKinematics(TwoPoints(), {})));
+  EXPECT_FALSE(WritePointsCsv(failing, results::ComputePointsKinematics(TwoPoints(), {})));
 }
 
 // Under a sensor's readout each point's time is moved by its own row; the shared time of
@@ -166,10 +168,10 @@ TEST(PointsCsv, GivesEachFrameItsPicturesTimeUnderAReadout) {
   Measurement measurement = TwoPoints();
   measurement.timing.readout = 10;
   measurement.shown = ShownPicture{{800, 400}, 0, false, {800, 400}};
-  const std::vector<Kinematics> points = ComputePointsKinematics(measurement, {});
-  const std::vector<PointsLine> lines = PointsLines(points);
+  const std::vector<results::Kinematics> points = results::ComputePointsKinematics(measurement, {});
+  const std::vector<results::PointsLine> lines = results::PointsLines(points);
   ASSERT_EQ(lines.size(), 6u);
-  const PointsLine& both = lines[1];
+  const results::PointsLine& both = lines[1];
   ASSERT_NE(both.rows[0], nullptr);
   ASSERT_NE(both.rows[1], nullptr);
   EXPECT_NEAR(both.time, 0.04, 1e-12);
@@ -211,11 +213,11 @@ TEST(PointsSheet, MarksCorrectedRowsInTheRemarkColumnAndCountsThemInF1) {
       measurement.points[0].trajectory[static_cast<std::size_t>(i)].doubtful = true;
     for (const int i : c.corrected)
       measurement.points[0].trajectory[static_cast<std::size_t>(i)].corrected = true;
-    EXPECT_EQ(CorrectedPoints(measurement.points[0].trajectory),
+    EXPECT_EQ(results::CorrectedPoints(measurement.points[0].trajectory),
               static_cast<int>(c.corrected.size()));
     QString note;
     QStringList remarks;
-    for (const SheetCell& cell : SheetCells(ComputeKinematics(measurement, {}))) {
+    for (const SheetCell& cell : SheetCells(results::ComputeKinematics(measurement, {}))) {
       const QString* text = std::get_if<QString>(&cell.value);
       if (cell.address == "F1")
         note = *text;
@@ -272,9 +274,10 @@ TEST(PointsWorkbook, GivesEachFurtherPointItsSheetThenOneWithEveryPoint) {
   const Measurement measurement = TwoPoints();
   for (int point = 0; point < 2; ++point) {
     SCOPED_TRACE(point + 1);
-    const Kinematics kinematics = ComputeKinematics(PointMeasurement(measurement, point), {});
+    const results::Kinematics kinematics =
+        results::ComputeKinematics(results::PointMeasurement(measurement, point), {});
     std::vector<SheetCell> expected = SheetCells(kinematics);
-    for (SheetCell& cell : ModelCells(kinematics, FitMotion(kinematics)))
+    for (SheetCell& cell : ModelCells(kinematics, results::FitMotion(kinematics)))
       expected.push_back(std::move(cell));
     EXPECT_EQ(Described(sheet.CellsOf(point == 0 ? QString() : PointSheetName(2))),
               Described(expected));
@@ -380,7 +383,7 @@ TEST(PointsWorkbook, DrawsEachPointInItsOwnColourTheWayUpTheFrameHasIt) {
     if (yUp)
       measurement.frame = {PixelPoint{0, 0}, true, std::nullopt};
     const std::optional<ScatterChart> chart =
-        AllPointsChart(ComputePointsKinematics(measurement, {}));
+        AllPointsChart(results::ComputePointsKinematics(measurement, {}));
     ASSERT_TRUE(chart.has_value());
     EXPECT_EQ(chart->yReversed, !yUp) << (yUp ? "y up" : "y down");
     ASSERT_EQ(chart->series.size(), 2u);

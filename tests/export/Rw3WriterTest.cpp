@@ -160,7 +160,7 @@ TEST(Rw3FileTest, KeepsInRegressiALastRowWithMissingValues) {
 }
 
 TEST(Rw3FileTest, GivesRegressiTheWorkbooksTimesAndPositions) {
-  const Kinematics kinematics = ThrownBall(20);
+  const results::Kinematics kinematics = ThrownBall(20);
   const std::optional<Rw3Read> read =
       ReadLikeRegressi(Rw3Bytes(KinematicsRw3Table(kinematics, "lancer.mp4")), ',');
   ASSERT_TRUE(read);

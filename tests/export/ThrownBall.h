@@ -11,7 +11,7 @@ namespace mobirel::exporting {
 
 // A ball thrown at 25 frames/s, 3 pixels per centimetre, followed for `frames` frames, as
 // the workbook has it: velocities and accelerations where the sheet has them.
-inline Kinematics ThrownBall(int frames) {
+inline results::Kinematics ThrownBall(int frames) {
   Measurement measurement;
   measurement.timing.frameRate = 25.0;
   measurement.scale = {{0, 0}, {300, 0}};
@@ -22,7 +22,7 @@ inline Kinematics ThrownBall(int frames) {
           static_cast<std::int16_t>(std::lround(600 - 400 * t + 490 * t * t))},
          static_cast<std::int16_t>(frame)});
   }
-  return ComputeKinematics(measurement, {"1", 1.0, QLocale::c()});
+  return results::ComputeKinematics(measurement, {"1", 1.0, QLocale::c()});
 }
 
 }  // namespace mobirel::exporting

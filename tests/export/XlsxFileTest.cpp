@@ -364,7 +364,7 @@ TEST(XlsxFile, CarriesTheTrajectoryPictureAtK35ShrunkToTheSheetsWidthAndCalcOpen
       testing::CalcReadBack(result.file, dir.filePath(QStringLiteral("calc")));
   ASSERT_TRUE(rows.has_value()) << "LibreOffice could not open the workbook with its picture";
   ASSERT_FALSE(rows->empty());
-  EXPECT_EQ(rows->front().value(0), kTitleText);
+  EXPECT_EQ(rows->front().value(0), results::kTitleText);
 }
 
 // A doubtful position shows as LibreOffice reads the file: "Remarque" over column J,
@@ -382,7 +382,7 @@ TEST(XlsxFile, LibreOfficeReadsTheRemarksOfDoubtfulPositions) {
       testing::CalcReadBack(written.result.file, dir.filePath(QStringLiteral("calc-doubtful")));
   ASSERT_TRUE(rows.has_value());
   ASSERT_GE(rows->size(), 2 + measurement.points[0].trajectory.size());
-  EXPECT_EQ((*rows)[0].value(5), kFrameRateNoteText + QStringLiteral(" 2 points douteux"));
+  EXPECT_EQ((*rows)[0].value(5), results::kFrameRateNoteText + QStringLiteral(" 2 points douteux"));
   EXPECT_EQ((*rows)[1].value(9), QStringLiteral("Remarque"));
   for (std::size_t i = 0; i < measurement.points[0].trajectory.size(); ++i)
     EXPECT_EQ((*rows)[2 + i].value(9),
@@ -393,7 +393,7 @@ TEST(XlsxFile, LibreOfficeReadsTheRemarksOfDoubtfulPositions) {
   const std::optional<std::vector<QStringList>> plainRows =
       testing::CalcReadBack(plain.result.file, dir.filePath(QStringLiteral("calc-plain")));
   ASSERT_TRUE(plainRows.has_value());
-  EXPECT_EQ((*plainRows)[0].value(5), kFrameRateNoteText);
+  EXPECT_EQ((*plainRows)[0].value(5), results::kFrameRateNoteText);
   for (const QStringList& row : *plainRows)
     EXPECT_TRUE(row.value(9).isEmpty());
 }
@@ -458,7 +458,8 @@ TEST(XlsxFile, LibreOfficeReadsTheCentresTheMisfitOfABounceAndTheMissingPictures
   // x is a line to the hundredth of a pixel; y is two flights.
   EXPECT_LT(*xResidual, 0.01);
   EXPECT_GT(*yResidual, 3.0);
-  const MotionModel model = FitMotion(ComputeKinematics(bounce, {"1", 1.0, QLocale::c()}));
+  const results::MotionModel model =
+      results::FitMotion(results::ComputeKinematics(bounce, {"1", 1.0, QLocale::c()}));
   EXPECT_NEAR(*yResidual, *model.verticalResidualPixels, 1e-9 * *yResidual);
   EXPECT_EQ((*rows)[33].value(10), QStringLiteral("Le modèle ne décrit pas ce mouvement : "
                                                   "choisissez les images d'un seul vol."));

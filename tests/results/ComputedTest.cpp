@@ -6,7 +6,7 @@
 
 #include <limits>
 
-namespace mobirel::exporting {
+namespace mobirel::results {
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
@@ -74,4 +74,4 @@ TEST(CentralDifferenceTest, IsTheSlopeBetweenTheNeighboursOrWhyItHasNone) {
 }
 
 }  // namespace
-}  // namespace mobirel::exporting
+}  // namespace mobirel::results

@@ -8,7 +8,7 @@
 
 #include "results/FrameOfReference.h"
 
-namespace mobirel::exporting {
+namespace mobirel::results {
 namespace {
 
 TEST(ScreenFrameTest, GivesBitForBitThePixelsDividedByTheScale) {
@@ -135,4 +135,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<NoteRow>& row) { return std::string(row.param.name); });
 
 }  // namespace
-}  // namespace mobirel::exporting
+}  // namespace mobirel::results

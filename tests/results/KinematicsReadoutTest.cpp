@@ -9,7 +9,7 @@
 
 #include "results/Kinematics.h"
 
-namespace mobirel::exporting {
+namespace mobirel::results {
 namespace {
 
 // Five positions at 25 frames/s, falling 20 px and drifting 10 px a picture.
@@ -99,4 +99,4 @@ TEST(KinematicsReadout, NoteFollowsTheCaptureRate) {
 }
 
 }  // namespace
-}  // namespace mobirel::exporting
+}  // namespace mobirel::results

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-namespace mobirel::exporting {
+namespace mobirel::results {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -77,4 +77,4 @@ TEST(PolynomialFitTest, GivesTheSpreadOnlyWhenTheResidualsHaveADegreeOfFreedom) 
 }
 
 }  // namespace
-}  // namespace mobirel::exporting
+}  // namespace mobirel::results

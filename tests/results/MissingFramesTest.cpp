@@ -10,7 +10,7 @@
 #include "results/Kinematics.h"
 #include "results/PointsResults.h"
 
-namespace mobirel::exporting {
+namespace mobirel::results {
 namespace {
 
 // Rows on the given frames, at a place of no account.
@@ -175,4 +175,4 @@ TEST(MissingFrames, EachPointsSheetCountsItsOwnMissingFramesInF1AfterTheOtherNot
 }
 
 }  // namespace
-}  // namespace mobirel::exporting
+}  // namespace mobirel::results

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-namespace mobirel::exporting {
+namespace mobirel::results {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -186,4 +186,4 @@ TEST(MotionFit, CountsThePointsAndTheSpanAsTheSheetDoes) {
 }
 
 }  // namespace
-}  // namespace mobirel::exporting
+}  // namespace mobirel::results

@@ -15,7 +15,7 @@
 #include "results/MotionFit.h"
 #include "results/ReadoutTimes.h"
 
-namespace mobirel::exporting {
+namespace mobirel::results {
 namespace {
 
 // A fall (or a throw) as a phone held one way or the other films it, at 60 images/s.
@@ -228,4 +228,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RefusalRow>& row) { return std::string(row.param.name); });
 
 }  // namespace
-}  // namespace mobirel::exporting
+}  // namespace mobirel::results

@@ -17,7 +17,7 @@
 #include "support/PhoneClips.h"
 #include "support/ReadoutClips.h"
 
-namespace mobirel::exporting {
+namespace mobirel::results {
 namespace {
 
 struct ClipRow {
@@ -105,4 +105,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ClipRow>& row) { return std::string(row.param.name); });
 
 }  // namespace
-}  // namespace mobirel::exporting
+}  // namespace mobirel::results

@@ -12,7 +12,7 @@
 
 #include "results/Kinematics.h"
 
-namespace mobirel::exporting {
+namespace mobirel::results {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -125,4 +125,4 @@ TEST(ReadoutNote, GivesTheReadoutInFrenchNumbers) {
 }
 
 }  // namespace
-}  // namespace mobirel::exporting
+}  // namespace mobirel::results
