@@ -382,6 +382,28 @@ def encoder_arguments(kind):
     return codec + ["-pix_fmt", "yuv420p"] + colour
 
 
+def _encode(kind, size, output, clip, draw, folder):
+    """Pipes the pictures `draw` renders (and the truth it writes beside the clip) into
+    ffmpeg with the `output` options; False, with the reason on stderr, when ffmpeg fails."""
+    command = ["ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-f",
+               "rawvideo", "-pix_fmt", "rgb24", "-s", f"{size[0]}x{size[1]}",
+               "-framerate", str(kind.rate), "-i", "-"] + output + [clip]
+    encoder = subprocess.Popen(command, stdin=subprocess.PIPE)
+    truth_path = os.path.join(folder, f"{kind.name}.truth")
+    try:
+        with open(truth_path, "w") as truth:
+            draw(kind, encoder.stdin, truth)
+        encoder.stdin.close()
+        status = encoder.wait(timeout=120)
+    except BaseException:
+        encoder.kill()
+        raise
+    if status != 0:
+        print(f"ffmpeg could not encode {clip}", file=sys.stderr)
+        return False
+    return True
+
+
 def make(kind_name, folder):
     if kind_name in MOTION_KINDS:
         return make_motion(MOTION_KINDS[kind_name], folder)
@@ -396,21 +418,7 @@ def make(kind_name, folder):
     else:
         output = ["-vf", "scale=out_color_matrix=bt709:out_range=tv"] + encoder_arguments(kind)
         draw = render
-    command = ["ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-f",
-               "rawvideo", "-pix_fmt", "rgb24", "-s", f"{kind.width}x{kind.height}",
-               "-framerate", str(kind.rate), "-i", "-"] + output + [clip]
-    encoder = subprocess.Popen(command, stdin=subprocess.PIPE)
-    truth_path = os.path.join(folder, f"{kind.name}.truth")
-    try:
-        with open(truth_path, "w") as truth:
-            draw(kind, encoder.stdin, truth)
-        encoder.stdin.close()
-        status = encoder.wait(timeout=120)
-    except BaseException:
-        encoder.kill()
-        raise
-    if status != 0:
-        print(f"ffmpeg could not encode {clip}", file=sys.stderr)
+    if not _encode(kind, (kind.width, kind.height), output, clip, draw, folder):
         return 1
     print(clip)
     return 0
@@ -1237,22 +1245,8 @@ def motion_encoder_arguments(kind):
 def make_motion(kind, folder):
     clip = os.path.join(folder, f"{kind.name}.{kind.ext}")
     encoded = os.path.join(folder, f"{kind.name}.stored.{kind.ext}") if kind.rotation else clip
-    stored_width, stored_height = kind.stored
-    command = ["ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-f",
-               "rawvideo", "-pix_fmt", "rgb24", "-s", f"{stored_width}x{stored_height}",
-               "-framerate", str(kind.rate), "-i", "-"] + motion_encoder_arguments(kind) + [encoded]
-    encoder = subprocess.Popen(command, stdin=subprocess.PIPE)
-    truth_path = os.path.join(folder, f"{kind.name}.truth")
-    try:
-        with open(truth_path, "w") as truth:
-            render_motion(kind, encoder.stdin, truth)
-        encoder.stdin.close()
-        status = encoder.wait(timeout=120)
-    except BaseException:
-        encoder.kill()
-        raise
-    if status != 0:
-        print(f"ffmpeg could not encode {clip}", file=sys.stderr)
+    if not _encode(kind, kind.stored, motion_encoder_arguments(kind), encoded, render_motion,
+                   folder):
         return 1
     if kind.rotation:
         # A copy of the stream gets the display matrix: the only step where FFmpeg 5.1
