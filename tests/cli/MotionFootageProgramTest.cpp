@@ -84,11 +84,6 @@ std::vector<QJsonObject> JsonLines(const QString& text) {
   return lines;
 }
 
-// The true centre in the tracker's pixels, which put pixel i at i.
-QPointF TrackerCentre(const TrueBall& ball) {
-  return ball.centre - QPointF(0.5, 0.5);
-}
-
 // Each marker's finds by picture, from the CSV: a row's time (from the first picture's)
 // names its picture; point m's pixel columns are 1 + 4m and 2 + 4m; an empty cell, no find.
 std::vector<std::map<int, QPointF>> FindsByPicture(const RealClip& clip, const QString& csv) {

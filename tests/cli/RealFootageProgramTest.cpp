@@ -70,11 +70,6 @@ std::map<int, QPointF> FindsByPicture(const RealClip& clip, const QString& csv) 
   return finds;
 }
 
-// The true centre in the tracker's pixels, which put pixel i at i.
-QPointF TrackerCentre(const TrueBall& ball) {
-  return ball.centre - QPointF(0.5, 0.5);
-}
-
 class RealFootageProgram : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(RealFootageProgram, FindsTheBallWhereItIsAndGivesG) {

@@ -82,10 +82,6 @@ std::map<int, QPointF> FindsByPicture(const RealClip& clip, const std::vector<QS
   return finds;
 }
 
-QPointF TrackerCentre(const TrueBall& ball) {
-  return ball.centre - QPointF(0.5, 0.5);
-}
-
 // Marker k's finds on the visible pictures `which` accepts: every one found, within a
 // pixel once the offset is taken away.
 void ExpectWithinAPixel(const RealClip& clip, std::size_t k, const std::map<int, QPointF>& finds,

@@ -38,6 +38,11 @@ struct TrueBall {
   double seen = 0;
 };
 
+// The true centre in the tracker's pixels, which put pixel i at i.
+[[nodiscard]] inline QPointF TrackerCentre(const TrueBall& ball) {
+  return ball.centre - QPointF(0.5, 0.5);
+}
+
 struct RealClip {
   QString kind;
   QString path;

@@ -66,10 +66,6 @@ std::optional<Footage> Make(const std::string& kind) {
   return footage;
 }
 
-QPointF TrackerCentre(const testing::TrueBall& ball) {
-  return ball.centre - QPointF(0.5, 0.5);
-}
-
 PixelPoint Rounded(QPointF p) {
   return {static_cast<std::int16_t>(std::lround(p.x())),
           static_cast<std::int16_t>(std::lround(p.y()))};
